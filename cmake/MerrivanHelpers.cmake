@@ -1,0 +1,64 @@
+# Shared build settings and the helpers every layer uses.
+
+# Warnings and sanitizers for one target.
+function(merrivan_target_settings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(MERRIVAN_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  if(MERRIVAN_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                             -fno-sanitize-recover=undefined)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# merrivan_add_library(<name> SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
+# A layer library. Its public headers live in <dir>/include.
+function(merrivan_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/include")
+    target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/include")
+  endif()
+  target_include_directories(${name} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
+  merrivan_target_settings(${name})
+endfunction()
+
+# merrivan_add_test(<name> SOURCES ... [DEPS ...] [LABELS ...])
+# One GoogleTest executable, registered with CTest test by test.
+function(merrivan_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  merrivan_target_settings(${name})
+  include(GoogleTest)
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${ARG_LABELS}")
+endfunction()
+
+# merrivan_add_bench(<name> SOURCES ... [DEPS ...])
+function(merrivan_add_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  merrivan_target_settings(${name})
+endfunction()
+
+# merrivan_dist_file(<source file> [NAME <name in dist>])
+# Copies one product file into the distribution directory at build time.
+function(merrivan_dist_file source)
+  cmake_parse_arguments(ARG "" "NAME" "" ${ARGN})
+  if(NOT ARG_NAME)
+    get_filename_component(ARG_NAME "${source}" NAME)
+  endif()
+  get_filename_component(abs "${source}" ABSOLUTE)
+  set(out "${MERRIVAN_DIST_DIR}/${ARG_NAME}")
+  add_custom_command(OUTPUT "${out}"
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${abs}" "${out}"
+    DEPENDS "${abs}" COMMENT "dist: ${ARG_NAME}")
+  string(MAKE_C_IDENTIFIER "dist_${ARG_NAME}" tgt)
+  add_custom_target(${tgt} ALL DEPENDS "${out}")
+endfunction()
