@@ -1,0 +1,166 @@
+#pragma once
+// A table cursor: stands on one record of one table and reads, writes, moves and locates.
+//
+// Positions. Records are numbered from 1: in key order for a keyed table, in stored order for an
+// unkeyed one. recNo() is the current record's number (0 when the table is empty); recordCount()
+// the number of records. Both are kept by the cursor itself: a step (next, prior, a move by a few
+// records) costs O(1) queries, a jump or a locate recomputes the position once, and the count is
+// shared by every cursor of the session on that table and kept current on insert and delete. Writes
+// made by another program while the table is open are seen record by record, but the count and the
+// positions follow only this session's writes.
+//
+// The record buffer. The cursor holds the current record's values in a buffer. setValue / setText
+// change the buffer only; post() writes it. A posted record that breaks the key or a refused value
+// returns the error and keeps the buffer exactly as the caller left it (isLocked() stays true), so
+// the caller can correct it and post again, or cancelEdits(). Every movement, locate, insert and
+// close posts a changed buffer first; when that post is refused the cursor does not move and the
+// post's error is returned.
+//
+// Writes need edit mode (edit()); without it they are kState "... is not in edit mode.".
+//
+// Errors (all as Status values, never exceptions):
+//   kKeyViolation  "Key violation: a record with the same Company Name, Phone Number, Type of Job
+//                  and Fax Number already exists in MERRIVAN.DB." (names the key fields)
+//   kInvalidValue  a value that does not fit its field, naming the field
+//   kNotFound      a field name the table does not have; a move past either end (the cursor stays)
+//   kState         not open, not in edit mode, no record to change
+//   kBusy / kIo    the table is held by another program / the engine failed
+//
+// State machine (the functions that change state are named):
+//   Closed --open/attach--> Open. Open --close--> Closed (close posts first; a refused post keeps
+//   the cursor Open). While Open the cursor is in exactly one of:
+//     Empty    no stored record and no new one: recNo() 0, fields read blank.
+//     OnRecord the buffer holds the stored record identified by its key (keyed) or row (unkeyed).
+//     New      insertRecord() made a blank record that is not stored yet; it counts in recordCount()
+//              and stands at the position where it was inserted (before the current record, or
+//              first in an empty table). post() stores it: a keyed table then moves it to its key
+//              place, an unkeyed table keeps it before the record it was inserted in front of.
+//              deleteRecord() or cancelEdits() drops it and returns to the record it was inserted
+//              before (or Empty).
+//   Invariants:
+//     1. isLocked() <=> the buffer differs from the stored record, or the state is New.
+//     2. 1 <= recNo() <= recordCount() whenever the state is not Empty; recNo() 0 iff Empty.
+//     3. A failed write leaves the table and the buffer unchanged.
+//
+// Ownership: move-only; keeps the session's engine alive (the Session object may go first).
+// Closing or destroying the cursor posts a changed buffer; the destructor ignores a refusal (call
+// close() to see it).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "merrivan/db/field_type.h"
+#include "merrivan/db/value.h"
+#include "merrivan/status.h"
+
+namespace merrivan::db {
+
+class Session;
+
+namespace detail {
+class CursorImpl;
+}
+
+class Cursor {
+public:
+    Cursor();  // closed
+    Cursor(Cursor&&) noexcept;
+    Cursor& operator=(Cursor&&) noexcept;
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+    ~Cursor();
+
+    // --- opening and closing ---------------------------------------------------------------
+    // Opens on the first record of the table (see session.h for names and file checks). An open
+    // cursor is closed first (and a refused post of it returned).
+    Status open(Session& session, std::string_view tableName);
+    // Posts a changed buffer, then closes. A refused post is returned and the cursor stays open.
+    Status close();
+    // Closes without posting: unposted changes are dropped.
+    void abandon();
+    bool isOpen() const;
+
+    // The table's file name as found on disk ("MERRIVAN.DB"), and its structure.
+    // Precondition for definition(): isOpen().
+    const std::string& tableName() const;
+    const TableDef& definition() const;
+
+    // --- edit mode and the record buffer ----------------------------------------------------
+    Status edit();     // enter edit mode
+    Status endEdit();  // post, then leave edit mode; a refused post keeps edit mode
+    bool isEditing() const;
+
+    // True while the buffer holds unposted changes or a new record ("Locked").
+    bool isLocked() const;
+    // Writes the buffer. Ok (and nothing written) when nothing changed.
+    Status post();
+    // Drops the buffer's changes: the stored record shows again; a New record is dropped.
+    void cancelEdits();
+
+    // --- fields ------------------------------------------------------------------------------
+    // Field access by name, without regard to case. An unknown name is kNotFound naming the field
+    // and the table. Reads come from the buffer (so they show unposted changes).
+    Result<Value> value(std::string_view field) const;
+    Result<std::string> text(std::string_view field) const;  // display text, see value.h
+    // Writes into the buffer (needs edit mode and a record: OnRecord or New). The value is checked
+    // against the field's type first (see coerceValue / parseFieldText); a refused value leaves the
+    // buffer unchanged. Writing the value a field already holds changes nothing.
+    Status setValue(std::string_view field, const Value& value);
+    Status setText(std::string_view field, std::string_view text);
+
+    // --- records -----------------------------------------------------------------------------
+    // Inserts a blank New record before the current one (see the state machine). Needs edit mode.
+    Status insertRecord();
+    // Deletes the current record; the cursor then stands on the record that followed it, or on the
+    // new last record, or the table is Empty. Needs edit mode.
+    Status deleteRecord();
+
+    // --- movement ----------------------------------------------------------------------------
+    // Each returns ok when the cursor stands on the asked-for record. On an empty table, or past
+    // either end, the cursor stays and kNotFound is returned. next() at the last record and prior()
+    // at the first stay there.
+    Status first();
+    Status last();
+    Status next();
+    Status prior();
+    // Moves to record number n (from 1). kNotFound for n outside 1..recordCount(); the cursor stays.
+    Status moveTo(std::int64_t n);
+
+    // Record number of the current record (0 when Empty) and the number of records.
+    std::int64_t recNo();
+    std::int64_t recordCount();
+    bool atFirst();
+    bool atLast();
+    bool isEmpty();
+
+    // --- locate ------------------------------------------------------------------------------
+    // Finds the first record (locateFirst: from record 1; locateNext: from the record after the
+    // current one) whose field equals `text`, compared by the field's type: an "A" field compares
+    // character for character (case counts, no trimming); a "D", "N" or "S" field converts the text
+    // to its type first, and text that does not convert matches nothing. Empty text finds a blank
+    // field. true: the cursor stands on the match. false: nothing matched, the cursor stays.
+    // An unknown field name is an error (kNotFound).
+    Result<bool> locateFirst(std::string_view field, std::string_view text);
+    Result<bool> locateNext(std::string_view field, std::string_view text);
+    // The same with a typed value (blank finds a blank field).
+    Result<bool> locateFirst(std::string_view field, const Value& value);
+    Result<bool> locateNext(std::string_view field, const Value& value);
+
+    // --- working with other cursors ----------------------------------------------------------
+    // Makes this cursor a cursor on `other`'s table standing on `other`'s current stored record
+    // (position and count included; `other`'s unposted changes are not seen). This cursor is closed
+    // first. kState when `other` is not open. Edit mode is not carried over.
+    Status attach(const Cursor& other);
+    // Copies `other`'s record (its buffer, so unposted changes too) into this cursor's buffer,
+    // field by field by name: every field of this table that `other` has a field of the same name
+    // for. Fields without a counterpart keep their values. Needs edit mode and a record; a value
+    // that does not fit its field here is kInvalidValue naming it, and then nothing is copied.
+    Status copyRecordFrom(const Cursor& other);
+
+private:
+    std::unique_ptr<detail::CursorImpl> impl_;
+};
+
+}  // namespace merrivan::db

@@ -1,0 +1,102 @@
+#pragma once
+// The session: the program's door to its tables.
+//
+// A table named MERRIVAN.DB is an SQLite database file of that name in its directory, holding one
+// SQL table named as the table without ".DB" (MERRIVAN) whose columns carry the field names exactly,
+// in field order. Keyed tables are WITHOUT ROWID tables with a composite PRIMARY KEY on the key
+// fields; unkeyed tables keep the order in which records were written (their rowid order).
+//
+// Names. A table name is "NAME", "NAME.DB" (".DB" in any case) or either of these after an alias:
+// ":WORK:" (the working directory) or ":PRIV:" (the program's private directory), both set when the
+// session opens. Without an alias the working directory is meant. An existing file is found without
+// regard to case; a new one is created with the name as given, plus ".DB" when it was left off.
+// A name holding a path separator, "..", or another alias is refused (kInvalidValue).
+//
+// Files that are not tables. A file named like a table that is not an SQLite database, or one that
+// does not hold the table, or whose columns are not of our four kinds, is reported as
+// kNotATable "MERRIVAN.DB is not a table." and is never written, "repaired" or replaced.
+//
+// Safety. Every table file runs with journal_mode DELETE and synchronous FULL, so a committed write
+// survives a crash or a power cut and a killed program leaves each file as it was before the
+// interrupted write. A table held by another program is waited for (a few seconds) and then
+// reported as kBusy "MERRIVAN.DB is in use by another program.".
+//
+// Ownership. A Session is move-only. Cursors and transactions keep the session's engine alive, so
+// they may outlive the Session object (they keep working); destroying the Session does not close
+// them. Everything runs on one thread.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "merrivan/db/field_type.h"
+#include "merrivan/status.h"
+
+namespace merrivan::db {
+
+class Cursor;
+class Transaction;
+
+namespace detail {
+class Engine;
+}
+
+struct SessionPaths {
+    std::filesystem::path work;  // :WORK:
+    std::filesystem::path priv;  // :PRIV:
+};
+
+class Session {
+public:
+    // Opens the session's engine. The directories must exist (kNotFound naming the one that does
+    // not). No table file is touched until a table is used.
+    static Result<Session> open(SessionPaths paths);
+
+    Session(Session&&) noexcept;
+    Session& operator=(Session&&) noexcept;
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    ~Session();
+
+    const SessionPaths& paths() const;
+
+    // True when a file of that name is present (whatever it holds). False for a name that can not
+    // name a table.
+    bool exists(std::string_view tableName) const;
+
+    // Creates a new, empty table. kInvalidValue when `def` is not valid (TableDef::validate) or
+    // the name can not name a table; kIo "MERRIVAN.DB already exists." when a file of that name is
+    // present (an existing file is never replaced: "create when missing" is the caller's exists()
+    // test, see tables/).
+    Status create(std::string_view tableName, const TableDef& def);
+
+    // The structure of an existing table. kNotFound "MERRIVAN.DB does not exist." when there is no
+    // such file; kNotATable for a file that is not a table.
+    Result<TableDef> describe(std::string_view tableName);
+
+    // Deletes every record; the structure stays. Open cursors on the table become empty.
+    Status empty(std::string_view tableName);
+
+    // Reorders an unkeyed table in place, ascending on `fields` left to right (a field may be named
+    // twice); records equal in all of them keep their previous order. Blank sorts first. Text
+    // compares character by character (binary). kInvalidValue naming an unknown field; kState for a
+    // keyed table (it always keeps its key order). All or nothing.
+    Status sort(std::string_view tableName, const std::vector<std::string>& fields);
+
+    // Opens a cursor on the first record of the table (see cursor.h).
+    Result<Cursor> openCursor(std::string_view tableName);
+
+    // Starts a transaction scope (see transaction.h). Scopes nest.
+    Result<Transaction> transaction();
+
+    // For the layers that build on the engine (runtime/qbe): the shared engine.
+    const std::shared_ptr<detail::Engine>& engine() const { return engine_; }
+
+private:
+    explicit Session(std::shared_ptr<detail::Engine> engine);
+    std::shared_ptr<detail::Engine> engine_;
+};
+
+}  // namespace merrivan::db

@@ -1,0 +1,122 @@
+#include "merrivan/db/date.h"
+
+#include <charconv>
+
+namespace merrivan::db {
+
+namespace {
+
+constexpr int kPivot = 50;  // two-digit years 00..49 → 20xx, 50..99 → 19xx
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && s.back() == ' ') {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+// All digits, 1..maxDigits of them.
+bool readNumber(std::string_view s, std::size_t maxDigits, int& out) {
+    if (s.empty() || s.size() > maxDigits) {
+        return false;
+    }
+    for (char c : s) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    std::from_chars(s.data(), s.data() + s.size(), out);
+    return true;
+}
+
+Status notADate(std::string_view text) {
+    return Status::error(ErrorCode::kInvalidValue,
+                         std::string(text) + " is not a valid date.");
+}
+
+}  // namespace
+
+bool Date::isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int Date::daysInMonth(int year, int month) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12) {
+        return 0;
+    }
+    return (month == 2 && isLeapYear(year)) ? 29 : kDays[month - 1];
+}
+
+Result<Date> Date::fromYmd(int year, int month, int day) {
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
+        day > daysInMonth(year, month)) {
+        return Status::error(ErrorCode::kInvalidValue,
+                             std::to_string(month) + "/" + std::to_string(day) + "/" +
+                                 std::to_string(year) + " is not a valid date.");
+    }
+    return Date(year, month, day);
+}
+
+Result<Date> Date::parseIso(std::string_view text) {
+    int y = 0, m = 0, d = 0;
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !readNumber(text.substr(0, 4), 4, y) ||
+        !readNumber(text.substr(5, 2), 2, m) || !readNumber(text.substr(8, 2), 2, d)) {
+        return notADate(text);
+    }
+    auto date = fromYmd(y, m, d);
+    if (!date) {
+        return notADate(text);
+    }
+    return date;
+}
+
+Result<Date> Date::parse(std::string_view typed) {
+    const std::string_view text = trim(typed);
+    if (text.find('-') != std::string_view::npos) {
+        return parseIso(text);
+    }
+    const auto slash1 = text.find('/');
+    const auto slash2 = slash1 == std::string_view::npos ? slash1 : text.find('/', slash1 + 1);
+    if (slash2 == std::string_view::npos || text.find('/', slash2 + 1) != std::string_view::npos) {
+        return notADate(text);
+    }
+    int m = 0, d = 0, y = 0;
+    const std::string_view yearText = text.substr(slash2 + 1);
+    if (!readNumber(text.substr(0, slash1), 2, m) ||
+        !readNumber(text.substr(slash1 + 1, slash2 - slash1 - 1), 2, d) ||
+        (yearText.size() != 2 && yearText.size() != 4) || !readNumber(yearText, 4, y)) {
+        return notADate(text);
+    }
+    if (yearText.size() == 2) {
+        y += (y < kPivot) ? 2000 : 1900;
+    }
+    auto date = fromYmd(y, m, d);
+    if (!date) {
+        return notADate(text);
+    }
+    return date;
+}
+
+std::string Date::display() const {
+    return std::to_string(month_) + "/" + std::to_string(day_) + "/" + std::to_string(year_);
+}
+
+std::string Date::iso() const {
+    char buf[16];
+    auto put = [&](char* at, int v, int width) {
+        for (int i = width - 1; i >= 0; --i) {
+            at[i] = static_cast<char>('0' + v % 10);
+            v /= 10;
+        }
+    };
+    put(buf, year_, 4);
+    buf[4] = '-';
+    put(buf + 5, month_, 2);
+    buf[7] = '-';
+    put(buf + 8, day_, 2);
+    return std::string(buf, 10);
+}
+
+}  // namespace merrivan::db

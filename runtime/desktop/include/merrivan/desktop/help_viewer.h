@@ -1,0 +1,57 @@
+#pragma once
+// The help window: one top-level window with a text browser showing a topic of the
+// help file, "Contents" and "Back" buttons, and links between topics ("#3").
+// The file is read again on every call, so the window always shows what is on disk.
+
+#include <QObject>
+#include <QPointer>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "merrivan/desktop/help_file.h"
+#include "merrivan/status.h"
+
+class QTextBrowser;
+class QWidget;
+class QLabel;
+
+namespace merrivan::desktop {
+
+class HelpViewer : public QObject {
+    Q_OBJECT
+public:
+    // `dirs`: where the help file is looked for, in order (working directory first).
+    explicit HelpViewer(std::vector<std::filesystem::path> dirs, QObject* parent = nullptr);
+    ~HelpViewer() override;
+
+    // Shows the contents topic / the topic of a context number of `fileName` (any case)
+    // and raises the window. A missing file, a malformed one or an unknown context
+    // number is returned as an error and the window is left as it was.
+    Status showContents(const std::string& fileName);
+    Status showContext(const std::string& fileName, int context);
+
+    // The window and its browser; nullptr until the first successful call.
+    QWidget* window() const;
+    QTextBrowser* browser() const { return browser_; }
+    // The id of the topic shown ("contents", "3"), "" when none.
+    const std::string& currentTopic() const { return current_; }
+
+private:
+    Status show(const std::string& fileName, const std::string& id);
+    void display(const HelpTopic& topic);
+    void followLink(const QUrl& url);
+    void ensureWindow();
+
+    std::vector<std::filesystem::path> dirs_;
+    std::unique_ptr<HelpFile> file_;
+    std::vector<std::string> history_;
+    std::string current_;
+    QPointer<QWidget> window_;
+    QTextBrowser* browser_ = nullptr;
+    QLabel* note_ = nullptr;
+};
+
+}  // namespace merrivan::desktop

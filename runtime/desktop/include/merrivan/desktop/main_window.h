@@ -1,0 +1,86 @@
+#pragma once
+// The one desktop window: the menu bar (which forms replace with their own), the
+// host tool bar (which forms hide and restore), the area where form windows sit at
+// their twips positions, and the status line.
+
+#include <QMainWindow>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QToolBar;
+class QAction;
+
+namespace merrivan::desktop {
+
+// 15 twips = 1 logical pixel, so the forms scale with the screen's device pixel ratio.
+constexpr int kTwipsPerPixel = 15;
+inline int pixels(int twips) {
+    return (twips + (twips >= 0 ? kTwipsPerPixel / 2 : -kTwipsPerPixel / 2)) / kTwipsPerPixel;
+}
+
+// A menu bar as a form builds it: pop-ups under titles, items with "&" mnemonics and
+// an optional "\t" hint; an item with `separator` set is a separator line.
+struct MenuItemSpec {
+    std::string text;
+    bool separator = false;
+};
+struct MenuPopupSpec {
+    std::string title;
+    std::vector<MenuItemSpec> items;
+};
+using MenuBarSpec = std::vector<MenuPopupSpec>;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    MainWindow();
+
+    // Shows a form's menu bar in place of the current one. `chosen` receives the chosen
+    // item's text exactly as given ("&Report\tF11"). The text after "\t" is shown at the
+    // right of the item as a hint and is not bound as a shortcut.
+    void showFormMenuBar(const MenuBarSpec& menus, std::function<void(const std::string&)> chosen);
+    // Brings the host's own menus back.
+    void removeFormMenuBar();
+    bool formMenuBarShown() const { return formMenus_; }
+
+    // The two host-desktop requests: hide and restore the host tool bar.
+    void hideHostToolBar();
+    void restoreHostToolBar();
+    QToolBar* hostToolBar() const { return hostToolBar_; }
+
+    // The status line; "" clears it.
+    void setStatusText(const std::string& text);
+    std::string statusText() const;
+
+    // Places `content` as a form window at `x`, `y` (twips, from the area's top-left),
+    // its client area `width` × `height` twips, titled `title` (no title bar text when
+    // empty). The window is owned by the area; closing it is left to `closeRequested`.
+    QMdiSubWindow* addFormWindow(QWidget* content, int x, int y, int width, int height,
+                                 const std::string& title);
+    QMdiArea* formArea() const { return area_; }
+
+    // Called when the user chooses the host's "Exit" or closes the main window.
+    void setExitHandler(std::function<void()> onExit) { onExit_ = std::move(onExit); }
+    // Called for the host's "Help" button.
+    void setHelpHandler(std::function<void()> onHelp) { onHelp_ = std::move(onHelp); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildHostMenus();
+
+    QMdiArea* area_ = nullptr;
+    QToolBar* hostToolBar_ = nullptr;
+    QLabel* status_ = nullptr;
+    bool formMenus_ = false;
+    std::function<void()> onExit_;
+    std::function<void()> onHelp_;
+};
+
+}  // namespace merrivan::desktop

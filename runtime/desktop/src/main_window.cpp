@@ -1,0 +1,141 @@
+#include "merrivan/desktop/main_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+
+namespace merrivan::desktop {
+
+MainWindow::MainWindow() {
+    setWindowTitle(QStringLiteral("Merrivan"));
+    setObjectName(QStringLiteral("desktopWindow"));
+    area_ = new QMdiArea(this);
+    area_->setBackground(QColor(128, 128, 128).darker(130));
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(area_);
+
+    hostToolBar_ = addToolBar(QStringLiteral("Merrivan"));
+    hostToolBar_->setObjectName(QStringLiteral("hostToolBar"));
+    hostToolBar_->setMovable(false);
+    QAction* exit = hostToolBar_->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton),
+                                            QStringLiteral("Exit"));
+    QAction* help = hostToolBar_->addAction(style()->standardIcon(QStyle::SP_DialogHelpButton),
+                                            QStringLiteral("Help"));
+    connect(exit, &QAction::triggered, this, [this] {
+        if (onExit_) {
+            onExit_();
+        }
+    });
+    connect(help, &QAction::triggered, this, [this] {
+        if (onHelp_) {
+            onHelp_();
+        }
+    });
+
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("statusLine"));
+    statusBar()->addWidget(status_, 1);
+    statusBar()->setSizeGripEnabled(true);
+
+    buildHostMenus();
+    resize(640, 520);
+}
+
+void MainWindow::buildHostMenus() {
+    menuBar()->clear();
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    connect(file->addAction(QStringLiteral("E&xit")), &QAction::triggered, this, [this] {
+        if (onExit_) {
+            onExit_();
+        }
+    });
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    connect(help->addAction(QStringLiteral("&Contents")), &QAction::triggered, this, [this] {
+        if (onHelp_) {
+            onHelp_();
+        }
+    });
+}
+
+void MainWindow::showFormMenuBar(const MenuBarSpec& menus,
+                                 std::function<void(const std::string&)> chosen) {
+    menuBar()->clear();
+    auto callback = std::make_shared<std::function<void(const std::string&)>>(std::move(chosen));
+    for (const MenuPopupSpec& popup : menus) {
+        QMenu* menu = menuBar()->addMenu(QString::fromStdString(popup.title));
+        for (const MenuItemSpec& item : popup.items) {
+            if (item.separator) {
+                menu->addSeparator();
+                continue;
+            }
+            // QMenu shows the text after "\t" in the shortcut column; no QKeySequence is
+            // set, so the hint's key reaches the form as a plain key.
+            QAction* action = menu->addAction(QString::fromStdString(item.text));
+            std::string text = item.text;
+            connect(action, &QAction::triggered, this, [callback, text] {
+                if (*callback) {
+                    (*callback)(text);
+                }
+            });
+        }
+    }
+    formMenus_ = true;
+}
+
+void MainWindow::removeFormMenuBar() {
+    buildHostMenus();
+    formMenus_ = false;
+}
+
+void MainWindow::hideHostToolBar() {
+    hostToolBar_->hide();
+}
+
+void MainWindow::restoreHostToolBar() {
+    hostToolBar_->show();
+}
+
+void MainWindow::setStatusText(const std::string& text) {
+    status_->setText(QString::fromStdString(text));
+}
+
+std::string MainWindow::statusText() const {
+    return status_->text().toStdString();
+}
+
+QMdiSubWindow* MainWindow::addFormWindow(QWidget* content, int x, int y, int width, int height,
+                                         const std::string& title) {
+    auto* sub = new QMdiSubWindow;
+    sub->setWidget(content);
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    sub->setWindowTitle(QString::fromStdString(title));
+    Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                            Qt::WindowMinimizeButtonHint;
+    sub->setWindowFlags(flags);
+    area_->addSubWindow(sub, flags);
+    content->setFixedSize(pixels(width), pixels(height));
+    sub->adjustSize();
+    sub->move(pixels(x), pixels(y));
+    return sub;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (onExit_) {
+        // The forms decide: the program ends once the last of them has closed.
+        event->ignore();
+        onExit_();
+        return;
+    }
+    event->accept();
+}
+
+}  // namespace merrivan::desktop

@@ -1,0 +1,43 @@
+#pragma once
+// Paints a report layout with QPainter on any paged device (a QPdfWriter, a QPrinter).
+// Pages: the header band at the top of every page's printable area, then as many
+// record bands as fit below it. With no records one page carries the header and the
+// layout's "empty" text.
+
+#include <string>
+
+#include "merrivan/report/layout.h"
+#include "merrivan/report/record_source.h"
+#include "merrivan/status.h"
+
+class QPagedPaintDevice;
+
+namespace merrivan::report {
+
+struct RenderContext {
+    std::string date;  // "{date}", as the runtime shows dates (M/D/YYYY)
+};
+
+// How the records fall on pages, computed from the layout and the printable height.
+struct Pagination {
+    int recordsPerPage = 0;
+    int pages = 0;
+};
+
+// Fails (kInvalidValue) when a band, or the header plus one record, is taller than the
+// printable height, or an item is wider than the printable width.
+Result<Pagination> paginate(const Layout& layout, int printableWidth, int printableHeight,
+                            std::size_t records);
+
+// Checks that every field the layout places exists among `fieldNames` (matched without
+// regard to case); the message names the first one missing and its line.
+Status checkFields(const Layout& layout, const std::vector<std::string>& fieldNames);
+
+// Sets the device's page layout from the layout (paper, orientation, margins).
+void applyPageLayout(const Layout& layout, QPagedPaintDevice& device);
+
+// Paints every page. The device must not be painted on yet; call applyPageLayout first.
+Status renderReport(const Layout& layout, RecordSource& records, QPagedPaintDevice& device,
+                    const RenderContext& context);
+
+}  // namespace merrivan::report

@@ -1,0 +1,244 @@
+#include "merrivan/report/renderer.h"
+
+#include <QFont>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+
+#include <algorithm>
+#include <cctype>
+
+#include "merrivan/report/fonts.h"
+
+namespace merrivan::report {
+namespace {
+
+constexpr double kTwipsPerPoint = 20.0;
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+std::string replaceAll(std::string s, const std::string& what, const std::string& with) {
+    for (std::size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + with.size())) {
+        s.replace(p, what.size(), with);
+    }
+    return s;
+}
+
+// Twips to device pixels and back, for one device.
+class Scale {
+public:
+    explicit Scale(const QPaintDevice& device)
+        : x_(device.logicalDpiX() / 1440.0), y_(device.logicalDpiY() / 1440.0) {}
+    QRectF rect(int x, int y, int w, int h) const { return QRectF(x * x_, y * y_, w * x_, h * y_); }
+    double y(int twips) const { return twips * y_; }
+
+private:
+    double x_;
+    double y_;
+};
+
+Qt::Alignment alignmentOf(Align a) {
+    switch (a) {
+        case Align::kCenter:
+            return Qt::AlignHCenter;
+        case Align::kRight:
+            return Qt::AlignRight;
+        case Align::kLeft:
+            break;
+    }
+    return Qt::AlignLeft;
+}
+
+void paintItem(QPainter& painter, const Scale& scale, const Item& item, const QString& text,
+               double top) {
+    QRectF r = scale.rect(item.x, item.y, item.width, item.height).translated(0, top);
+    if (item.kind == Item::Kind::kRule) {
+        if (r.height() < 1) {
+            r.setHeight(1);
+        }
+        painter.fillRect(r, Qt::black);
+        return;
+    }
+    if (text.isEmpty()) {
+        return;
+    }
+    painter.setFont(fontFor(item.font));
+    painter.save();
+    painter.setClipRect(r);
+    painter.drawText(r, static_cast<int>(alignmentOf(item.align) | Qt::AlignTop | Qt::TextWordWrap),
+                     text);
+    painter.restore();
+}
+
+// Maps each field item of the record band to its column in the source's records.
+std::vector<int> fieldColumns(const Layout& layout, const std::vector<std::string>& names) {
+    std::vector<int> columns;
+    for (const Item& item : layout.record.items) {
+        int col = -1;
+        if (item.kind == Item::Kind::kField) {
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                if (lower(names[i]) == lower(item.text)) {
+                    col = static_cast<int>(i);
+                    break;
+                }
+            }
+        }
+        columns.push_back(col);
+    }
+    return columns;
+}
+
+}  // namespace
+
+Result<Pagination> paginate(const Layout& layout, int printableWidth, int printableHeight,
+                            std::size_t records) {
+    for (const Band* band : {&layout.header, &layout.record}) {
+        for (const Item& item : band->items) {
+            if (item.x + item.width > printableWidth) {
+                return Status::error(ErrorCode::kInvalidValue,
+                                     layout.fileName + ", line " + std::to_string(item.line) +
+                                         ": the item is wider than the page (" +
+                                         std::to_string(item.x + item.width) + " > " +
+                                         std::to_string(printableWidth) + " twips).");
+            }
+        }
+    }
+    int room = printableHeight - layout.header.height;
+    if (room < layout.record.height) {
+        return Status::error(ErrorCode::kInvalidValue,
+                             layout.fileName + ", line " + std::to_string(layout.recordLine) +
+                                 ": the header and one record do not fit on a page (" +
+                                 std::to_string(layout.header.height + layout.record.height) +
+                                 " > " + std::to_string(printableHeight) + " twips).");
+    }
+    Pagination p;
+    p.recordsPerPage = room / layout.record.height;
+    std::size_t per = static_cast<std::size_t>(p.recordsPerPage);
+    p.pages = records == 0 ? 1 : static_cast<int>((records + per - 1) / per);
+    return p;
+}
+
+Status checkFields(const Layout& layout, const std::vector<std::string>& fieldNames) {
+    std::vector<int> cols = fieldColumns(layout, fieldNames);
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        const Item& item = layout.record.items[i];
+        if (item.kind == Item::Kind::kField && cols[i] < 0) {
+            return Status::error(ErrorCode::kNotFound,
+                                 layout.fileName + ", line " + std::to_string(item.line) +
+                                     ": the table " + layout.table + " has no field \"" +
+                                     item.text + "\".");
+        }
+    }
+    return Status::ok();
+}
+
+void applyPageLayout(const Layout& layout, QPagedPaintDevice& device) {
+    QPageSize::PageSizeId id = QPageSize::Letter;
+    if (layout.paper == PaperSize::kLegal) {
+        id = QPageSize::Legal;
+    } else if (layout.paper == PaperSize::kA4) {
+        id = QPageSize::A4;
+    }
+    double m = layout.margin / kTwipsPerPoint;
+    QPageLayout pl(QPageSize(id),
+                   layout.orientation == Orientation::kLandscape ? QPageLayout::Landscape
+                                                                 : QPageLayout::Portrait,
+                   QMarginsF(m, m, m, m), QPageLayout::Point);
+    device.setPageLayout(pl);
+}
+
+Status renderReport(const Layout& layout, RecordSource& records, QPagedPaintDevice& device,
+                    const RenderContext& context) {
+    if (Status s = checkFields(layout, records.fieldNames()); !s) {
+        return s;
+    }
+    QRectF paint = device.pageLayout().paintRect(QPageLayout::Point);
+    Result<Pagination> pages =
+        paginate(layout, static_cast<int>(paint.width() * kTwipsPerPoint),
+                 static_cast<int>(paint.height() * kTwipsPerPoint), records.recordCount());
+    if (!pages) {
+        return pages.status();
+    }
+    std::vector<int> columns = fieldColumns(layout, records.fieldNames());
+
+    QPainter painter;
+    if (!painter.begin(&device)) {
+        return Status::error(ErrorCode::kIo, "The report " + layout.name +
+                                                 " could not be started on the printer.");
+    }
+    painter.setPen(Qt::black);
+    Scale scale(device);
+
+    int page = 0;
+    auto paintHeader = [&]() {
+        ++page;
+        for (const Item& item : layout.header.items) {
+            std::string text = item.text;
+            text = replaceAll(text, "{title}", layout.title);
+            text = replaceAll(text, "{date}", context.date);
+            text = replaceAll(text, "{pages}", std::to_string(pages->pages));
+            text = replaceAll(text, "{page}", std::to_string(page));
+            paintItem(painter, scale, item, QString::fromStdString(text), 0);
+        }
+    };
+
+    paintHeader();
+    std::vector<std::string> values;
+    int onPage = 0;
+    std::size_t printed = 0;
+    while (true) {
+        Result<bool> more = records.next(values);
+        if (!more) {
+            painter.end();
+            return more.status();
+        }
+        if (!more.value()) {
+            break;
+        }
+        if (onPage == pages->recordsPerPage) {
+            if (!device.newPage()) {
+                painter.end();
+                return Status::error(ErrorCode::kIo, "The printer refused a new page of the report " +
+                                                         layout.name + ".");
+            }
+            paintHeader();
+            onPage = 0;
+        }
+        double top = scale.y(layout.header.height + onPage * layout.record.height);
+        for (std::size_t i = 0; i < layout.record.items.size(); ++i) {
+            const Item& item = layout.record.items[i];
+            QString text;
+            if (item.kind == Item::Kind::kField) {
+                std::size_t col = static_cast<std::size_t>(columns[i]);
+                text = col < values.size() ? QString::fromStdString(values[col]) : QString();
+            } else if (item.kind == Item::Kind::kText) {
+                text = QString::fromStdString(item.text);
+            }
+            paintItem(painter, scale, item, text, top);
+        }
+        ++onPage;
+        ++printed;
+    }
+    if (printed == 0) {
+        Item note;
+        note.x = 0;
+        note.y = 0;
+        note.width = static_cast<int>(paint.width() * kTwipsPerPoint);
+        note.height = layout.record.height;
+        note.font = layout.font;
+        paintItem(painter, scale, note, QString::fromStdString(layout.emptyText),
+                  scale.y(layout.header.height));
+    }
+    if (!painter.end()) {
+        return Status::error(ErrorCode::kIo,
+                             "The report " + layout.name + " could not be finished on the printer.");
+    }
+    return Status::ok();
+}
+
+}  // namespace merrivan::report

@@ -1,0 +1,83 @@
+#pragma once
+// Helpers for the layout tests of the application's form files: read and parse an FDL
+// from the source tree, find objects by name, list the tab order, and compare an embedded
+// picture with the artwork it was made from (art/NAME.xpm).
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "merrivan/form/fdl.h"
+
+namespace merrivan::form::testing {
+
+inline std::string readSourceFile(const std::string& relativePath) {
+    std::ifstream in(std::string(MERRIVAN_SOURCE_DIR) + "/" + relativePath, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Parses a form file of the source tree; fails the test with the parser's message.
+inline FormDescription loadForm(const std::string& relativePath) {
+    auto parsed = parseFdl(readSourceFile(relativePath), relativePath);
+    EXPECT_TRUE(parsed.isOk()) << parsed.status().message();
+    return parsed.isOk() ? parsed.value() : FormDescription{};
+}
+
+inline const ObjectDescription* findObject(const ObjectDescription& root, std::string_view name) {
+    if (root.name == name) return &root;
+    for (const auto& child : root.children)
+        if (auto* found = findObject(child, name)) return found;
+    return nullptr;
+}
+
+inline void collectTabOrder(const ObjectDescription& root, std::vector<std::string>& out) {
+    if (root.tabStop) out.push_back(root.name);
+    for (const auto& child : root.children) collectTabOrder(child, out);
+}
+
+inline std::vector<std::string> tabOrder(const FormDescription& form) {
+    std::vector<std::string> out;
+    collectTabOrder(form.page, out);
+    return out;
+}
+
+// The quoted strings of art/NAME.xpm, without the quotes: what an embedded picture holds.
+inline std::vector<std::string> artLines(const std::string& name) {
+    std::istringstream in(readSourceFile("art/" + name + ".xpm"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        auto first = line.find('"');
+        auto last = line.rfind('"');
+        if (first != std::string::npos && last > first) lines.push_back(line.substr(first + 1, last - first - 1));
+    }
+    return lines;
+}
+
+// A picture button: faces btnDown and btnUp at their offsets, each the named artwork.
+inline void expectPictureButton(const ObjectDescription& form, const std::string& name, Rect at,
+                                const std::string& face) {
+    SCOPED_TRACE(name);
+    const ObjectDescription* button = findObject(form, name);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->kind, ObjectKind::kPictureButton);
+    EXPECT_EQ(button->at, at);
+    ASSERT_EQ(button->children.size(), 2U);
+    const ObjectDescription& down = button->children[0];
+    const ObjectDescription& up = button->children[1];
+    EXPECT_EQ(down.name, "btnDown");
+    EXPECT_EQ(up.name, "btnUp");
+    EXPECT_EQ(down.at, (Rect{9, 9, 948, 585}));
+    EXPECT_EQ(up.at, (Rect{15, 15, 975, 615}));
+    ASSERT_TRUE(down.picture && up.picture);
+    EXPECT_EQ(down.picture->lines, artLines("face_" + face + "_down"));
+    EXPECT_EQ(up.picture->lines, artLines("face_" + face + "_up"));
+    EXPECT_EQ(up.picture->width, 63);
+    EXPECT_EQ(up.picture->height, 39);
+}
+
+}  // namespace merrivan::form::testing

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
+#include <QWidget>
+
+#include "merrivan/desktop/help_file.h"
+#include "merrivan/desktop/help_viewer.h"
+#include "temp_dir.h"
+
+namespace merrivan::desktop {
+namespace {
+
+const char* kHelp = R"(@# Merrivan help
+@topic contents Merrivan Help
+<h1>Merrivan Help</h1>
+<p>See <a href="#3">searching</a>.</p>
+@topic 3 Searching for a record
+<h1>Searching</h1>
+<p>Back to <a href="#contents">the contents</a>, or <a href="#9">nowhere</a>.</p>
+)";
+
+TEST(HelpFile, ReadsTopicsAndRefusesMalformedFiles) {
+    Result<HelpFile> file = HelpFile::parse(kHelp, "MERRIVAN.HLP");
+    ASSERT_TRUE(file) << file.status().message();
+    ASSERT_EQ(file->topics().size(), 2u);
+    EXPECT_EQ(file->contents().title, "Merrivan Help");
+    ASSERT_NE(file->find("3"), nullptr);
+    EXPECT_EQ(file->find("3")->title, "Searching for a record");
+    EXPECT_NE(file->find("3")->body.find("<h1>Searching</h1>"), std::string::npos);
+    EXPECT_EQ(file->find("4"), nullptr);
+
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"@topic 1 One\nx\n", "MERRIVAN.HLP has no contents topic."},
+        {"hello\n@topic contents C\n", "MERRIVAN.HLP, line 1: text before the first @topic line."},
+        {"@topic contents C\n@topic\n", "MERRIVAN.HLP, line 2: a topic needs an id: \"contents\" or a "
+                                        "context number."},
+        {"@topic contents C\n@topic search S\n",
+         "MERRIVAN.HLP, line 2: the topic id \"search\" is neither \"contents\" nor a context "
+         "number."},
+        {"@topic contents C\n@topic 2 A\n@topic 2 B\n",
+         "MERRIVAN.HLP, line 3: the topic \"2\" is given twice."},
+    };
+    for (const Case& c : cases) {
+        Result<HelpFile> r = HelpFile::parse(c.text, "MERRIVAN.HLP");
+        ASSERT_FALSE(r) << c.text;
+        EXPECT_EQ(r.status().message(), c.message);
+    }
+}
+
+TEST(HelpViewer, OpensAtContentsOrContextAndFollowsLinks) {
+    TempDir work;
+    TempDir dist;
+    dist.write("MERRIVAN.HLP", kHelp);
+    HelpViewer viewer({work.path(), dist.path()});
+
+    ASSERT_TRUE(viewer.showContext("merrivan.hlp", 3));  // the handlers' spelling
+    ASSERT_NE(viewer.window(), nullptr);
+    EXPECT_TRUE(viewer.window()->isVisible());
+    EXPECT_EQ(viewer.currentTopic(), "3");
+    EXPECT_EQ(viewer.window()->windowTitle(), "Merrivan Help - Searching for a record");
+    EXPECT_TRUE(viewer.browser()->toPlainText().contains("Searching"));
+
+    emit viewer.browser()->anchorClicked(QUrl("#contents"));
+    EXPECT_EQ(viewer.currentTopic(), "contents");
+    emit viewer.browser()->anchorClicked(QUrl("#9"));  // a link to a topic not in the file
+    EXPECT_EQ(viewer.currentTopic(), "contents");
+    QPushButton* back = viewer.window()->findChild<QPushButton*>();
+    ASSERT_NE(back, nullptr);
+    for (QPushButton* b : viewer.window()->findChildren<QPushButton*>()) {
+        if (b->text() == "&Back") {
+            back = b;
+        }
+    }
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_EQ(viewer.currentTopic(), "3");
+
+    // The working directory's copy comes first.
+    work.write("Merrivan.hlp", "@topic contents Local Help\n<p>local</p>\n");
+    ASSERT_TRUE(viewer.showContents("MERRIVAN.HLP"));
+    EXPECT_EQ(viewer.window()->windowTitle(), "Merrivan Help - Local Help");
+}
+
+TEST(HelpViewer, MissingFileOrTopicIsAClearErrorAndNoWindow) {
+    TempDir work;
+    HelpViewer viewer({work.path()});
+    Status missing = viewer.showContents("merrivan.hlp");
+    EXPECT_EQ(missing.code(), ErrorCode::kNotFound);
+    EXPECT_EQ(missing.message(),
+              "The help file merrivan.hlp was not found (looked in " + work.path().string() + ").");
+    EXPECT_EQ(viewer.window(), nullptr);
+
+    work.write("MERRIVAN.HLP", kHelp);
+    Status noTopic = viewer.showContext("merrivan.hlp", 5);
+    EXPECT_EQ(noTopic.message(), "The help file MERRIVAN.HLP has no topic for context number 5.");
+    EXPECT_EQ(viewer.window(), nullptr);
+
+    work.write("MERRIVAN.HLP", "@topic 1 Only\n");
+    EXPECT_EQ(viewer.showContext("merrivan.hlp", 1).message(),
+              "MERRIVAN.HLP has no contents topic.");
+}
+
+}  // namespace
+}  // namespace merrivan::desktop

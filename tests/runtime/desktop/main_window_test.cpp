@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
+
+#include "merrivan/desktop/main_window.h"
+#include "merrivan/desktop/product_files.h"
+#include "temp_dir.h"
+
+namespace merrivan::desktop {
+namespace {
+
+QMenu* menuTitled(QMenuBar* bar, const QString& title) {
+    for (QAction* a : bar->actions()) {
+        if (a->text() == title) {
+            return a->menu();
+        }
+    }
+    return nullptr;
+}
+
+TEST(MainWindow, FormMenusReplaceTheHostMenusAndHintsAreNotShortcuts) {
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_NE(menuTitled(window.menuBar(), "&File"), nullptr);
+
+    std::vector<std::string> chosen;
+    window.showFormMenuBar({{"&File", {{"&Report\tF11"}, {"", true}, {"&Exit"}}},
+                            {"&Edit", {{"Search &Next\tCtrl+G"}}}},
+                           [&](const std::string& text) { chosen.push_back(text); });
+    QMenu* file = menuTitled(window.menuBar(), "&File");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(file->actions().size(), 3);
+    QAction* report = file->actions()[0];
+    EXPECT_EQ(report->text(), "&Report\tF11");
+    EXPECT_TRUE(file->actions()[1]->isSeparator());
+    EXPECT_TRUE(report->shortcut().isEmpty());
+
+    // The hint's key is not a shortcut of the menu.
+    QTest::keyClick(&window, Qt::Key_F11);
+    QTest::keyClick(&window, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_TRUE(chosen.empty());
+
+    report->trigger();
+    menuTitled(window.menuBar(), "&Edit")->actions()[0]->trigger();
+    EXPECT_EQ(chosen, (std::vector<std::string>{"&Report\tF11", "Search &Next\tCtrl+G"}));
+
+    window.removeFormMenuBar();
+    EXPECT_FALSE(window.formMenuBarShown());
+    EXPECT_NE(menuTitled(window.menuBar(), "&Help"), nullptr);
+    EXPECT_EQ(menuTitled(window.menuBar(), "&Edit"), nullptr);
+}
+
+TEST(MainWindow, HostToolBarStatusLineAndFormWindowPlacement) {
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(window.hostToolBar()->isVisible());
+    window.hideHostToolBar();
+    EXPECT_FALSE(window.hostToolBar()->isVisible());
+    window.restoreHostToolBar();
+    EXPECT_TRUE(window.hostToolBar()->isVisible());
+
+    window.setStatusText("Add Record");
+    EXPECT_EQ(window.statusText(), "Add Record");
+    window.setStatusText("");
+    EXPECT_EQ(window.statusText(), "");
+
+    auto* content = new QWidget;
+    QMdiSubWindow* sub = window.addFormWindow(content, 360, 360, 8193, 4770, "Merrivan");
+    sub->show();
+    EXPECT_EQ(sub->pos(), QPoint(24, 24));
+    EXPECT_EQ(content->size(), QSize(546, 318));
+    EXPECT_EQ(sub->windowTitle(), "Merrivan");
+}
+
+TEST(ProductFiles, WorkingDirectoryFirstThenTheDistributionBesideTheProgram) {
+    TempDir root;
+    root.write("work/MERRIVAN.DB", "");
+    root.write("build/dist/MERRIVAN.FDL", "fdl 1\n");
+    root.write("build/dist/MVMAIN.RDL", "");
+    root.write("build/app/merrivan", "");
+    root.write("work/mvmain.rdl", "");
+    std::vector<std::filesystem::path> dirs =
+        productSearchPath(root.path() / "work", root.path() / "build" / "app");
+    ASSERT_EQ(dirs.size(), 2u);
+    EXPECT_EQ(dirs[0], std::filesystem::canonical(root.path() / "work"));
+    EXPECT_EQ(dirs[1], std::filesystem::canonical(root.path() / "build" / "dist"));
+
+    Result<std::filesystem::path> fdl = findProductFile("MERRIVAN.FDL", dirs);
+    ASSERT_TRUE(fdl);
+    EXPECT_EQ(fdl.value(), dirs[1] / "MERRIVAN.FDL");
+    Result<std::filesystem::path> rdl = findProductFile("MVMAIN.RDL", dirs);
+    ASSERT_TRUE(rdl);
+    EXPECT_EQ(rdl.value(), dirs[0] / "mvmain.rdl");
+    Result<std::filesystem::path> none = findProductFile("MVABOUT.FDL", dirs, "form");
+    ASSERT_FALSE(none);
+    EXPECT_EQ(none.status().message(), "The form MVABOUT.FDL was not found (looked in " +
+                                           dirs[0].string() + ", " + dirs[1].string() + ").");
+}
+
+}  // namespace
+}  // namespace merrivan::desktop
