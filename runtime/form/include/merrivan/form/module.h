@@ -1,0 +1,75 @@
+#pragma once
+// Form modules: the handlers compiled into the program, registered under the module name that
+// the form is opened by ("MVMAIN", "SEEKBOX"). Opening a form reads NAME.FDL and attaches the
+// module of the same name (matched without regard to case); a form without a registered module
+// runs on default actions alone.
+//
+//   void registerSeekBox(ModuleRegistry& modules) {
+//       FormModule& m = modules.add("SEEKBOX");
+//       m.onForm(EventKind::kOpen, [](Event& e) { if (e.isPreFilter()) return; ... });
+//       m.on("btnOK", EventKind::kPushButton, [](Event& e) { ... });
+//   }
+//
+// Several handlers may be registered for the same object and event kind: they run in the order
+// they were registered (so shared behaviour, such as the picture buttons', and a form's own
+// handler can both attach). Opening a form fails when a handler names an object its FDL does
+// not have, so a renamed object cannot silently lose its handler.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "merrivan/form/event.h"
+
+namespace merrivan::form {
+
+using Handler = std::function<void(Event&)>;
+
+class FormModule {
+public:
+    explicit FormModule(std::string name) : name_(std::move(name)) {}
+
+    const std::string& name() const { return name_; }
+
+    // A form-level handler: sees the form's own events and, in the pre-filter pass, every event
+    // of that kind bound for one of its objects.
+    FormModule& onForm(EventKind kind, Handler handler);
+    // A handler of one object. `object` is an object name (any case; the first object of that
+    // name in object order) or a path "container.object" ("btnOK.btnUp").
+    FormModule& on(std::string_view object, EventKind kind, Handler handler);
+
+    // Runs once when a form of this module has been built, before its open event: a place to
+    // give form variables their first values. Optional.
+    FormModule& onBuilt(std::function<void(Form&)> setup);
+
+    struct ObjectHandlers {
+        std::string object;  // as registered
+        EventKind kind;
+        Handler handler;
+    };
+    const std::vector<Handler>& formHandlers(EventKind kind) const;
+    const std::vector<ObjectHandlers>& objectHandlers() const { return objectHandlers_; }
+    const std::vector<std::function<void(Form&)>>& builtHooks() const { return built_; }
+
+private:
+    std::string name_;
+    std::vector<Handler> formHandlers_[kEventKindCount];
+    std::vector<ObjectHandlers> objectHandlers_;
+    std::vector<std::function<void(Form&)>> built_;
+};
+
+class ModuleRegistry {
+public:
+    // Adds a module, or returns the one already registered under that name (any case).
+    FormModule& add(std::string_view name);
+    // nullptr when no module has that name.
+    const FormModule* find(std::string_view name) const;
+
+private:
+    std::map<std::string, std::unique_ptr<FormModule>> modules_;  // keyed by upper-case name
+};
+
+}  // namespace merrivan::form

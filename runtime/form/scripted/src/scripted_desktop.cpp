@@ -1,0 +1,1 @@
+#include "merrivan/form/scripted_desktop.h"

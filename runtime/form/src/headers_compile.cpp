@@ -1,0 +1,12 @@
+// Every public header of the form runtime compiles on its own and together.
+#include "merrivan/form/desktop.h"
+#include "merrivan/form/event.h"
+#include "merrivan/form/fdl.h"
+#include "merrivan/form/form.h"
+#include "merrivan/form/keys.h"
+#include "merrivan/form/menu.h"
+#include "merrivan/form/module.h"
+#include "merrivan/form/object.h"
+#include "merrivan/form/runtime.h"
+#include "merrivan/form/value.h"
+#include "merrivan/form/variables.h"

@@ -1,0 +1,37 @@
+#include "merrivan/form/module.h"
+
+#include "text_util.h"
+
+namespace merrivan::form {
+
+FormModule& FormModule::onForm(EventKind kind, Handler handler) {
+    formHandlers_[static_cast<int>(kind)].push_back(std::move(handler));
+    return *this;
+}
+
+FormModule& FormModule::on(std::string_view object, EventKind kind, Handler handler) {
+    objectHandlers_.push_back(ObjectHandlers{std::string(object), kind, std::move(handler)});
+    return *this;
+}
+
+FormModule& FormModule::onBuilt(std::function<void(Form&)> setup) {
+    built_.push_back(std::move(setup));
+    return *this;
+}
+
+const std::vector<Handler>& FormModule::formHandlers(EventKind kind) const {
+    return formHandlers_[static_cast<int>(kind)];
+}
+
+FormModule& ModuleRegistry::add(std::string_view name) {
+    std::unique_ptr<FormModule>& slot = modules_[detail::upper(name)];
+    if (!slot) slot = std::make_unique<FormModule>(std::string(name));
+    return *slot;
+}
+
+const FormModule* ModuleRegistry::find(std::string_view name) const {
+    auto it = modules_.find(detail::upper(name));
+    return it == modules_.end() ? nullptr : it->second.get();
+}
+
+}  // namespace merrivan::form
