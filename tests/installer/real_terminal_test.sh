@@ -106,10 +106,15 @@ screen esc | grep -qF "Merrivan has not been installed." || fail "esc: second li
 [ ! -e "$work/home/MV" ] || fail "esc: a directory was created"
 expect_restored esc
 
-# --- 3. SIGTERM while the field waits ---
+# --- 3. SIGINT (Ctrl-Break) then SIGTERM while the field waits ---
 start term
 wait_for term "Directory to be installed to:"
 wait_for_file "$work/term.pid"
+# SIGINT is Ctrl-Break, which the break hook swallows: the program goes on taking keys.
+kill -INT "$(cat "$work/term.pid")"
+tm send-keys -t term -l 'x'
+wait_for term "C:\\MVX"
+[ ! -e "$work/term.status" ] || fail "term: SIGINT ended the program"
 kill -TERM "$(cat "$work/term.pid")"
 wait_for_file "$work/term.status"
 [ "$(cat "$work/term.status")" = "143" ] || fail "term: exit status $(cat "$work/term.status")"
