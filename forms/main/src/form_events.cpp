@@ -1,0 +1,80 @@
+// The main form's own open, arrive and close. Each acts only for the form's own event, not
+// when the runtime passes an event through the form on its way to one of its objects.
+//
+// open    hide the host tool bar; create MERRIVAN.DB when it is missing and give it one blank
+//         record to type into; build and show the menu bar; then the form opens on its table.
+// arrive  edit mode; SRCHSTART False; SEEKBOX.DB created when missing, given a record when
+//         empty, and reset to Value "" and FieldName "Company Name".
+// close   blank SEEKBOX.DB's Value (FieldName keeps the last search's field); clear the status
+//         line; show the host tool bar again; remove the menu bar.
+#include "main_form_parts.h"
+
+#include "merrivan/db/cursor.h"
+#include "merrivan/db/session.h"
+#include "merrivan/form/event.h"
+#include "merrivan/form/runtime.h"
+#include "contact_tables.h"
+
+namespace merrivan::forms::main_form {
+
+using form::Event;
+using form::EventKind;
+
+namespace {
+
+void open(Event& e) {
+    form::Runtime& runtime = e.runtime();
+    runtime.hideHostToolBar();
+    if (!runtime.session().exists("MERRIVAN.DB")) {
+        if (runtime.session().create("MERRIVAN.DB", contactTable()).isOk()) {
+            (void)e.form().insertRecord();
+        }
+    }
+    buildAndShowMenu(e.form());
+}
+
+void prepareSeekBox(db::Session& session) {
+    if (!session.exists("SEEKBOX")) (void)session.create("SEEKBOX.DB", seekBoxTable());
+    db::Cursor TC;
+    if (!TC.open(session, "SEEKBOX")) return;
+    (void)TC.edit();
+    if (TC.recordCount() == 0) (void)TC.insertRecord();
+    (void)TC.setValue("Value", "");
+    (void)TC.setValue("FieldName", "Company Name");
+    (void)TC.close();
+}
+
+void arrive(Event& e) {
+    (void)e.form().editMode();
+    e.form().vars().set("SRCHSTART", false);
+    prepareSeekBox(e.runtime().session());
+}
+
+void close(Event& e) {
+    form::Runtime& runtime = e.runtime();
+    db::Cursor TC;
+    if (TC.open(runtime.session(), "seekbox")) {
+        (void)TC.edit();
+        (void)TC.setValue("Value", "");
+        (void)TC.close();
+    }
+    runtime.setStatus("");
+    runtime.showHostToolBar();
+    runtime.removeMenuBar();
+}
+
+}  // namespace
+
+void registerFormEvents(form::FormModule& m) {
+    m.onForm(EventKind::kOpen, [](Event& e) {
+        if (e.isFormEvent()) open(e);
+    });
+    m.onForm(EventKind::kArrive, [](Event& e) {
+        if (e.isFormEvent()) arrive(e);
+    });
+    m.onForm(EventKind::kClose, [](Event& e) {
+        if (e.isFormEvent()) close(e);
+    });
+}
+
+}  // namespace merrivan::forms::main_form

@@ -1,0 +1,46 @@
+// The startup form: it hides the host tool bar and replaces the host's menus with one blank
+// entry while it is up; OK opens the main form and closes this one.
+#include "merrivan/forms/startup_form.h"
+
+#include "merrivan/form/event.h"
+#include "merrivan/form/form.h"
+#include "merrivan/form/menu.h"
+#include "merrivan/form/runtime.h"
+
+namespace merrivan::forms {
+
+using form::Event;
+using form::EventKind;
+
+void registerStartupForm(form::ModuleRegistry& modules) {
+    form::FormModule& m = modules.add("MERRIVAN");
+
+    m.onForm(EventKind::kOpen, [](Event& e) {
+        if (!e.isFormEvent()) return;
+        form::Runtime& runtime = e.runtime();
+        runtime.hideHostToolBar();
+        form::Menu P1;
+        P1.addItem("");
+        form::MenuBar MERRIVANMENU;
+        MERRIVANMENU.addPopup("", P1);
+        runtime.showMenuBar(MERRIVANMENU);
+    });
+
+    // No object of this form takes the focus, so its keys are bound for the form itself;
+    // Enter presses OK either way.
+    m.onForm(EventKind::kKeyPhysical, [](Event& e) {
+        if (e.keyName() != "VK_RETURN") return;
+        e.disableDefault();
+        (void)e.form().pressButton("btnOK");
+    });
+
+    m.on("btnOK", EventKind::kPushButton, [](Event& e) {
+        // The main form is opened without waiting; a failed open has been reported by the
+        // runtime, and the startup form closes all the same.
+        auto MERRIVAN = e.runtime().openForm("mvmain");
+        (void)MERRIVAN;
+        (void)e.form().close();
+    });
+}
+
+}  // namespace merrivan::forms

@@ -1,0 +1,15 @@
+# Reports the product files that are not yet in the distribution directory.
+# cmake -DDIST_DIR=<dir> -DFILES=<a;b;...> -P check_dist.cmake
+set(missing "")
+foreach(name IN LISTS FILES)
+  if(NOT EXISTS "${DIST_DIR}/${name}")
+    list(APPEND missing "${name}")
+  endif()
+endforeach()
+if(missing)
+  list(LENGTH missing count)
+  list(JOIN missing ", " names)
+  message(STATUS "dist: ${count} of the thirteen product files not yet present: ${names}")
+else()
+  message(STATUS "dist: all thirteen product files present")
+endif()

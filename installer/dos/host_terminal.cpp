@@ -1,0 +1,207 @@
+#include "host_terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+
+namespace merrivan::dos {
+
+namespace {
+
+// State the signal handlers need; set once by the terminal that is active.
+std::atomic<bool> g_raw_active{false};
+termios g_saved{};
+int g_in_fd = 0;
+int g_out_fd = -1;
+int g_break_pipe[2] = {-1, -1};
+
+constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+constexpr char kResetSequence[] = "\x1b[0m\x1b[?25h";
+
+void on_fatal_signal(int sig) {
+    HostTerminal::restore();
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+void on_interrupt(int) {
+    const int saved = errno;
+    if (g_break_pipe[1] >= 0) {
+        const char b = 'B';
+        [[maybe_unused]] const ssize_t n = ::write(g_break_pipe[1], &b, 1);
+    }
+    errno = saved;
+}
+
+void restore_at_exit() { HostTerminal::restore(); }
+
+}  // namespace
+
+std::string ansi_colours(std::uint8_t text, std::uint8_t background) {
+    // Text-mode colour order (black, blue, green, cyan, red, magenta, brown, grey) to ANSI's.
+    static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    const int fg = (text & 8) ? 90 + kAnsi[text & 7] : 30 + kAnsi[text & 7];
+    const int bg = (background & 8) ? 100 + kAnsi[background & 7] : 40 + kAnsi[background & 7];
+    return "\x1b[" + std::to_string(fg) + ";" + std::to_string(bg) + "m";
+}
+
+HostTerminal::HostTerminal() {
+    if (::isatty(STDOUT_FILENO)) {
+        out_fd_ = STDOUT_FILENO;
+    } else if (::isatty(STDIN_FILENO)) {
+        out_fd_ = ::open("/dev/tty", O_WRONLY | O_CLOEXEC);
+        opened_out_ = out_fd_ >= 0;
+    }
+    g_out_fd = out_fd_;
+    if (::pipe(g_break_pipe) == 0) {
+        ::fcntl(g_break_pipe[0], F_SETFD, FD_CLOEXEC);
+        ::fcntl(g_break_pipe[1], F_SETFD, FD_CLOEXEC);
+        ::fcntl(g_break_pipe[1], F_SETFL, O_NONBLOCK);
+    }
+    struct sigaction fatal {};
+    fatal.sa_handler = on_fatal_signal;
+    sigemptyset(&fatal.sa_mask);
+    for (int sig : kFatalSignals) {
+        ::sigaction(sig, &fatal, nullptr);
+    }
+    struct sigaction brk {};
+    brk.sa_handler = on_interrupt;
+    sigemptyset(&brk.sa_mask);
+    ::sigaction(SIGINT, &brk, nullptr);
+    std::atexit(restore_at_exit);
+
+    if (::isatty(g_in_fd) && ::tcgetattr(g_in_fd, &g_saved) == 0) {
+        termios raw = g_saved;
+        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+        raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | BRKINT);
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        if (::tcsetattr(g_in_fd, TCSANOW, &raw) == 0) {
+            g_raw_active = true;
+        }
+    }
+}
+
+HostTerminal::~HostTerminal() {
+    restore();
+    std::signal(SIGINT, SIG_DFL);
+    for (int& fd : g_break_pipe) {
+        if (fd >= 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    g_out_fd = -1;
+    if (opened_out_) {
+        ::close(out_fd_);
+    }
+}
+
+void HostTerminal::restore() noexcept {
+    if (g_out_fd >= 0) {
+        [[maybe_unused]] const ssize_t n = ::write(g_out_fd, kResetSequence, sizeof kResetSequence - 1);
+    }
+    if (g_raw_active.exchange(false)) {
+        ::tcsetattr(g_in_fd, TCSANOW, &g_saved);
+    }
+}
+
+HostTerminal::Input HostTerminal::read(int timeout_ms) {
+    for (;;) {
+        pollfd fds[2] = {{g_in_fd, POLLIN, 0}, {g_break_pipe[0], POLLIN, 0}};
+        const int nfds = g_break_pipe[0] >= 0 ? 2 : 1;
+        const int rc = ::poll(fds, static_cast<nfds_t>(nfds), timeout_ms);
+        if (rc < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return {Input::Kind::kEnd};
+        }
+        if (rc == 0) {
+            return {Input::Kind::kTimeout};
+        }
+        if (nfds == 2 && (fds[1].revents & POLLIN)) {
+            char drain[16];
+            [[maybe_unused]] const ssize_t n = ::read(g_break_pipe[0], drain, sizeof drain);
+            return {Input::Kind::kBreak};
+        }
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            unsigned char byte = 0;
+            const ssize_t n = ::read(g_in_fd, &byte, 1);
+            if (n == 1) {
+                return {Input::Kind::kByte, byte};
+            }
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            return {Input::Kind::kEnd};
+        }
+    }
+}
+
+void HostTerminal::write_all(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return;
+        }
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+void HostTerminal::render(Screen& screen, bool cursor_visible) {
+    if (out_fd_ < 0) {
+        screen.take_dirty();
+        return;
+    }
+    std::string out;
+    const bool cleared = screen.cleared_since_last_take();
+    if (cleared) {
+        out += ansi_colours(screen.text_colour(), screen.background());
+        out += "\x1b[2J";
+    }
+    const auto dirty = screen.take_dirty();
+    int last_index = -2;
+    int last_text = -1;
+    int last_background = -1;
+    for (int i = 0; i < Screen::kColumns * Screen::kRows; ++i) {
+        if (!dirty.test(static_cast<std::size_t>(i))) {
+            continue;
+        }
+        const int column = i % Screen::kColumns + 1;
+        const int row = i / Screen::kColumns + 1;
+        const Cell& c = screen.cell(column, row);
+        if (i != last_index + 1 || column == 1) {
+            out += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+        }
+        if (c.text != last_text || c.background != last_background) {
+            out += ansi_colours(c.text, c.background);
+            last_text = c.text;
+            last_background = c.background;
+        }
+        const auto u = static_cast<unsigned char>(c.ch);
+        out += (u >= 0x20 && u < 0x7F) ? c.ch : '?';
+        last_index = i;
+    }
+    out += "\x1b[" + std::to_string(screen.cursor_row()) + ";" +
+           std::to_string(screen.cursor_column()) + "H";
+    // Later stream output appears in the colours now in force.
+    out += ansi_colours(screen.text_colour(), screen.background());
+    const int state = cursor_visible ? 1 : 0;
+    if (state != cursor_state_) {
+        out += cursor_visible ? "\x1b[?25h" : "\x1b[?25l";
+        cursor_state_ = state;
+    }
+    write_all(out_fd_, out);
+}
+
+}  // namespace merrivan::dos

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# merrivan-install in a real terminal: tmux at 80 x 25 runs the program, keys are typed into
+# it, the screen is read back, and afterwards the copied files, the exit status and the
+# terminal's own settings are checked. Three runs: an install, Esc, and SIGTERM mid-way.
+#   real_terminal_test.sh <path of merrivan-install>
+set -euo pipefail
+installer="$1"
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "tmux is not installed: skipped"
+  exit 77
+fi
+
+work="$(mktemp -d)"
+sock="merrivan-install-test-$$"
+tm() { tmux -L "$sock" -f /dev/null "$@"; }
+cleanup() { tm kill-server >/dev/null 2>&1 || true; rm -rf "$work"; }
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*"; for s in $(tm list-sessions -F '#S' 2>/dev/null); do echo "--- $s"; tm capture-pane -p -t "$s" || true; done; exit 1; }
+
+files=(MERRIVAN.FDL MVABOUT.FDL MVMAIN.FDL MVREPORT.FDL PAPERBOX.FDL SUMUPBOX.FDL SEEKBOX.FDL
+       MERRIVAN.HLP MVADRLST.RDL MVMAIN.RDL MVMNLST.RDL MVPHNLST.RDL READ.ME)
+mkdir -p "$work/dist" "$work/home"
+cp "$installer" "$work/dist/merrivan-install"
+for f in "${files[@]}"; do printf 'This is %s.\r\n' "$f" > "$work/dist/$f"; done
+head -c 300000 /dev/urandom > "$work/dist/MERRIVAN.HLP"
+
+# Starts one run in its own tmux window; it records the terminal settings before and after,
+# the program's pid and its exit status.
+start() {
+  local name="$1"
+  tm new-session -d -s "$name" -x 80 -y 25 \
+    "cd '$work/dist' && stty -g > '$work/$name.before' && HOME='$work/home' sh -c 'echo \$\$ > \"$work/$name.pid\"; exec ./merrivan-install'; echo \$? > '$work/$name.status'; stty -g > '$work/$name.after'; echo TERMINAL-AFTER; sleep 600"
+}
+screen() { tm capture-pane -p -N -t "$1"; }
+wait_for() {  # session, text
+  for _ in $(seq 1 150); do
+    if screen "$1" | grep -qF -- "$2"; then return 0; fi
+    sleep 0.1
+  done
+  fail "$1: \"$2\" never appeared"
+}
+wait_for_file() {
+  for _ in $(seq 1 150); do
+    if [ -s "$1" ]; then return 0; fi
+    sleep 0.1
+  done
+  fail "$1 never written"
+}
+row() { screen "$1" | sed -n "${2}p"; }  # 1-based row
+expect_row_at() {  # session, row, column, text
+  local line; line="$(row "$1" "$2")"
+  [ "${line:$(($3 - 1)):${#4}}" = "$4" ] || fail "$1 row $2 column $3: expected \"$4\", got \"$line\""
+}
+expect_restored() {
+  local name="$1"
+  wait_for_file "$work/$name.after"
+  cmp -s "$work/$name.before" "$work/$name.after" || fail "$name: terminal settings not restored"
+  [ "$(tm display -p -t "$name" '#{cursor_flag}')" = "1" ] || fail "$name: cursor left hidden"
+  # Colours reset: what the shell writes after the program comes in the default colours.
+  local after; after="$(tm capture-pane -e -p -t "$name" | grep -F 'TERMINAL-AFTER' || true)"
+  [ -n "$after" ] || fail "$name: nothing written after the program"
+  local before_text="${after%%TERMINAL-AFTER*}" esc=$'\e'
+  before_text="${before_text//${esc}\[39m/}"
+  before_text="${before_text//${esc}\[49m/}"
+  before_text="${before_text//${esc}\[0m/}"
+  [ -z "$before_text" ] || fail "$name: colours not reset: $(printf %q "$after")"
+}
+
+# --- 1. An install into C:\JOBSC (C: is the home directory) ---
+start install
+wait_for install "Directory to be installed to:"
+expect_row_at install 2 30 "Merrivan Installation"
+expect_row_at install 3 35 "Version 1.0"
+expect_row_at install 8 6 "Merrivan is a Paradox for Windows database"
+expect_row_at install 20 15 "Directory to be installed to:"
+expect_row_at install 21 15 "C:\\MV"
+expect_row_at install 25 7 "ESC - Quit Installation"
+expect_row_at install 25 38 "ENTER - Accept Directory and Install"
+[ "$(tm display -p -t install '#{cursor_x},#{cursor_y}')" = "19,20" ] || fail "cursor not after C:\\MV"
+tm capture-pane -e -p -t install | sed -n 2p | grep -q '41m' || fail "title box not on red"
+tm capture-pane -e -p -t install | sed -n 21p | grep -q '47m' || fail "field not on light grey"
+tm send-keys -t install BSpace BSpace
+tm send-keys -t install -l 'jobs'
+tm send-keys -t install C-c Left F1
+wait_for install "C:\\JOBSC"
+expect_row_at install 21 15 "C:\\JOBSC "
+tm send-keys -t install Enter
+wait_for install "Merrivan installed successfully!"
+wait_for_file "$work/install.status"
+[ "$(cat "$work/install.status")" = "0" ] || fail "install: exit status $(cat "$work/install.status")"
+expect_row_at install 1 1 "Merrivan installed successfully!"
+for f in "${files[@]}"; do
+  cmp -s "$work/dist/$f" "$work/home/JOBSC/$f" || fail "install: $f not copied"
+done
+expect_restored install
+
+# --- 2. Esc ---
+start esc
+wait_for esc "Directory to be installed to:"
+tm send-keys -t esc Escape
+wait_for esc "Installation aborted."
+wait_for_file "$work/esc.status"
+[ "$(cat "$work/esc.status")" = "1" ] || fail "esc: exit status $(cat "$work/esc.status")"
+screen esc | grep -qF "Merrivan has not been installed." || fail "esc: second line missing"
+[ ! -e "$work/home/MV" ] || fail "esc: a directory was created"
+expect_restored esc
+
+# --- 3. SIGTERM while the field waits ---
+start term
+wait_for term "Directory to be installed to:"
+wait_for_file "$work/term.pid"
+kill -TERM "$(cat "$work/term.pid")"
+wait_for_file "$work/term.status"
+[ "$(cat "$work/term.status")" = "143" ] || fail "term: exit status $(cat "$work/term.status")"
+expect_restored term
+
+echo "real terminal: install, Esc and SIGTERM all passed"
