@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -86,8 +87,13 @@ Distribution& distribution(std::uint64_t help_size) {
     return *d;
 }
 
+// Each benchmark starts with nothing waiting to be written back, so neither pays for the
+// other's (or the set-up's) writes.
+void settle() { ::sync(); }
+
 void BM_InstallerCopy(benchmark::State& state) {
     Distribution& d = distribution(static_cast<std::uint64_t>(state.range(0)) * kMegabyte);
+    settle();
     for (auto _ : state) {
         merrivan::dos::SimulatedMachine machine;
         machine.add_drive('A', d.root() / "a");
@@ -100,6 +106,7 @@ void BM_InstallerCopy(benchmark::State& state) {
 
 void BM_Cp(benchmark::State& state) {
     Distribution& d = distribution(static_cast<std::uint64_t>(state.range(0)) * kMegabyte);
+    settle();
     for (auto _ : state) {
         if (std::system(d.cp_command().c_str()) != 0) {
             state.SkipWithError("cp failed");
@@ -115,4 +122,12 @@ BENCHMARK(BM_Cp)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    // Both distributions are made before anything is timed.
+    (void)distribution(0);
+    (void)distribution(200 * kMegabyte);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
