@@ -31,7 +31,8 @@ constexpr const char* kNoDirectory =
 
 void draw_texts(dos::Machine& machine) {
     machine.set_colours(kYellow, kBlue);
-    put_centered(machine, 8, "Merrivan is a Paradox for Windows database which helps keep track of");
+    put_centered(machine, 8,
+                 "Merrivan is a Paradox for Windows database which helps keep track of");
     put_centered(machine, 9, "resumes and applications you have sent to prospective employers.");
     put_at(machine, 22, 12, "Minimum System Requirements:");
     put_at(machine, 26, 13, "Paradox for Windows");
@@ -54,8 +55,7 @@ std::string copy_target(dos::Machine& machine, const std::string& directory) {
     if (!rest.empty() && (rest.front() == '\\' || rest.front() == '/')) {
         return directory;
     }
-    const char letter =
-        has_drive ? directory[0] : static_cast<char>('A' + machine.current_drive());
+    const char letter = has_drive ? directory[0] : static_cast<char>('A' + machine.current_drive());
     const auto current = machine.current_directory(static_cast<std::uint8_t>(letter - 'A' + 1));
     if (!current.ok()) {
         return directory;
