@@ -170,8 +170,8 @@ Status Cursor::moveTo(std::int64_t n) { return impl_ ? impl_->moveTo(n) : notOpe
 
 std::int64_t Cursor::recNo() { return impl_ ? impl_->recNo() : 0; }
 std::int64_t Cursor::recordCount() { return impl_ ? impl_->recordCount() : 0; }
-bool Cursor::atFirst() { return recNo() <= 1; }
-bool Cursor::atLast() { return recNo() >= recordCount(); }
+bool Cursor::atFirst() { return !impl_ || impl_->atEnd(true); }
+bool Cursor::atLast() { return !impl_ || impl_->atEnd(false); }
 bool Cursor::isEmpty() { return recordCount() == 0; }
 
 Result<bool> Cursor::locateFirst(std::string_view field, std::string_view text) {

@@ -9,6 +9,9 @@ namespace merrivan::db::detail {
 namespace {
 
 constexpr std::int64_t kMaxChunk = 256;
+constexpr std::int64_t kUnknown = -1;  // a position not counted yet (see recNo)
+
+std::int64_t plus(std::int64_t pos, std::int64_t delta) { return pos < 0 ? kUnknown : pos + delta; }
 constexpr std::size_t kMaxBehind = 256;
 
 std::string params(int first, int count) {
@@ -349,10 +352,6 @@ Status CursorImpl::relocate() {
             buffer_ = row->values;
         }
     }
-    auto before = countBefore(*row);
-    if (!before) {
-        return before.status();
-    }
     if (state_ == State::kOnRecord) {
         for (std::size_t i = 0; i < buffer_.size(); ++i) {
             if (!dirty_[i]) {
@@ -366,7 +365,7 @@ Status CursorImpl::relocate() {
     } else {
         anchor_ = std::move(*row);
     }
-    pos_ = before.value() + 1 + (state_ == State::kNew && anchorAfter_ ? 1 : 0);
+    pos_ = kUnknown;  // counted when asked for
     return Status::ok();
 }
 
@@ -619,15 +618,9 @@ Status CursorImpl::postNew() {
     table_->changedOrder();
     adoptGenerations();
     clearWindows();
-    std::int64_t pos = pos_ == 0 ? 1 : pos_;
-    if (keyed) {
-        auto before = countBefore(row);
-        if (!before) {
-            return before.status();
-        }
-        pos = before.value() + 1;
-    }
-    standOn(std::move(row), pos);
+    // An unkeyed record stays where it was inserted; a keyed one goes to its key place, counted
+    // when asked for.
+    standOn(std::move(row), keyed ? kUnknown : (pos_ == 0 ? 1 : pos_));
     return Status::ok();
 }
 
@@ -681,11 +674,7 @@ Status CursorImpl::postChanges() {
         table_->changedOrder();
         adoptGenerations();
         clearWindows();
-        auto before = countBefore(current_);
-        if (!before) {
-            return before.status();
-        }
-        pos_ = before.value() + 1;
+        pos_ = kUnknown;
     } else {
         ++table_->dataGen;
         seenData_ = table_->dataGen;
@@ -721,7 +710,7 @@ Status CursorImpl::insertRecord(bool after) {
         hasAnchor_ = true;
         anchorAfter_ = after;
         if (after) {
-            ++pos_;
+            pos_ = plus(pos_, 1);
         }
     } else {
         hasAnchor_ = false;
@@ -785,7 +774,7 @@ Status CursorImpl::deleteRecord() {
     if (!behind_.empty()) {
         Row prev = std::move(behind_.front());
         behind_.pop_front();
-        standOn(std::move(prev), pos_ - 1);
+        standOn(std::move(prev), plus(pos_, -1));
         return Status::ok();
     }
     auto before = fetchNear(gone, false, 1, 0);
@@ -793,7 +782,7 @@ Status CursorImpl::deleteRecord() {
         return before.status();
     }
     if (!before->empty()) {
-        standOn(std::move(before->front()), pos_ - 1);
+        standOn(std::move(before->front()), plus(pos_, -1));
         return Status::ok();
     }
     state_ = State::kEmpty;
@@ -873,7 +862,7 @@ Status CursorImpl::next() {
     }
     Row row = std::move(ahead_.front());
     ahead_.pop_front();
-    standOn(std::move(row), pos_ + 1);
+    standOn(std::move(row), plus(pos_, 1));
     return Status::ok();
 }
 
@@ -907,7 +896,7 @@ Status CursorImpl::prior() {
     }
     Row row = std::move(behind_.front());
     behind_.pop_front();
-    standOn(std::move(row), pos_ - 1);
+    standOn(std::move(row), plus(pos_, -1));
     return Status::ok();
 }
 
@@ -924,11 +913,12 @@ Status CursorImpl::moveTo(std::int64_t n) {
         return Status::error(ErrorCode::kNotFound, "There is no record " + std::to_string(n) +
                                                        " in " + table_->fileName + ".");
     }
-    if (state_ == State::kOnRecord && n == pos_) {
+    const bool known = state_ == State::kOnRecord && pos_ > 0;
+    if (known && n == pos_) {
         return Status::ok();
     }
-    const std::int64_t delta = n - pos_;
-    if (state_ == State::kOnRecord && delta > 0 &&
+    const std::int64_t delta = known ? n - pos_ : 0;
+    if (known && delta > 0 &&
         delta <= static_cast<std::int64_t>(ahead_.size())) {
         for (std::int64_t i = 0; i < delta; ++i) {
             behind_.push_front(std::move(current_));
@@ -941,7 +931,7 @@ Status CursorImpl::moveTo(std::int64_t n) {
         standOn(std::move(current_), n);
         return Status::ok();
     }
-    if (state_ == State::kOnRecord && delta < 0 &&
+    if (known && delta < 0 &&
         -delta <= static_cast<std::int64_t>(behind_.size())) {
         for (std::int64_t i = 0; i < -delta; ++i) {
             ahead_.push_front(std::move(current_));
@@ -957,8 +947,7 @@ Status CursorImpl::moveTo(std::int64_t n) {
     // One query from the nearest known place: the first record, the last, or this one.
     const std::int64_t fromStart = n - 1;
     const std::int64_t fromEnd = count.value() - n;
-    const std::int64_t fromHere =
-        state_ == State::kOnRecord ? (delta > 0 ? delta - 1 : -delta - 1) : fromStart + 1;
+    const std::int64_t fromHere = known ? (delta > 0 ? delta - 1 : -delta - 1) : fromStart + 1;
     Result<std::vector<Row>> rows = std::vector<Row>();
     if (fromHere < fromStart && fromHere < fromEnd) {
         rows = fetchNear(current_, delta > 0, 1, fromHere);
@@ -980,11 +969,55 @@ Status CursorImpl::moveTo(std::int64_t n) {
     return Status::ok();
 }
 
-std::int64_t CursorImpl::recNo() {
-    if (!sync()) {
-        return pos_;
+Result<std::int64_t> CursorImpl::position() {
+    Status s = sync();
+    if (!s) {
+        return s;
     }
-    return state_ == State::kEmpty ? 0 : pos_;
+    if (state_ == State::kEmpty) {
+        return std::int64_t{0};
+    }
+    if (pos_ < 0) {
+        if (state_ == State::kNew && !hasAnchor_) {
+            pos_ = 1;
+        } else {
+            auto before = countBefore(state_ == State::kOnRecord ? current_ : anchor_);
+            if (!before) {
+                return before.status();
+            }
+            pos_ = before.value() + 1 + (state_ == State::kNew && anchorAfter_ ? 1 : 0);
+        }
+    }
+    return pos_;
+}
+
+std::int64_t CursorImpl::recNo() {
+    auto pos = position();
+    return pos ? pos.value() : std::max<std::int64_t>(pos_, 0);
+}
+
+bool CursorImpl::atEnd(bool first) {
+    if (!sync() || state_ == State::kEmpty) {
+        return true;
+    }
+    if (pos_ > 0) {
+        return first ? pos_ == 1 : pos_ == recordCount();
+    }
+    // Without a counted position: is there a neighbour on that side?
+    if (state_ == State::kNew) {
+        if (!hasAnchor_) {
+            return true;
+        }
+        if (first == anchorAfter_) {
+            return false;  // the anchor is on that side
+        }
+    }
+    const std::deque<Row>& window = first ? behind_ : ahead_;
+    if (!window.empty()) {
+        return false;
+    }
+    auto rows = fetchNear(state_ == State::kOnRecord ? current_ : anchor_, !first, 1, 0);
+    return rows && rows->empty();
 }
 
 std::int64_t CursorImpl::recordCount() {
@@ -1037,12 +1070,8 @@ Result<bool> CursorImpl::locate(int index, const Value& value, bool fromStart) {
     if (rows->empty()) {
         return false;
     }
-    auto before = countBefore(rows->front());
-    if (!before) {
-        return before.status();
-    }
     clearWindows();
-    standOn(std::move(rows->front()), before.value() + 1);
+    standOn(std::move(rows->front()), kUnknown);  // counted when asked for
     return true;
 }
 

@@ -12,6 +12,10 @@
 // (an insert, delete, key change, sort, rollback) makes the cursor find its record again and count
 // its position (relocate); a change of dataGen only drops the windows and re-reads the current
 // record. The cursor's own writes update what they change and then adopt the new generations.
+//
+// Lazy positions. After a locate, a post that moves a keyed record, or a relocation, `pos_` is
+// unknown (-1) and counted only when someone asks (recNo); steps keep it unknown until then, so a
+// loop of locates and writes (the report browser's write-back) never counts at all.
 
 #include <cstdint>
 #include <deque>
@@ -72,6 +76,10 @@ public:
     Status moveTo(std::int64_t n);
     std::int64_t recNo();
     std::int64_t recordCount();
+    // The position, counted now if a jump or locate left it unknown.
+    Result<std::int64_t> position();
+    // at first (first = true) / at last, without counting the position when it is not known.
+    bool atEnd(bool first);
 
     Result<bool> locate(int index, const Value& value, bool fromStart);
 
@@ -109,7 +117,7 @@ private:
     bool hasAnchor_ = false;      // kNew: the record the new one was inserted next to
     bool anchorAfter_ = false;    // kNew: inserted after the anchor (else before it)
     Row anchor_;
-    std::int64_t anchorPos() const { return anchorAfter_ ? pos_ - 1 : pos_; }
+    std::int64_t anchorPos() const { return anchorAfter_ && pos_ > 0 ? pos_ - 1 : pos_; }
 
     std::deque<Row> ahead_;
     std::deque<Row> behind_;
