@@ -233,7 +233,7 @@ Status Cursor::copyRecordFrom(const Cursor& other) {
     const TableDef& mine = impl_->table().def;
     const TableDef& theirs = other.impl_->table().def;
     const bool otherHasRecord = other.impl_->state() != CursorImpl::State::kEmpty;
-    std::vector<Value> values = impl_->buffer();
+    std::vector<Value> values = impl_->values();
     for (std::size_t i = 0; i < mine.fields.size(); ++i) {
         auto j = theirs.indexOf(mine.fields[i].name);
         if (j) {

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -64,7 +65,8 @@ public:
     Status requireRecordForWrite() const;
     Status requireEditing() const;
     State state() const { return state_; }
-    const std::vector<Value>& buffer() const { return buffer_; }
+    // What the caller sees: the buffer, or the stored record while nothing was changed.
+    const std::vector<Value>& values() const;
 
     Status insertRecord(bool after);
     Status deleteRecord();
@@ -89,8 +91,12 @@ private:
     void adoptGenerations();
     void clearWindows();
     void standOn(Row row, std::int64_t pos);
+    void mergeStored(Row row);  // a fresh read of the current record, keeping the caller's changes
+    void becomeEmpty();
+    void ownTheBuffer();
 
-    Result<Statement*> statement(const std::string& id, const std::string& sql);
+    // The statement `id`, prepared from makeSql() on first use, reset for this one.
+    Result<Statement*> statement(const std::string& id, const std::function<std::string()>& makeSql);
     void bindKey(Statement& s, int first, const Row& row) const;
     Row readRow(const Statement& s) const;
     Result<std::vector<Row>> fetch(Statement& s, std::size_t limit);
@@ -111,7 +117,8 @@ private:
 
     State state_ = State::kEmpty;
     Row current_;                 // kOnRecord: the stored record
-    std::vector<Value> buffer_;   // what the caller sees and writes
+    std::vector<Value> buffer_;   // the caller's changes, once ownBuffer_ (see values())
+    bool ownBuffer_ = false;      // false: the buffer is current_.values (copied on first change)
     std::vector<bool> dirty_;     // kOnRecord: fields whose buffer differs from current_
     std::int64_t pos_ = 0;
     bool hasAnchor_ = false;      // kNew: the record the new one was inserted next to
