@@ -65,27 +65,29 @@ void MainWindow::buildHostMenus() {
     });
 }
 
-void MainWindow::showFormMenuBar(const MenuBarSpec& menus,
-                                 std::function<void(const std::string&)> chosen) {
+void MainWindow::showFormMenuBar(const form::MenuBar& menus, std::function<void(int, int)> chosen) {
     menuBar()->clear();
-    auto callback = std::make_shared<std::function<void(const std::string&)>>(std::move(chosen));
-    for (const MenuPopupSpec& popup : menus) {
+    auto callback = std::make_shared<std::function<void(int, int)>>(std::move(chosen));
+    int popupIndex = 0;
+    for (const form::MenuPopup& popup : menus.popups()) {
         QMenu* menu = menuBar()->addMenu(QString::fromStdString(popup.title));
-        for (const MenuItemSpec& item : popup.items) {
+        int itemIndex = 0;
+        for (const form::MenuItem& item : popup.menu.items()) {
             if (item.separator) {
                 menu->addSeparator();
-                continue;
+            } else {
+                // QMenu shows the text after "\t" in the shortcut column; no QKeySequence is
+                // set, so no key chooses the item.
+                QAction* action = menu->addAction(QString::fromStdString(item.text));
+                connect(action, &QAction::triggered, this, [callback, popupIndex, itemIndex] {
+                    if (*callback) {
+                        (*callback)(popupIndex, itemIndex);
+                    }
+                });
             }
-            // QMenu shows the text after "\t" in the shortcut column; no QKeySequence is
-            // set, so the hint's key reaches the form as a plain key.
-            QAction* action = menu->addAction(QString::fromStdString(item.text));
-            std::string text = item.text;
-            connect(action, &QAction::triggered, this, [callback, text] {
-                if (*callback) {
-                    (*callback)(text);
-                }
-            });
+            ++itemIndex;
         }
+        ++popupIndex;
     }
     formMenus_ = true;
 }
