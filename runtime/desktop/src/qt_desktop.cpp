@@ -45,6 +45,11 @@ FormWindow* QtDesktop::windowOf(const form::Form& form) const {
     return it == windows_.end() ? nullptr : it->second.data();
 }
 
+FormView* QtDesktop::viewOf(const form::Form& form) const {
+    FormWindow* w = windowOf(form);
+    return w == nullptr ? nullptr : &w->view();
+}
+
 void QtDesktop::attach(form::DesktopInput& input) {
     input_ = &input;
 }

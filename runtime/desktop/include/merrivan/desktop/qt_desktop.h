@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "merrivan/desktop/form_view.h"
 #include "merrivan/desktop/main_window.h"
 #include "merrivan/form/desktop.h"
 #include "merrivan/report/report_printer.h"
@@ -58,6 +59,8 @@ public:
     HelpViewer& helpViewer() { return *help_; }
     // The window showing `form`, or nullptr once it is closed.
     FormWindow* windowOf(const form::Form& form) const;
+    // The widgets of `form`'s window, or nullptr once it is closed.
+    FormView* viewOf(const form::Form& form) const;
 
     // Ends every running loop (runUntil returns false), as when the program is told to quit.
     void quit();
