@@ -78,8 +78,12 @@ expect_row_at install 21 15 "C:\\MV"
 expect_row_at install 25 7 "ESC - Quit Installation"
 expect_row_at install 25 38 "ENTER - Accept Directory and Install"
 [ "$(tm display -p -t install '#{cursor_x},#{cursor_y}')" = "19,20" ] || fail "cursor not after C:\\MV"
-tm capture-pane -e -p -t install | sed -n 2p | grep -q '41m' || fail "title box not on red"
-tm capture-pane -e -p -t install | sed -n 21p | grep -q '47m' || fail "field not on light grey"
+# Colours: one row with its escape sequences, as tmux reports the cells.
+row_sgr() { tm capture-pane -e -p -t "$1" -S $(($2 - 1)) -E $(($2 - 1)); }
+row_sgr install 2 | grep -qF $'\e[97m\e[41m           Merrivan Installation' || fail "title box not white on red"
+row_sgr install 8 | grep -qF $'\e[93m\e[44m     Merrivan is a Paradox' || fail "description not yellow on blue"
+row_sgr install 21 | grep -qF $'\e[34m\e[47mC:\\MV  ' || fail "field not blue on light grey"
+row_sgr install 25 | grep -qF $'\e[97m\e[41mESC - Quit Installation\e[93m\e[44m ' || fail "key hint colours"
 tm send-keys -t install BSpace BSpace
 tm send-keys -t install -l 'jobs'
 tm send-keys -t install C-c Left F1
@@ -106,13 +110,30 @@ screen esc | grep -qF "Merrivan has not been installed." || fail "esc: second li
 [ ! -e "$work/home/MV" ] || fail "esc: a directory was created"
 expect_restored esc
 
-# --- 3. SIGTERM while the field waits ---
+# --- 3. SIGINT (Ctrl-Break) then SIGTERM while the field waits ---
 start term
 wait_for term "Directory to be installed to:"
 wait_for_file "$work/term.pid"
+# SIGINT is Ctrl-Break, which the break hook swallows: the program goes on taking keys.
+kill -INT "$(cat "$work/term.pid")"
+tm send-keys -t term -l 'x'
+wait_for term "C:\\MVX"
+[ ! -e "$work/term.status" ] || fail "term: SIGINT ended the program"
 kill -TERM "$(cat "$work/term.pid")"
 wait_for_file "$work/term.status"
 [ "$(cat "$work/term.status")" = "143" ] || fail "term: exit status $(cat "$work/term.status")"
 expect_restored term
 
-echo "real terminal: install, Esc and SIGTERM all passed"
+# --- 4. Another drive letter from the environment: D:\NEW on a directory of its own ---
+mkdir -p "$work/d"
+tm new-session -d -s drive -x 80 -y 25 \
+  "cd '$work/dist' && HOME='$work/home' MERRIVAN_DOS_DRIVE_D='$work/d' ./merrivan-install; echo \$? > '$work/drive.status'; sleep 600"
+wait_for drive "Directory to be installed to:"
+tm send-keys -t drive BSpace BSpace BSpace BSpace BSpace
+tm send-keys -t drive -l 'd:\new'
+tm send-keys -t drive Enter
+wait_for_file "$work/drive.status"
+[ "$(cat "$work/drive.status")" = "0" ] || fail "drive: exit status $(cat "$work/drive.status")"
+cmp -s "$work/dist/READ.ME" "$work/d/NEW/READ.ME" || fail "drive: READ.ME not in D:\\NEW"
+
+echo "real terminal: install, Esc, SIGTERM and drive D: all passed"
