@@ -8,7 +8,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
-#include <QStyle>
 #include <QToolBar>
 
 namespace merrivan::desktop {
@@ -25,10 +24,8 @@ MainWindow::MainWindow() {
     hostToolBar_ = addToolBar(QStringLiteral("Merrivan"));
     hostToolBar_->setObjectName(QStringLiteral("hostToolBar"));
     hostToolBar_->setMovable(false);
-    QAction* exit = hostToolBar_->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton),
-                                            QStringLiteral("Exit"));
-    QAction* help = hostToolBar_->addAction(style()->standardIcon(QStyle::SP_DialogHelpButton),
-                                            QStringLiteral("Help"));
+    QAction* exit = hostToolBar_->addAction(QStringLiteral("Exit"));
+    QAction* help = hostToolBar_->addAction(QStringLiteral("Help"));
     connect(exit, &QAction::triggered, this, [this] {
         if (onExit_) {
             onExit_();
@@ -113,21 +110,17 @@ std::string MainWindow::statusText() const {
     return status_->text().toStdString();
 }
 
-QMdiSubWindow* MainWindow::addFormWindow(QWidget* content, int x, int y, int width, int height,
-                                         const std::string& title) {
-    auto* sub = new QMdiSubWindow;
-    sub->setWidget(content);
-    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+void MainWindow::addFormWindow(QMdiSubWindow* sub, int x, int y, int width, int height,
+                               const std::string& title) {
     sub->setWindowTitle(QString::fromStdString(title));
     Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                            Qt::WindowMinimizeButtonHint;
-    sub->setWindowFlags(flags);
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     area_->addSubWindow(sub, flags);
-    content->setFixedSize(pixels(width), pixels(height));
+    if (QWidget* content = sub->widget()) {
+        content->setFixedSize(pixels(width), pixels(height));
+    }
     sub->adjustSize();
     sub->move(pixels(x), pixels(y));
-    return sub;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -74,7 +74,9 @@ TEST(MainWindow, HostToolBarStatusLineAndFormWindowPlacement) {
     EXPECT_EQ(window.statusText(), "");
 
     auto* content = new QWidget;
-    QMdiSubWindow* sub = window.addFormWindow(content, 360, 360, 8193, 4770, "Merrivan");
+    auto* sub = new QMdiSubWindow;
+    sub->setWidget(content);
+    window.addFormWindow(sub, 360, 360, 8193, 4770, "Merrivan");
     sub->show();
     EXPECT_EQ(sub->pos(), QPoint(24, 24));
     EXPECT_EQ(content->size(), QSize(546, 318));

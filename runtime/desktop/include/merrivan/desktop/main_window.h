@@ -48,11 +48,11 @@ public:
     void setStatusText(const std::string& text);
     std::string statusText() const;
 
-    // Places `content` as a form window at `x`, `y` (twips, from the area's top-left),
-    // its client area `width` × `height` twips, titled `title` (no title bar text when
-    // empty). The window is owned by the area; closing it is left to `closeRequested`.
-    QMdiSubWindow* addFormWindow(QWidget* content, int x, int y, int width, int height,
-                                 const std::string& title);
+    // Places `window` (a sub-window holding a form's page as its widget) at `x`, `y`
+    // (twips, from the area's top-left), its client area `width` × `height` twips, titled
+    // `title` (no title bar text when empty). The area owns the window from now on.
+    void addFormWindow(QMdiSubWindow* window, int x, int y, int width, int height,
+                       const std::string& title);
     QMdiArea* formArea() const { return area_; }
 
     // Called when the user chooses the host's "Exit" or closes the main window.
