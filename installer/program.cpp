@@ -1,5 +1,7 @@
 #include "merrivan/installer/program.h"
 
+#include <memory>
+
 #include "merrivan/installer/checks.h"
 #include "merrivan/installer/copy_files.h"
 #include "merrivan/installer/edit_line.h"
@@ -117,13 +119,15 @@ void restore_on_exit(dos::Machine& machine, const ProgramState& state) {
 }
 
 int run_installer(dos::Machine& machine) {
-    ProgramState state;
+    // Shared with the end routine, which the machine keeps and may run after this returns.
+    const auto shared = std::make_shared<ProgramState>();
+    ProgramState& state = *shared;
     try {
         state.windows_present = windows_is_running(machine);
         if (!state.windows_present) {
             install_keyboard_hooks(machine, state);
         }
-        machine.register_end_routine([&machine, &state] { restore_on_exit(machine, state); });
+        machine.register_end_routine([&machine, shared] { restore_on_exit(machine, *shared); });
         install_critical_error_handler(machine);
         machine.set_colours(kYellow, kBlue);
         machine.clear_screen();
