@@ -115,4 +115,16 @@ wait_for_file "$work/term.status"
 [ "$(cat "$work/term.status")" = "143" ] || fail "term: exit status $(cat "$work/term.status")"
 expect_restored term
 
-echo "real terminal: install, Esc and SIGTERM all passed"
+# --- 4. Another drive letter from the environment: D:\NEW on a directory of its own ---
+mkdir -p "$work/d"
+tm new-session -d -s drive -x 80 -y 25 \
+  "cd '$work/dist' && HOME='$work/home' MERRIVAN_DOS_DRIVE_D='$work/d' ./merrivan-install; echo \$? > '$work/drive.status'; sleep 600"
+wait_for drive "Directory to be installed to:"
+tm send-keys -t drive BSpace BSpace BSpace BSpace BSpace
+tm send-keys -t drive -l 'd:\new'
+tm send-keys -t drive Enter
+wait_for_file "$work/drive.status"
+[ "$(cat "$work/drive.status")" = "0" ] || fail "drive: exit status $(cat "$work/drive.status")"
+cmp -s "$work/dist/READ.ME" "$work/d/NEW/READ.ME" || fail "drive: READ.ME not in D:\\NEW"
+
+echo "real terminal: install, Esc, SIGTERM and drive D: all passed"

@@ -31,12 +31,12 @@
 //   the cursor Open). While Open the cursor is in exactly one of:
 //     Empty    no stored record and no new one: recNo() 0, fields read blank.
 //     OnRecord the buffer holds the stored record identified by its key (keyed) or row (unkeyed).
-//     New      insertRecord() made a blank record that is not stored yet; it counts in recordCount()
-//              and stands at the position where it was inserted (before the current record, or
-//              first in an empty table). post() stores it: a keyed table then moves it to its key
-//              place, an unkeyed table keeps it before the record it was inserted in front of.
-//              deleteRecord() or cancelEdits() drops it and returns to the record it was inserted
-//              before (or Empty).
+//     New      insertRecord() / insertAfterRecord() made a blank record that is not stored yet; it
+//              counts in recordCount() and stands at the position where it was inserted (before or
+//              after the current record, or first in an empty table). post() stores it: a keyed
+//              table then moves it to its key place, an unkeyed table keeps it where it was
+//              inserted. deleteRecord() or cancelEdits() drops it and returns to the record it was
+//              inserted next to (or Empty).
 //   Invariants:
 //     1. isLocked() <=> the buffer differs from the stored record, or the state is New.
 //     2. 1 <= recNo() <= recordCount() whenever the state is not Empty; recNo() 0 iff Empty.
@@ -113,6 +113,9 @@ public:
     // --- records -----------------------------------------------------------------------------
     // Inserts a blank New record before the current one (see the state machine). Needs edit mode.
     Status insertRecord();
+    // The same, after the current record (on the last record: a new last record). In a keyed table
+    // the two differ only until the post puts the record at its key place.
+    Status insertAfterRecord();
     // Deletes the current record; the cursor then stands on the record that followed it, or on the
     // new last record, or the table is Empty. Needs edit mode.
     Status deleteRecord();
@@ -144,9 +147,9 @@ public:
     // An unknown field name is an error (kNotFound).
     Result<bool> locateFirst(std::string_view field, std::string_view text);
     Result<bool> locateNext(std::string_view field, std::string_view text);
-    // The same with a typed value (blank finds a blank field).
-    Result<bool> locateFirst(std::string_view field, const Value& value);
-    Result<bool> locateNext(std::string_view field, const Value& value);
+    // The same with a typed value (blank finds a blank field; a text value is typed text).
+    Result<bool> locateFirstValue(std::string_view field, const Value& value);
+    Result<bool> locateNextValue(std::string_view field, const Value& value);
 
     // --- working with other cursors ----------------------------------------------------------
     // Makes this cursor a cursor on `other`'s table standing on `other`'s current stored record

@@ -26,6 +26,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "merrivan/form/desktop.h"
 #include "merrivan/form/fdl.h"
 #include "merrivan/form/object.h"
 #include "merrivan/form/value.h"
@@ -42,7 +43,7 @@ class Runtime;
 class RecordModel;
 class FormModule;
 
-class Form {
+class Form : public std::enable_shared_from_this<Form> {
 public:
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
@@ -159,12 +160,20 @@ private:
     friend class Dispatcher;
     friend class RecordModel;
     Form(Runtime& runtime, FormDescription desc, const FormModule* module);
+    // Sends objectChanged once the desktop knows the form.
+    void notify(const FormObject& object, Change what);
+    Status closedError() const;
+    // Commits the focused field's typing and writes a Locked record; refused → error box.
+    Status leaveRecord();
+    Status recordOp(Status (*op)(db::Cursor&));
 
     Runtime* runtime_;
     FormDescription desc_;
     const FormModule* module_;
     std::unique_ptr<FormObject> page_;
     std::vector<FormObject*> tabOrder_;
+    struct HandlerTable;
+    std::unique_ptr<HandlerTable> handlers_;
     std::unique_ptr<RecordModel> record_;
     std::map<std::type_index, std::any> locals_;
     Variables vars_;
@@ -173,6 +182,7 @@ private:
     FormObject* mouseDownOn_ = nullptr;
     bool hidden_ = false;
     bool open_ = false;
+    bool onDesktop_ = false;  // formOpened has been sent
     int waiting_ = 0;
     bool returned_ = false;
     Value returnValue_;

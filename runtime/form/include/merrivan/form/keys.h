@@ -33,6 +33,16 @@ inline constexpr int kDelete = 46;
 inline constexpr int k0 = 48;       // '0' … '9' are 48 … 57
 inline constexpr int kA = 65;       // 'A' … 'Z' are 65 … 90
 inline constexpr int kF1 = 112;     // F1 … F12 are 112 … 123
+inline constexpr int kF2 = 113;
+inline constexpr int kF3 = 114;
+inline constexpr int kF4 = 115;
+inline constexpr int kF5 = 116;
+inline constexpr int kF6 = 117;
+inline constexpr int kF7 = 118;
+inline constexpr int kF8 = 119;
+inline constexpr int kF9 = 120;
+inline constexpr int kF10 = 121;
+inline constexpr int kF11 = 122;
 inline constexpr int kF12 = 123;
 }  // namespace vk
 

@@ -109,7 +109,9 @@ private:
     bool visible_ = true;
     bool readOnly_ = false;
     std::string value_;
-    bool editing_ = false;  // value_ holds typing not yet committed
+    std::string committed_;  // an unbound object's committed value
+    bool editing_ = false;   // value_ holds typing not yet committed
+    bool committing_ = false;  // its changeValue is running
     int caret_ = 0;
     Variables vars_;
 };

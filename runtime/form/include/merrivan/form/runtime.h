@@ -96,6 +96,8 @@ private:
     friend class Form;
     friend class Dispatcher;
     friend class RecordModel;
+    void removeForm(Form& form);
+    Status fail(Status status);  // shows "Form Error" and returns the status
 
     Desktop* desktop_;
     db::Session* session_;

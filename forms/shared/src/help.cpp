@@ -1,0 +1,16 @@
+#include "merrivan/forms/help.h"
+
+#include <string>
+
+#include "merrivan/forms/picture_buttons.h"
+
+namespace merrivan::forms {
+
+void loadHelp(form::Runtime& runtime, std::optional<int> context) {
+    runtime.setStatus(std::string(kLoadingHelp));
+    const std::string file(kHelpFile);
+    if (context) (void)runtime.helpContext(file, *context);
+    else (void)runtime.helpContents(file);
+}
+
+}  // namespace merrivan::forms

@@ -1,0 +1,94 @@
+// The picture-button handlers (see picture_buttons.h for the behaviour).
+#include <cctype>
+#include <string>
+
+#include "merrivan/form/form.h"
+#include "merrivan/form/object.h"
+#include "merrivan/forms/help.h"
+#include "merrivan/forms/picture_buttons.h"
+
+namespace merrivan::forms {
+namespace {
+
+using form::Event;
+using form::EventKind;
+using form::FormObject;
+
+constexpr std::string_view kIsDown = "BTNISDOWN";
+constexpr std::string_view kMouseOk = "MOUSEOK";
+
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
+void setFace(FormObject& button, std::string_view face, bool visible) {
+    if (FormObject* f = button.find(face)) f->setVisible(visible);
+}
+
+// The raised face on top; hiding it shows the pressed face underneath.
+void showRaised(FormObject& button, bool raised) { setFace(button, "btnUp", raised); }
+
+// True when the guard swallowed this event (MOUSEOK was 0: it is 1 now).
+bool swallowedByGuard(Event& e) {
+    if (e.form().vars().number(kMouseOk) != 0) return false;
+    e.form().vars().set(kMouseOk, 1);
+    e.disableDefault();
+    return true;
+}
+
+}  // namespace
+
+void attachPictureButton(form::FormModule& module, const PictureButtonSpec& spec) {
+    const std::string button(spec.button);
+    const Guard guard = spec.guard;
+    const std::string status(spec.statusText);
+
+    module.on(button, EventKind::kOpen, [](Event& e) {
+        FormObject& b = *e.target();
+        setFace(b, "btnUp", true);
+        setFace(b, "btnDown", true);
+        setFace(b, "btnDn", true);
+        b.vars().set(kIsDown, false);
+    });
+    module.on(button, EventKind::kMouseDown, [guard](Event& e) {
+        if (guard == Guard::kPress && swallowedByGuard(e)) return;
+        FormObject& b = *e.target();
+        showRaised(b, false);
+        b.vars().set(kIsDown, true);
+    });
+    module.on(button, EventKind::kMouseUp, [](Event& e) {
+        FormObject& b = *e.target();
+        showRaised(b, true);
+        bool press = b.vars().logical(kIsDown) && e.isInside();
+        b.vars().set(kIsDown, false);
+        if (press) (void)b.press();
+    });
+    module.on(button, EventKind::kMouseEnter, [guard, status](Event& e) {
+        if (guard == Guard::kEnter && swallowedByGuard(e)) return;
+        FormObject& b = *e.target();
+        if (e.isLeftDown() && b.vars().logical(kIsDown)) showRaised(b, false);
+        if (!status.empty()) e.runtime().setStatus(status);
+    });
+    module.on(button, EventKind::kMouseExit, [](Event& e) {
+        if (e.isLeftDown()) showRaised(*e.target(), true);
+    });
+}
+
+void attachHelpPush(form::FormModule& module) {
+    for (const PictureButtonSpec& spec : pictureButtons()) {
+        if (!sameName(spec.module, module.name()) || !(spec.helpContents || spec.helpContext)) continue;
+        std::optional<int> context = spec.helpContents ? std::nullopt : spec.helpContext;
+        module.on(std::string(spec.button), EventKind::kPushButton,
+                  [context](Event& e) { loadHelp(e.runtime(), context); });
+    }
+}
+
+void attachPictureButtons(form::FormModule& module) {
+    for (const PictureButtonSpec& spec : pictureButtons())
+        if (sameName(spec.module, module.name())) attachPictureButton(module, spec);
+}
+
+}  // namespace merrivan::forms

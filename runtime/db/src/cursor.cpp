@@ -1,0 +1,246 @@
+#include "merrivan/db/cursor.h"
+
+#include "cursor_impl.h"
+#include "merrivan/db/session.h"
+
+namespace merrivan::db {
+
+using detail::CursorImpl;
+
+namespace {
+
+Status notOpen() { return Status::error(ErrorCode::kState, "The table cursor is not open."); }
+
+const std::string kNoName;
+const TableDef kNoTable;
+
+}  // namespace
+
+Cursor::Cursor() = default;
+Cursor::Cursor(Cursor&&) noexcept = default;
+Cursor& Cursor::operator=(Cursor&& other) noexcept {
+    if (this != &other) {
+        if (impl_) {
+            (void)impl_->post();
+        }
+        impl_ = std::move(other.impl_);
+    }
+    return *this;
+}
+
+Cursor::~Cursor() {
+    if (impl_) {
+        (void)impl_->post();  // best effort; close() reports a refusal
+    }
+}
+
+Status Cursor::open(Session& session, std::string_view tableName) {
+    Status closed = close();
+    if (!closed) {
+        return closed;
+    }
+    auto table = session.engine()->table(tableName);
+    if (!table) {
+        return table.status();
+    }
+    auto impl = std::make_unique<CursorImpl>(session.engine(), table.value());
+    Status started = impl->start();
+    if (!started) {
+        return started;
+    }
+    impl_ = std::move(impl);
+    return Status::ok();
+}
+
+Status Cursor::close() {
+    if (!impl_) {
+        return Status::ok();
+    }
+    Status posted = impl_->post();
+    if (!posted) {
+        return posted;
+    }
+    impl_.reset();
+    return Status::ok();
+}
+
+void Cursor::abandon() { impl_.reset(); }
+
+bool Cursor::isOpen() const { return impl_ != nullptr; }
+
+const std::string& Cursor::tableName() const { return impl_ ? impl_->table().fileName : kNoName; }
+
+const TableDef& Cursor::definition() const { return impl_ ? impl_->table().def : kNoTable; }
+
+Status Cursor::edit() {
+    if (!impl_) {
+        return notOpen();
+    }
+    impl_->editing = true;
+    return Status::ok();
+}
+
+Status Cursor::endEdit() {
+    if (!impl_) {
+        return notOpen();
+    }
+    Status posted = impl_->post();
+    if (!posted) {
+        return posted;
+    }
+    impl_->editing = false;
+    return Status::ok();
+}
+
+bool Cursor::isEditing() const { return impl_ && impl_->editing; }
+bool Cursor::isLocked() const { return impl_ && impl_->isLocked(); }
+
+Status Cursor::post() { return impl_ ? impl_->post() : notOpen(); }
+
+void Cursor::cancelEdits() {
+    if (impl_) {
+        impl_->cancelEdits();
+    }
+}
+
+Result<Value> Cursor::value(std::string_view field) const {
+    if (!impl_) {
+        return notOpen();
+    }
+    auto index = impl_->fieldIndex(field);
+    if (!index) {
+        return index.status();
+    }
+    if (!impl_->isLocked()) {
+        Status synced = impl_->sync();
+        if (!synced) {
+            return synced;
+        }
+    }
+    return impl_->valueAt(index.value());
+}
+
+Result<std::string> Cursor::text(std::string_view field) const {
+    auto v = value(field);
+    if (!v) {
+        return v.status();
+    }
+    return formatFieldText(v.value());
+}
+
+Status Cursor::setValue(std::string_view field, const Value& value) {
+    if (!impl_) {
+        return notOpen();
+    }
+    auto index = impl_->fieldIndex(field);
+    if (!index) {
+        return index.status();
+    }
+    Status s = impl_->sync();
+    if (!s || !(s = impl_->requireRecordForWrite())) {
+        return s;
+    }
+    return impl_->setValueAt(index.value(), value);
+}
+
+Status Cursor::setText(std::string_view field, std::string_view text) {
+    if (!impl_) {
+        return notOpen();
+    }
+    auto index = impl_->fieldIndex(field);
+    if (!index) {
+        return index.status();
+    }
+    const FieldDef& f = impl_->table().def.fields[static_cast<std::size_t>(index.value())];
+    auto parsed = parseFieldText(f.type, text, f.name);
+    if (!parsed) {
+        return parsed.status();
+    }
+    return setValue(field, parsed.value());
+}
+
+Status Cursor::insertRecord() { return impl_ ? impl_->insertRecord(false) : notOpen(); }
+Status Cursor::insertAfterRecord() { return impl_ ? impl_->insertRecord(true) : notOpen(); }
+Status Cursor::deleteRecord() { return impl_ ? impl_->deleteRecord() : notOpen(); }
+Status Cursor::first() { return impl_ ? impl_->first() : notOpen(); }
+Status Cursor::last() { return impl_ ? impl_->last() : notOpen(); }
+Status Cursor::next() { return impl_ ? impl_->next() : notOpen(); }
+Status Cursor::prior() { return impl_ ? impl_->prior() : notOpen(); }
+Status Cursor::moveTo(std::int64_t n) { return impl_ ? impl_->moveTo(n) : notOpen(); }
+
+std::int64_t Cursor::recNo() { return impl_ ? impl_->recNo() : 0; }
+std::int64_t Cursor::recordCount() { return impl_ ? impl_->recordCount() : 0; }
+bool Cursor::atFirst() { return recNo() <= 1; }
+bool Cursor::atLast() { return recNo() >= recordCount(); }
+bool Cursor::isEmpty() { return recordCount() == 0; }
+
+Result<bool> Cursor::locateFirst(std::string_view field, std::string_view text) {
+    return locateFirstValue(field, Value(std::string(text)));
+}
+
+Result<bool> Cursor::locateNext(std::string_view field, std::string_view text) {
+    return locateNextValue(field, Value(std::string(text)));
+}
+
+Result<bool> Cursor::locateFirstValue(std::string_view field, const Value& value) {
+    if (!impl_) {
+        return notOpen();
+    }
+    auto index = impl_->fieldIndex(field);
+    if (!index) {
+        return index.status();
+    }
+    return impl_->locate(index.value(), value, true);
+}
+
+Result<bool> Cursor::locateNextValue(std::string_view field, const Value& value) {
+    if (!impl_) {
+        return notOpen();
+    }
+    auto index = impl_->fieldIndex(field);
+    if (!index) {
+        return index.status();
+    }
+    return impl_->locate(index.value(), value, false);
+}
+
+Status Cursor::attach(const Cursor& other) {
+    if (!other.impl_) {
+        return Status::error(ErrorCode::kState, "The cursor to attach to is not open.");
+    }
+    if (&other == this) {
+        return Status::ok();
+    }
+    Status closed = close();
+    if (!closed) {
+        return closed;
+    }
+    impl_ = CursorImpl::attachedTo(*other.impl_);
+    return Status::ok();
+}
+
+Status Cursor::copyRecordFrom(const Cursor& other) {
+    if (!impl_) {
+        return notOpen();
+    }
+    if (!other.impl_) {
+        return Status::error(ErrorCode::kState, "The cursor to copy from is not open.");
+    }
+    Status s = impl_->sync();
+    if (!s || !(s = impl_->requireRecordForWrite())) {
+        return s;
+    }
+    const TableDef& mine = impl_->table().def;
+    const TableDef& theirs = other.impl_->table().def;
+    const bool otherHasRecord = other.impl_->state() != CursorImpl::State::kEmpty;
+    std::vector<Value> values = impl_->buffer();
+    for (std::size_t i = 0; i < mine.fields.size(); ++i) {
+        auto j = theirs.indexOf(mine.fields[i].name);
+        if (j) {
+            values[i] = otherHasRecord ? other.impl_->valueAt(*j) : Value();
+        }
+    }
+    return impl_->setAll(values);
+}
+
+}  // namespace merrivan::db

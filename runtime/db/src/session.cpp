@@ -1,0 +1,193 @@
+#include "merrivan/db/session.h"
+
+#include "engine.h"
+#include "merrivan/db/cursor.h"
+#include "merrivan/db/sql_access.h"
+#include "merrivan/db/transaction.h"
+#include "statement.h"
+
+namespace merrivan::db {
+
+using detail::Engine;
+using detail::Statement;
+
+Result<Session> Session::open(SessionPaths paths) {
+    auto engine = Engine::open(std::move(paths));
+    if (!engine) {
+        return engine.status();
+    }
+    return Session(std::move(engine.value()));
+}
+
+Session::Session(std::shared_ptr<Engine> engine) : engine_(std::move(engine)) {}
+Session::Session(Session&&) noexcept = default;
+Session& Session::operator=(Session&&) noexcept = default;
+Session::~Session() = default;
+
+const SessionPaths& Session::paths() const { return engine_->paths(); }
+
+bool Session::exists(std::string_view tableName) const {
+    auto file = engine_->resolve(tableName);
+    return file && file->exists;
+}
+
+Status Session::create(std::string_view tableName, const TableDef& def) {
+    auto file = engine_->resolve(tableName);
+    if (!file) {
+        return file.status();
+    }
+    if (file->exists) {
+        return Status::error(ErrorCode::kIo, file->fileName + " already exists.");
+    }
+    Status valid = def.validate();
+    if (!valid) {
+        return valid;
+    }
+    return engine_->createTable(file.value(), def).status();
+}
+
+Result<TableDef> Session::describe(std::string_view tableName) {
+    auto state = engine_->table(tableName);
+    if (!state) {
+        return state.status();
+    }
+    return state.value()->def;
+}
+
+Status Session::empty(std::string_view tableName) {
+    auto state = engine_->table(tableName);
+    if (!state) {
+        return state.status();
+    }
+    auto& table = *state.value();
+    const int rc = detail::execute(engine_->db(), "DELETE FROM " + table.qualified);
+    if (rc != SQLITE_OK) {
+        return engine_->fail(rc, table.fileName);
+    }
+    table.count = 0;
+    table.changedOrder();
+    return Status::ok();
+}
+
+Status Session::sort(std::string_view tableName, const std::vector<std::string>& fields) {
+    auto state = engine_->table(tableName);
+    if (!state) {
+        return state.status();
+    }
+    auto& table = *state.value();
+    if (table.def.isKeyed()) {
+        return Status::error(ErrorCode::kState,
+                             table.fileName + " is keyed; it always keeps its key order.");
+    }
+    if (fields.empty()) {
+        return Status::error(ErrorCode::kInvalidValue, "A sort needs at least one field.");
+    }
+    std::string orderBy;
+    for (const std::string& name : fields) {
+        auto index = table.def.indexOf(name);
+        if (!index) {
+            return Status::error(ErrorCode::kInvalidValue,
+                                 table.fileName + " has no field \"" + name + "\".");
+        }
+        orderBy += blankToNull(quoteIdentifier(table.def.fields[static_cast<std::size_t>(*index)].name)) + ", ";
+    }
+    orderBy += "rowid";  // equal records keep their order
+    std::string columns;
+    for (const auto& field : table.def.fields) {
+        columns += (columns.empty() ? "" : ", ") + quoteIdentifier(field.name);
+    }
+
+    auto tx = transaction();
+    if (!tx) {
+        return tx.status();
+    }
+    // Copies go after the last row in sorted order; then the originals go.
+    auto maxRow = Statement::prepare(engine_->db(), "SELECT max(rowid) FROM " + table.qualified);
+    if (!maxRow) {
+        return maxRow.status();
+    }
+    int rc = maxRow->step();
+    if (rc != SQLITE_ROW) {
+        return engine_->fail(rc, table.fileName);
+    }
+    const std::int64_t last = maxRow->columnInt(0);
+    maxRow = Statement();
+    rc = detail::execute(engine_->db(), "INSERT INTO " + table.qualified + " (" + columns +
+                                            ") SELECT " + columns + " FROM " + table.qualified +
+                                            " ORDER BY " + orderBy);
+    if (rc != SQLITE_OK) {
+        return engine_->fail(rc, table.fileName);
+    }
+    auto remove = Statement::prepare(engine_->db(),
+                                     "DELETE FROM " + table.qualified + " WHERE rowid <= ?1");
+    if (!remove) {
+        return remove.status();
+    }
+    remove->bindInt(1, last);
+    rc = remove->step();
+    if (rc != SQLITE_DONE) {
+        return engine_->fail(rc, table.fileName);
+    }
+    remove = Statement();
+    Status committed = tx->commit();
+    if (!committed) {
+        return committed;
+    }
+    table.changedOrder();
+    return Status::ok();
+}
+
+Result<Cursor> Session::openCursor(std::string_view tableName) {
+    Cursor cursor;
+    Status opened = cursor.open(*this, tableName);
+    if (!opened) {
+        return opened;
+    }
+    return cursor;
+}
+
+Result<Transaction> Session::transaction() {
+    auto depth = engine_->begin();
+    if (!depth) {
+        return depth.status();
+    }
+    return Transaction(engine_, depth.value());
+}
+
+Transaction::Transaction(std::shared_ptr<detail::Engine> engine, int depth)
+    : engine_(std::move(engine)), depth_(depth) {}
+
+Transaction::Transaction(Transaction&& other) noexcept
+    : engine_(std::move(other.engine_)), depth_(other.depth_) {
+    other.engine_ = nullptr;
+}
+
+Transaction& Transaction::operator=(Transaction&& other) noexcept {
+    if (this != &other) {
+        rollback();
+        engine_ = std::move(other.engine_);
+        depth_ = other.depth_;
+        other.engine_ = nullptr;
+    }
+    return *this;
+}
+
+Transaction::~Transaction() { rollback(); }
+
+Status Transaction::commit() {
+    if (!engine_) {
+        return Status::error(ErrorCode::kState, "The transaction has already ended.");
+    }
+    Status s = engine_->commit(depth_);
+    engine_ = nullptr;
+    return s;
+}
+
+void Transaction::rollback() {
+    if (engine_) {
+        engine_->rollback(depth_);
+        engine_ = nullptr;
+    }
+}
+
+}  // namespace merrivan::db

@@ -1,0 +1,3 @@
+#pragma once
+// The one place runtime/db includes SQLite.
+#include <sqlite3.h>

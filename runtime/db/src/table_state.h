@@ -1,0 +1,40 @@
+#pragma once
+// What the session knows about one open table, shared by every cursor on it.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "merrivan/db/field_type.h"
+
+namespace merrivan::db::detail {
+
+struct TableState {
+    std::filesystem::path path;
+    std::string fileName;   // "MERRIVAN.DB", for messages
+    std::string schema;     // the attached schema's name ("t3")
+    std::string sqlTable;   // the SQL table's name as stored in the file
+    std::string qualified;  // "t3"."MERRIVAN", quoted, for SQL text
+    TableDef def;
+
+    // Number of stored records; -1 when it must be counted again.
+    std::int64_t count = -1;
+    // Generations, bumped by every change of this session: orderGen when records come, go or move
+    // (insert, delete, a key change, sort, replace, rollback); dataGen on every write;
+    // structureGen when the table was replaced by one of another structure.
+    std::uint64_t orderGen = 1;
+    std::uint64_t dataGen = 1;
+    std::uint64_t structureGen = 1;
+    // PRAGMA data_version at the last check: a change means another program wrote the file.
+    std::int64_t dataVersion = -1;
+    // The transaction depth in which the file was created (0: created outside one, or committed).
+    // Rolling that transaction back removes the file again.
+    int createdAtDepth = 0;
+
+    void changedOrder() {
+        ++orderGen;
+        ++dataGen;
+    }
+};
+
+}  // namespace merrivan::db::detail

@@ -1,0 +1,151 @@
+#pragma once
+// The widgets that show the objects of a form, one widget per object, placed at the
+// object's twips position inside its parent's widget. Each knows the object it shows;
+// the live properties (visible, value, label) are set from the form model.
+
+#include <QPixmap>
+#include <QWidget>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "merrivan/form/fdl.h"
+
+class QLineEdit;
+class QComboBox;
+class QAbstractButton;
+
+namespace merrivan::desktop {
+
+class ObjectWidget : public QWidget {
+    Q_OBJECT
+public:
+    ObjectWidget(const form::ObjectDescription& object, QWidget* parent);
+
+    const std::string& formObjectName() const { return name_; }
+    form::ObjectKind kind() const { return kind_; }
+
+    // The native widget that takes the user's input (an edit line, a drop-down list, a
+    // button), or this widget itself.
+    virtual QWidget* inputWidget() { return this; }
+    // The value shown: field text, list choice, "True"/"False" for radio and check boxes.
+    virtual void showValue(const std::string& value) { (void)value; }
+    virtual std::string shownValue() const { return {}; }
+    virtual void showLabel(const std::string& label) { (void)label; }
+    // A plain button or picture button drawn pressed while the mouse holds it.
+    virtual void showPressed(bool pressed) { (void)pressed; }
+
+protected:
+    void paintBackgroundAndFrame(QPainter& painter);
+
+    std::string name_;
+    form::ObjectKind kind_;
+    std::optional<form::Rgb> colour_;
+    form::Rgb textColour_;
+    form::FrameStyle frame_;
+    std::optional<form::Rgb> frameColour_;
+};
+
+// page, box, picture button (holding its two faces) and the multi-record object.
+class BoxWidget : public ObjectWidget {
+    Q_OBJECT
+public:
+    BoxWidget(const form::ObjectDescription& object, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// Static text, one or more lines.
+class TextWidget : public ObjectWidget {
+    Q_OBJECT
+public:
+    TextWidget(const form::ObjectDescription& object, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void fitText();
+
+    std::vector<std::string> lines_;
+    form::Font font_;
+    form::Align align_;
+};
+
+// A labelled field: the label inside the frame, the white edit area to its right
+// (an edit line, or a drop-down list for list fields).
+class FieldWidget : public ObjectWidget {
+    Q_OBJECT
+public:
+    FieldWidget(const form::ObjectDescription& object, QWidget* parent);
+
+    QWidget* inputWidget() override;
+    void showValue(const std::string& value) override;
+    std::string shownValue() const override;
+    void showLabel(const std::string& label) override;
+    QLineEdit* edit() const { return edit_; }
+    QComboBox* list() const { return list_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void placeEditArea();
+
+    std::string label_;
+    form::Font font_;
+    form::Align align_;
+    int labelWidth_;  // pixels; -1: measured
+    QLineEdit* edit_ = nullptr;
+    QComboBox* list_ = nullptr;
+};
+
+// Radio-style two-state button or check box, with its caption.
+class ChoiceWidget : public ObjectWidget {
+    Q_OBJECT
+public:
+    ChoiceWidget(const form::ObjectDescription& object, QWidget* parent);
+
+    QWidget* inputWidget() override;
+    void showValue(const std::string& value) override;
+    std::string shownValue() const override;
+    void showLabel(const std::string& label) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QAbstractButton* button_ = nullptr;
+};
+
+// A plain push button with an icon and/or a caption.
+class ButtonWidget : public ObjectWidget {
+    Q_OBJECT
+public:
+    ButtonWidget(const form::ObjectDescription& object, QWidget* parent);
+
+    QWidget* inputWidget() override;
+    void showLabel(const std::string& label) override;
+    void showPressed(bool pressed) override;
+
+private:
+    QAbstractButton* button_ = nullptr;
+};
+
+// A picture, drawn at its natural size from the top-left corner of the object.
+class BitmapWidget : public ObjectWidget {
+    Q_OBJECT
+public:
+    BitmapWidget(const form::ObjectDescription& object, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap pixmap_;
+};
+
+}  // namespace merrivan::desktop

@@ -1,0 +1,105 @@
+#include "merrivan/desktop/form_view.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <cctype>
+
+namespace merrivan::desktop {
+namespace {
+
+bool sameName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
+}
+
+}  // namespace
+
+FormView::FormView(const form::FormDescription& form) {
+    auto* page = new BoxWidget(form.page, nullptr);
+    page->move(0, 0);
+    objects_.push_back(page);
+    for (const form::ObjectDescription& child : form.page.children) {
+        build(child, page);
+    }
+    page_ = page;
+    owned_.reset(page);
+}
+
+FormView::~FormView() {
+    // The page belongs to whoever placed it in a window once it has a parent.
+    if (owned_ && owned_->parent() != nullptr) {
+        (void)owned_.release();
+    }
+}
+
+QWidget* FormView::page() const {
+    return page_;
+}
+
+void FormView::build(const form::ObjectDescription& object, QWidget* parent) {
+    ObjectWidget* widget = nullptr;
+    switch (object.kind) {
+        case form::ObjectKind::kHidden:
+            return;
+        case form::ObjectKind::kPage:
+        case form::ObjectKind::kBox:
+        case form::ObjectKind::kPictureButton:
+        case form::ObjectKind::kRecords:
+            widget = new BoxWidget(object, parent);
+            break;
+        case form::ObjectKind::kText:
+            widget = new TextWidget(object, parent);
+            break;
+        case form::ObjectKind::kField:
+        case form::ObjectKind::kList:
+            widget = new FieldWidget(object, parent);
+            break;
+        case form::ObjectKind::kRadio:
+        case form::ObjectKind::kCheckBox:
+            widget = new ChoiceWidget(object, parent);
+            break;
+        case form::ObjectKind::kButton:
+            widget = new ButtonWidget(object, parent);
+            break;
+        case form::ObjectKind::kBitmap:
+            widget = new BitmapWidget(object, parent);
+            break;
+    }
+    objects_.push_back(widget);
+    if (!object.visible) {
+        widget->hide();
+    }
+    if (parent != nullptr && object.kind == form::ObjectKind::kBitmap &&
+        static_cast<ObjectWidget*>(parent)->kind() == form::ObjectKind::kPictureButton) {
+        // The faces of a picture button: the button takes the mouse, not its pictures.
+        widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    for (const form::ObjectDescription& child : object.children) {
+        build(child, widget);
+    }
+}
+
+ObjectWidget* FormView::find(const std::string& name) const {
+    for (ObjectWidget* w : objects_) {
+        if (!w->formObjectName().empty() && sameName(w->formObjectName(), name)) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+ObjectWidget* FormView::objectOf(QWidget* widget) const {
+    for (QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+        auto* object = qobject_cast<ObjectWidget*>(w);
+        if (object != nullptr &&
+            std::find(objects_.begin(), objects_.end(), object) != objects_.end()) {
+            return object;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace merrivan::desktop

@@ -1,0 +1,69 @@
+#pragma once
+// The dispatcher: the one place where events are built, passed through the form-level handlers
+// (pre-filter pass) and the target's handlers, and followed by the default action. It is also the
+// Runtime's DesktopInput.
+//
+// Invariants:
+//   1. A form is kept alive (shared handle) for as long as one of its events is dispatched.
+//   2. After each handler the dispatcher checks that the form is still open; a form closed by a
+//      handler gets no further handlers and no default action.
+//   3. Input for a form that waits, or is closed, is dropped before any event is built.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "merrivan/form/desktop.h"
+#include "merrivan/form/event.h"
+#include "merrivan/status.h"
+
+namespace merrivan::form {
+
+class Form;
+class FormObject;
+class Runtime;
+
+class Dispatcher : public DesktopInput {
+public:
+    explicit Dispatcher(Runtime& runtime) : runtime_(runtime) {}
+
+    // Builds and dispatches one event; `fill` sets its details. Returns the event after its
+    // handlers so the caller can look at isDefaultDisabled(). The default action is the caller's.
+    Event send(EventKind kind, Form& form, FormObject* target, const std::function<void(Event&)>& fill = {});
+
+    // The form whose handler runs now (the innermost), or nullptr outside any handler.
+    Form* runningForm() const { return running_.empty() ? nullptr : running_.back(); }
+
+    // Operations with their default actions, used by Form and by the input below.
+    Status press(Form& form, FormObject& object);
+    void key(Form& form, FormObject* target, int virtualKey, int shiftState, const std::string& text);
+    // Commits the focused object's typing (validation, changeValue, commit). Error: box shown.
+    Status commitFocused(Form& form);
+    Status moveFocus(Form& form, FormObject* to);
+    void openObjects(Form& form);
+
+    // DesktopInput
+    void mouseDown(Form& form, FormObject& object, const MouseState& state) override;
+    void mouseUp(Form& form, FormObject& object, const MouseState& state) override;
+    void mouseEnter(Form& form, FormObject& object, const MouseState& state) override;
+    void mouseExit(Form& form, FormObject& object, const MouseState& state) override;
+    void keyPressed(Form& form, int virtualKey, int shiftState, const std::string& text) override;
+    void menuChosen(int popupIndex, int itemIndex) override;
+    void focusRequested(Form& form, FormObject& object) override;
+    void listItemChosen(Form& form, FormObject& object, int itemIndex) override;
+    void caretMoved(Form& form, FormObject& object, int caret) override;
+    void closeRequested(Form& form) override;
+
+private:
+    bool takesInput(const Form& form) const;
+    void keyDefault(Form& form, int virtualKey, int shiftState, const std::string& text);
+    void typeCharacter(Form& form, FormObject& object, const std::string& character);
+    void editKey(Form& form, FormObject& object, int virtualKey);
+    Status changeValue(Form& form, FormObject& object, const std::string& newValue);
+    void moveInTabOrder(Form& form, bool forward);
+
+    Runtime& runtime_;
+    std::vector<Form*> running_;
+};
+
+}  // namespace merrivan::form

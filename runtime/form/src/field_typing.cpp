@@ -1,0 +1,110 @@
+#include "field_typing.h"
+
+#include <cctype>
+
+#include "merrivan/db/value.h"
+#include "merrivan/form/object.h"
+#include "text_util.h"
+
+namespace merrivan::form {
+namespace {
+
+// The table type an unbound object's stated type stands for; nullopt for text without a limit,
+// long integers and logicals, which are checked here.
+std::optional<db::FieldType> typeOf(const FormObject& object) {
+    switch (object.valueType()) {
+        case ValueType::kText:
+            if (object.textLength() > 0) return db::FieldType::alpha(object.textLength());
+            return std::nullopt;
+        case ValueType::kDate: return db::FieldType::date();
+        case ValueType::kNumber: return db::FieldType::number();
+        case ValueType::kSmallInt: return db::FieldType::shortInt();
+        case ValueType::kLongInt:
+        case ValueType::kLogical: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool isLongIntPrefix(std::string_view s) {
+    size_t i = 0;
+    if (i < s.size() && s[i] == '-') ++i;
+    size_t digits = 0;
+    for (; i < s.size(); ++i, ++digits)
+        if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
+    if (digits > 10) return false;
+    if (digits == 10) {
+        long long v = std::stoll(std::string(s));
+        return v >= -2147483648LL && v <= 2147483647LL;
+    }
+    return true;
+}
+
+std::string why(const std::string& name, const db::FieldType& type) {
+    switch (type.kind) {
+        case db::FieldKind::kAlpha:
+            return name + " holds at most " + std::to_string(type.size) + " characters.";
+        case db::FieldKind::kDate: return name + " takes a date, such as 3/1/1993.";
+        case db::FieldKind::kNumber: return name + " takes a number, such as 12 or 2.5.";
+        case db::FieldKind::kShort: return name + " takes a whole number from -32768 to 32767.";
+    }
+    return name + " does not take that character.";
+}
+
+}  // namespace
+
+std::string displayName(const FormObject& object) {
+    if (object.binding() == Binding::kTableField) return object.fieldName();
+    std::string label = object.label();
+    while (!label.empty() && (label.back() == ' ' || label.back() == ':')) label.pop_back();
+    std::string clean;
+    for (char c : label)
+        if (c != '&') clean += c;
+    if (!clean.empty()) return clean;
+    return object.name().empty() ? std::string("This field") : object.name();
+}
+
+std::optional<std::string> refuseTyping(const FormObject& object, const db::FieldType* fieldType,
+                                        std::string_view partial) {
+    const std::string name = displayName(object);
+    if (fieldType) {
+        if (db::isTypingAcceptable(*fieldType, partial)) return std::nullopt;
+        return why(name, *fieldType);
+    }
+    if (object.valueType() == ValueType::kLongInt) {
+        if (isLongIntPrefix(partial)) return std::nullopt;
+        return name + " takes a whole number, such as 42.";
+    }
+    std::optional<db::FieldType> type = typeOf(object);
+    if (!type || db::isTypingAcceptable(*type, partial)) return std::nullopt;
+    return why(name, *type);
+}
+
+Result<std::string> normaliseValue(const FormObject& object, const db::FieldType* fieldType,
+                                   std::string_view text) {
+    const std::string name = displayName(object);
+    if (object.valueType() == ValueType::kLogical) {
+        if (detail::sameName(text, "True")) return std::string("True");
+        if (detail::sameName(text, "False") || text.empty()) return std::string("False");
+        return Status::error(ErrorCode::kInvalidValue, name + " is either True or False.");
+    }
+    std::optional<db::FieldType> own;
+    if (!fieldType) {
+        if (object.valueType() == ValueType::kLongInt) {
+            size_t b = text.find_first_not_of(' ');
+            size_t e = text.find_last_not_of(' ');
+            std::string_view t = b == std::string_view::npos ? std::string_view() : text.substr(b, e - b + 1);
+            if (t.empty()) return std::string();
+            if (t != "-" && isLongIntPrefix(t)) return std::to_string(std::stoll(std::string(t)));
+            return Status::error(ErrorCode::kInvalidValue,
+                                 name + ": " + std::string(text) + " is not a whole number.");
+        }
+        own = typeOf(object);
+        if (!own) return std::string(text);
+        fieldType = &*own;
+    }
+    auto value = db::parseFieldText(*fieldType, text, name);
+    if (!value) return value.status();
+    return db::formatFieldText(value.value());
+}
+
+}  // namespace merrivan::form

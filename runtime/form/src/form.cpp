@@ -1,0 +1,185 @@
+// Form: objects, window, modal wait, return, close, focus, buttons and keys.
+// The record operations are in form_records.cpp.
+
+#include "merrivan/form/form.h"
+
+#include "dispatcher.h"
+#include "handler_table.h"
+#include "merrivan/form/runtime.h"
+#include "record_model.h"
+#include "text_util.h"
+
+namespace merrivan::form {
+namespace {
+
+void collect(FormObject& o, std::vector<FormObject*>& out) {
+    out.push_back(&o);
+    for (const auto& c : o.children()) collect(*c, out);
+}
+
+std::string utf8(int code) {
+    std::string out;
+    auto c = static_cast<unsigned>(code);
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+}  // namespace
+
+Form::Form(Runtime& runtime, FormDescription desc, const FormModule* module)
+    : runtime_(&runtime), desc_(std::move(desc)), module_(module), title_(desc_.title) {}
+
+Form::~Form() = default;
+
+void Form::notify(const FormObject& object, Change what) {
+    if (onDesktop_ && open_) runtime_->desktop().objectChanged(*this, object, what);
+}
+
+Status Form::closedError() const {
+    return Status::error(ErrorCode::kState, "The form " + desc_.module + " is closed.");
+}
+
+FormObject* Form::object(std::string_view name) const {
+    if (!page_) return nullptr;
+    size_t dot = name.find('.');
+    if (dot == std::string_view::npos) {
+        if (detail::sameName(page_->name(), name)) return page_.get();
+        return page_->find(name);
+    }
+    FormObject* container = object(name.substr(0, dot));
+    std::string_view rest = name.substr(dot + 1);
+    while (container) {
+        dot = rest.find('.');
+        std::string_view part = rest.substr(0, dot);
+        container = container->find(part);
+        if (dot == std::string_view::npos) return container;
+        rest = rest.substr(dot + 1);
+    }
+    return nullptr;
+}
+
+std::vector<FormObject*> Form::allObjects() const {
+    std::vector<FormObject*> out;
+    if (page_) collect(*page_, out);
+    return out;
+}
+
+// --- window -------------------------------------------------------------------------------------
+
+Status Form::setTitle(std::string title) {
+    if (!open_) return closedError();
+    title_ = std::move(title);
+    if (onDesktop_) runtime_->desktop().formTitleChanged(*this);
+    return Status::ok();
+}
+
+Status Form::hide() {
+    if (!open_) return closedError();
+    if (!hidden_) {
+        hidden_ = true;
+        if (onDesktop_) runtime_->desktop().formVisibilityChanged(*this);
+    }
+    return Status::ok();
+}
+
+Status Form::show() {
+    if (!open_) return closedError();
+    if (hidden_) {
+        hidden_ = false;
+        if (onDesktop_) runtime_->desktop().formVisibilityChanged(*this);
+    }
+    return Status::ok();
+}
+
+// --- wait, return, close -----------------------------------------------------------------------
+
+Result<Value> Form::wait() {
+    if (!open_) return closedError();
+    FormHandle self = shared_from_this();
+    std::shared_ptr<Form> caller;
+    if (Form* running = runtime_->dispatcher_->runningForm(); running && running != this)
+        caller = running->shared_from_this();
+    if (caller) {
+        if (caller->waiting_++ == 0 && caller->onDesktop_) runtime_->desktop().formInputEnabled(*caller, false);
+    }
+    bool done = returned_ || runtime_->desktop().runUntil([this] { return returned_ || !open_; });
+    if (caller) {
+        if (--caller->waiting_ == 0 && caller->open_) {
+            if (caller->onDesktop_) runtime_->desktop().formInputEnabled(*caller, true);
+            caller->record_->reread();
+        }
+    }
+    if (returned_) {
+        returned_ = false;
+        Value v = std::move(returnValue_);
+        returnValue_ = Value();
+        return v;
+    }
+    if (!open_) return Value();
+    (void)done;
+    return Status::error(ErrorCode::kState,
+                         "The form " + desc_.module + " was still open when the program stopped waiting for it.");
+}
+
+Status Form::formReturn(Value value) {
+    if (!open_) return closedError();
+    if (Status s = leaveRecord(); !s) return s;
+    returnValue_ = std::move(value);
+    returned_ = true;
+    return Status::ok();
+}
+
+Status Form::close() {
+    if (!open_) return closedError();
+    FormHandle self = shared_from_this();
+    if (Status s = leaveRecord(); !s) return s;
+    Event ev = runtime_->dispatcher_->send(EventKind::kClose, *this, nullptr);
+    if (!open_) return Status::ok();  // a handler closed it already
+    if (ev.isDefaultDisabled())
+        return Status::error(ErrorCode::kState, "The form " + desc_.module + " stays open.");
+    open_ = false;
+    focus_ = nullptr;
+    record_->close();
+    runtime_->removeForm(*this);
+    if (onDesktop_) runtime_->desktop().formClosed(*this);
+    onDesktop_ = false;
+    return Status::ok();
+}
+
+// --- focus, buttons, keys ----------------------------------------------------------------------
+
+Status Form::moveFocus(FormObject& object) {
+    if (!open_) return closedError();
+    return runtime_->dispatcher_->moveFocus(*this, &object);
+}
+
+Status Form::pressButton(std::string_view objectName) {
+    if (!open_) return closedError();
+    FormObject* o = object(objectName);
+    if (!o)
+        return Status::error(ErrorCode::kNotFound,
+                             "The form " + desc_.module + " has no object named " + std::string(objectName) + ".");
+    return pressButton(*o);
+}
+
+Status Form::pressButton(FormObject& object) {
+    if (!open_) return closedError();
+    return runtime_->dispatcher_->press(*this, object);
+}
+
+Status Form::sendKey(int character, int virtualKey, int shiftState) {
+    if (!open_) return closedError();
+    runtime_->dispatcher_->key(*this, nullptr, virtualKey, shiftState, character > 0 ? utf8(character) : std::string());
+    return Status::ok();
+}
+
+}  // namespace merrivan::form

@@ -1,0 +1,189 @@
+// The record operations of a form with a data model table (see the record model in form.h).
+//
+// Every operation that leaves the current record first calls leaveRecord(): the focused field's
+// typing is committed (changeValue), then a Locked record is posted. A refusal shows the error box
+// and returns the error; the form stays on the record with the typing kept.
+
+#include "dispatcher.h"
+#include "merrivan/db/cursor.h"
+#include "merrivan/form/form.h"
+#include "merrivan/form/runtime.h"
+#include "record_model.h"
+
+namespace merrivan::form {
+namespace {
+
+constexpr const char* kNotSavedTitle = "Record not saved";
+
+Status noTable(const Form& form) {
+    return Status::error(ErrorCode::kState, "The form " + form.moduleName() + " has no table.");
+}
+
+}  // namespace
+
+bool Form::hasTable() const { return !desc_.table.empty(); }
+
+std::string Form::tableName() const {
+    if (record_ && record_->isOpen()) return record_->cursor().tableName();
+    return desc_.table;
+}
+
+Status Form::leaveRecord() {
+    if (!record_) return Status::ok();
+    if (focus_)
+        if (Status s = runtime_->dispatcher_->commitFocused(*this); !s) return s;
+    if (!record_->isOpen()) return Status::ok();
+    db::Cursor& c = record_->cursor();
+    if (!c.isLocked()) return Status::ok();
+    if (Status s = c.post(); !s) {
+        runtime_->errorBox(kNotSavedTitle, s.message());
+        return s;
+    }
+    record_->refresh();
+    return Status::ok();
+}
+
+Status Form::recordOp(Status (*op)(db::Cursor&)) {
+    if (!open_) return closedError();
+    if (!hasTable()) return noTable(*this);
+    if (Status s = record_->ensureOpen(); !s) return s;
+    if (Status s = leaveRecord(); !s) return s;
+    Status s = op(record_->cursor());
+    record_->refresh();
+    if (focus_) notify(*focus_, Change::kCaret);
+    return s;
+}
+
+Status Form::editMode() {
+    return recordOp([](db::Cursor& c) { return c.isEditing() ? Status::ok() : c.edit(); });
+}
+
+Status Form::endEdit() {
+    return recordOp([](db::Cursor& c) { return c.isEditing() ? c.endEdit() : Status::ok(); });
+}
+
+bool Form::isEditMode() const { return record_ && record_->isOpen() && record_->cursor().isEditing(); }
+
+Status Form::insertRecord() {
+    Status s = recordOp([](db::Cursor& c) {
+        if (!c.isEditing())
+            if (Status e = c.edit(); !e) return e;
+        return c.insertRecord();
+    });
+    return s;
+}
+
+Status Form::deleteRecord() {
+    if (!open_) return closedError();
+    if (!hasTable()) return noTable(*this);
+    if (Status s = record_->ensureOpen(); !s) return s;
+    // The typing in the record that goes is dropped with it.
+    if (focus_) focus_->editing_ = false;
+    db::Cursor& c = record_->cursor();
+    if (!c.isEditing())
+        if (Status e = c.edit(); !e) return e;
+    Status s = c.deleteRecord();
+    if (!s && s.code() != ErrorCode::kNotFound) runtime_->errorBox("Record not deleted", s.message());
+    record_->refresh();
+    return s;
+}
+
+Status Form::firstRecord() { return recordOp([](db::Cursor& c) { return c.first(); }); }
+Status Form::lastRecord() { return recordOp([](db::Cursor& c) { return c.last(); }); }
+Status Form::nextRecord() {
+    return recordOp([](db::Cursor& c) {
+        if (c.isEmpty() || c.atLast()) return Status::error(ErrorCode::kNotFound, "This is the last record.");
+        return c.next();
+    });
+}
+Status Form::priorRecord() {
+    return recordOp([](db::Cursor& c) {
+        if (c.isEmpty() || c.atFirst()) return Status::error(ErrorCode::kNotFound, "This is the first record.");
+        return c.prior();
+    });
+}
+
+Status Form::moveToRecord(std::int64_t n) {
+    if (!open_) return closedError();
+    if (!hasTable()) return noTable(*this);
+    if (Status s = record_->ensureOpen(); !s) return s;
+    if (Status s = leaveRecord(); !s) return s;
+    Status s = record_->cursor().moveTo(n);
+    record_->refresh();
+    return s;
+}
+
+bool Form::atFirst() const {
+    if (!record_ || !record_->ensureOpen()) return false;
+    return !record_->cursor().isEmpty() && record_->cursor().atFirst();
+}
+
+bool Form::atLast() const {
+    if (!record_ || !record_->ensureOpen()) return false;
+    return !record_->cursor().isEmpty() && record_->cursor().atLast();
+}
+
+bool Form::isEmpty() const {
+    if (!record_ || !record_->ensureOpen()) return true;
+    return record_->cursor().isEmpty();
+}
+
+std::int64_t Form::recordNumber() const {
+    if (!record_ || !record_->ensureOpen()) return 0;
+    return record_->cursor().recNo();
+}
+
+std::int64_t Form::recordCount() const {
+    if (!record_ || !record_->ensureOpen()) return 0;
+    return record_->cursor().recordCount();
+}
+
+bool Form::isRecordLocked() const {
+    if (!record_ || !record_->isOpen()) return false;
+    if (record_->cursor().isLocked()) return true;
+    return focus_ && focus_->editing_ && focus_->binding() == Binding::kTableField &&
+           focus_->value_ != record_->bufferText(*focus_);
+}
+
+Status Form::postRecord() {
+    if (!open_) return closedError();
+    if (!hasTable()) return noTable(*this);
+    if (Status s = record_->ensureOpen(); !s) return s;
+    return leaveRecord();
+}
+
+Status Form::revertRecord() {
+    if (!open_) return closedError();
+    if (focus_ && focus_->editing_) {
+        focus_->editing_ = false;
+        if (focus_->binding() == Binding::kNone) {
+            focus_->value_ = focus_->committed_;
+            notify(*focus_, Change::kValue);
+        }
+    }
+    if (record_->isOpen()) record_->cursor().cancelEdits();
+    record_->refresh();
+    return Status::ok();
+}
+
+Result<bool> Form::locateNext(std::string_view field, std::string_view text) {
+    if (!open_) return closedError();
+    if (!hasTable()) return noTable(*this);
+    if (Status s = record_->ensureOpen(); !s) return s;
+    if (Status s = leaveRecord(); !s) return s;
+    Result<bool> found = record_->cursor().locateNext(field, text);
+    record_->refresh();
+    return found;
+}
+
+Status Form::attachCursor(db::Cursor& cursor) {
+    if (!open_) return closedError();
+    if (!hasTable()) return noTable(*this);
+    if (Status s = record_->ensureOpen(); !s) return s;
+    if (Status s = leaveRecord(); !s) return s;
+    if (record_->cursor().isEmpty())
+        return Status::error(ErrorCode::kNotFound, "The form " + desc_.module + " has no record to attach to.");
+    return cursor.attach(record_->cursor());
+}
+
+}  // namespace merrivan::form

@@ -1,0 +1,107 @@
+#include "record_model.h"
+
+#include "merrivan/form/form.h"
+#include "merrivan/form/object.h"
+#include "merrivan/form/runtime.h"
+#include "text_util.h"
+
+namespace merrivan::form {
+namespace {
+
+ValueType valueTypeOf(const db::FieldType& t) {
+    switch (t.kind) {
+        case db::FieldKind::kAlpha: return ValueType::kText;
+        case db::FieldKind::kDate: return ValueType::kDate;
+        case db::FieldKind::kNumber: return ValueType::kNumber;
+        case db::FieldKind::kShort: return ValueType::kSmallInt;
+    }
+    return ValueType::kText;
+}
+
+}  // namespace
+
+Status RecordModel::ensureOpen() {
+    if (cursor_.isOpen()) return Status::ok();
+    const std::string& table = form_.description().table;
+    if (table.empty())
+        return Status::error(ErrorCode::kState, "The form " + form_.moduleName() + " has no table.");
+    if (Status s = cursor_.open(form_.runtime().session(), table); !s) return s;
+    const db::TableDef& def = cursor_.definition();
+    for (FormObject* o : form_.allObjects()) {
+        if (o->binding() != Binding::kTableField) continue;
+        auto index = def.indexOf(o->fieldName());
+        if (!index) {
+            Status s = Status::error(ErrorCode::kNotFound,
+                                     form_.description().fileName + ": " + (o->name().empty() ? "an object" : o->name()) +
+                                         " is bound to the field \"" + o->fieldName() + "\", which " +
+                                         cursor_.tableName() + " does not have.");
+            cursor_.abandon();
+            return s;
+        }
+        const db::FieldType& t = def.fields[static_cast<size_t>(*index)].type;
+        if (!o->description().typeStated) {
+            o->type_ = valueTypeOf(t);
+            o->textLength_ = t.kind == db::FieldKind::kAlpha ? t.size : 0;
+        }
+    }
+    refresh();
+    return Status::ok();
+}
+
+const db::FieldType* RecordModel::fieldType(const FormObject& object) const {
+    if (!cursor_.isOpen() || object.binding() != Binding::kTableField) return nullptr;
+    const db::TableDef& def = cursor_.definition();
+    auto index = def.indexOf(object.fieldName());
+    if (!index) return nullptr;
+    return &def.fields[static_cast<size_t>(*index)].type;
+}
+
+std::string RecordModel::bufferText(const FormObject& object) const {
+    if (!cursor_.isOpen()) return "";
+    auto t = cursor_.text(object.fieldName());
+    return t ? t.value() : std::string();
+}
+
+void RecordModel::refresh() {
+    if (!cursor_.isOpen()) return;
+    for (FormObject* o : form_.allObjects()) {
+        std::string text;
+        switch (o->binding()) {
+            case Binding::kNone: continue;
+            case Binding::kTableField:
+                if (o->editing_) continue;
+                text = bufferText(*o);
+                break;
+            case Binding::kRecordNumber: text = std::to_string(cursor_.recNo()); break;
+            case Binding::kRecordCount: text = std::to_string(cursor_.recordCount()); break;
+        }
+        if (o->value_ != text) {
+            o->value_ = std::move(text);
+            if (o->caret_ > static_cast<int>(detail::characterCount(o->value_)))
+                o->caret_ = static_cast<int>(detail::characterCount(o->value_));
+            form_.notify(*o, Change::kValue);
+        }
+    }
+}
+
+void RecordModel::reread() {
+    if (!cursor_.isOpen() || cursor_.isLocked()) return;
+    bool editing = cursor_.isEditing();
+    db::Cursor fresh;
+    if (cursor_.recNo() > 0 && fresh.attach(cursor_)) {
+        cursor_ = std::move(fresh);
+    } else {
+        // Empty before, or the record went away: stand on the first record again.
+        std::string table = cursor_.tableName();
+        cursor_.abandon();
+        if (!cursor_.open(form_.runtime().session(), table)) return;
+    }
+    if (editing) (void)cursor_.edit();
+    refresh();
+}
+
+void RecordModel::close() {
+    if (cursor_.isOpen()) cursor_.abandon();
+}
+
+}  // namespace merrivan::form

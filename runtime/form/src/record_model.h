@@ -1,0 +1,46 @@
+#pragma once
+// The record behind a form with a data model table: the form's own table cursor, and the link
+// between the cursor's record buffer and the bound objects (their values, their types, the
+// counter fields). The record operations themselves are Form members (form_records.cpp).
+
+#include <string>
+#include <string_view>
+
+#include "merrivan/db/cursor.h"
+#include "merrivan/db/field_type.h"
+#include "merrivan/status.h"
+
+namespace merrivan::form {
+
+class Form;
+class FormObject;
+
+class RecordModel {
+public:
+    explicit RecordModel(Form& form) : form_(form) {}
+
+    bool isOpen() const { return cursor_.isOpen(); }
+    // Opens the cursor on the form's table when it is not open yet, takes the bound objects'
+    // types from the table and checks that every bound field exists. Errors name the FDL file.
+    Status ensureOpen();
+    db::Cursor& cursor() const { return cursor_; }
+
+    // The table field type of a bound object; nullptr when unbound or the table is not open.
+    const db::FieldType* fieldType(const FormObject& object) const;
+    // The stored (buffer) text of a bound object's field.
+    std::string bufferText(const FormObject& object) const;
+
+    // Shows the cursor's record in every bound object that is not being typed into, and the
+    // counters; sends change notices for what changed.
+    void refresh();
+    // Reads the current record again from the table (another form may have written it).
+    void reread();
+    // Closes the cursor without posting (the form posted before).
+    void close();
+
+private:
+    Form& form_;
+    mutable db::Cursor cursor_;
+};
+
+}  // namespace merrivan::form

@@ -1,0 +1,174 @@
+#include "merrivan/form/runtime.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "dispatcher.h"
+#include "form_builder.h"
+#include "merrivan/db/session.h"
+#include "record_model.h"
+#include "text_util.h"
+
+namespace merrivan::form {
+namespace {
+
+constexpr const char* kFormErrorTitle = "Form Error";
+constexpr std::uintmax_t kMaxFdlBytes = 16u * 1024u * 1024u;
+
+// NAME.FDL in `dir`, found without regard to case; nullopt when there is none.
+std::optional<std::filesystem::path> findFdl(const std::filesystem::path& dir, const std::string& name) {
+    std::string wanted = detail::upper(name) + ".FDL";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        if (detail::upper(entry.path().filename().string()) == wanted) return entry.path();
+    }
+    return std::nullopt;
+}
+
+bool isPlainName(std::string_view name) {
+    if (name.empty() || name.size() > 64) return false;
+    for (char c : name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+    return true;
+}
+
+}  // namespace
+
+Runtime::Runtime(Desktop& desktop, db::Session& session, const ModuleRegistry& modules,
+                 std::filesystem::path applicationDirectory)
+    : desktop_(&desktop), session_(&session), modules_(&modules), appDir_(std::move(applicationDirectory)),
+      dispatcher_(std::make_unique<Dispatcher>(*this)) {
+    desktop_->attach(*dispatcher_);
+}
+
+Runtime::~Runtime() {
+    // Forms still open when the runtime goes are dropped without their close events.
+    for (const FormHandle& f : forms_) {
+        f->open_ = false;
+        f->record_->close();
+    }
+}
+
+DesktopInput& Runtime::input() { return *dispatcher_; }
+
+Status Runtime::fail(Status status) {
+    errorBox(kFormErrorTitle, status.message());
+    return status;
+}
+
+Result<FormHandle> Runtime::openForm(std::string_view name) {
+    std::string module(name);
+    if (!isPlainName(module))
+        return fail(Status::error(ErrorCode::kNotFound, "Can not open form \"" + module + "\": not a form name."));
+    auto path = findFdl(appDir_, module);
+    if (!path)
+        return fail(Status::error(ErrorCode::kNotFound, "Can not open form " + detail::upper(module) + ": " +
+                                                            detail::upper(module) + ".FDL was not found."));
+    std::error_code ec;
+    auto size = std::filesystem::file_size(*path, ec);
+    if (ec || size > kMaxFdlBytes)
+        return fail(Status::error(ErrorCode::kIo, "Can not open form " + detail::upper(module) + ": " +
+                                                      path->filename().string() + " can not be read."));
+    std::ifstream in(*path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in && !in.eof())
+        return fail(Status::error(ErrorCode::kIo, "Can not open form " + detail::upper(module) + ": " +
+                                                      path->filename().string() + " can not be read."));
+    auto desc = parseFdl(text.str(), path->filename().string());
+    if (!desc) return fail(desc.status());
+    if (!detail::sameName(desc.value().module, module))
+        return fail(Status::error(ErrorCode::kSyntax, path->filename().string() + " describes the form " +
+                                                          desc.value().module + ", not " + detail::upper(module) + "."));
+    const FormModule* mod = modules_->find(module);
+    auto built = FormBuilder::build(*this, std::move(desc.value()), mod);
+    if (!built) return fail(built.status());
+    FormHandle form = std::move(built.value());
+
+    forms_.push_back(form);
+    form->open_ = true;
+    if (mod)
+        for (const auto& hook : mod->builtHooks()) hook(*form);
+    // The form's open; its default action opens the data model on its first record.
+    Event ev = dispatcher_->send(EventKind::kOpen, *form, nullptr);
+    if (!form->open_) return Status::error(ErrorCode::kState, "The form " + form->moduleName() + " closed while opening.");
+    if (ev.isDefaultDisabled()) {
+        form->open_ = false;
+        removeForm(*form);
+        return Status::error(ErrorCode::kState, "The form " + form->moduleName() + " did not open.");
+    }
+    if (form->hasTable()) {
+        if (Status s = form->record_->ensureOpen(); !s) {
+            form->open_ = false;
+            removeForm(*form);
+            return fail(Status::error(s.code(), "Can not open form " + form->moduleName() + ": " + s.message()));
+        }
+    }
+    dispatcher_->openObjects(*form);
+    if (!form->open_) return form;
+    form->onDesktop_ = true;
+    desktop_->formOpened(*form);
+    dispatcher_->send(EventKind::kArrive, *form, nullptr);
+    if (!form->open_) return form;
+    FormObject* first = nullptr;
+    if (!form->desc_.focus.empty()) first = form->object(form->desc_.focus);
+    if (!first)
+        for (FormObject* o : form->tabOrder_)
+            if (o->isShown() && !o->isReadOnly()) {
+                first = o;
+                break;
+            }
+    if (first && !form->focus_) (void)dispatcher_->moveFocus(*form, first);
+    return form;
+}
+
+void Runtime::removeForm(Form& form) {
+    forms_.erase(std::remove_if(forms_.begin(), forms_.end(), [&](const FormHandle& f) { return f.get() == &form; }),
+                 forms_.end());
+}
+
+Form* Runtime::activeForm() const {
+    for (auto it = forms_.rbegin(); it != forms_.rend(); ++it)
+        if ((*it)->isOpen() && !(*it)->isWaiting()) return it->get();
+    return nullptr;
+}
+
+Status Runtime::run(std::string_view firstForm) {
+    auto first = openForm(firstForm);
+    if (!first) return first.status();
+    first.value().reset();
+    if (desktop_->runUntil([this] { return forms_.empty(); })) return Status::ok();
+    return Status::error(ErrorCode::kState, "The program stopped with forms still open.");
+}
+
+void Runtime::setStatus(std::string text) {
+    status_ = std::move(text);
+    desktop_->setStatusText(status_);
+}
+
+void Runtime::messageBox(const std::string& title, const std::string& text) { desktop_->messageBox(title, text); }
+void Runtime::errorBox(const std::string& title, const std::string& text) { desktop_->errorBox(title, text); }
+
+std::string Runtime::questionBox(const std::string& title, const std::string& text) {
+    return desktop_->questionBox(title, text) == Answer::kYes ? "Yes" : "No";
+}
+
+Status Runtime::helpContents(const std::string& helpFile) { return desktop_->showHelp(helpFile, std::nullopt); }
+Status Runtime::helpContext(const std::string& helpFile, int context) { return desktop_->showHelp(helpFile, context); }
+Status Runtime::printReport(const std::string& reportName) { return desktop_->printReport(reportName); }
+
+void Runtime::showMenuBar(const MenuBar& bar) {
+    menuBar_ = bar;
+    desktop_->showMenuBar(&*menuBar_);
+}
+
+void Runtime::removeMenuBar() {
+    menuBar_.reset();
+    desktop_->showMenuBar(nullptr);
+}
+
+void Runtime::hideHostToolBar() { desktop_->setHostToolBarVisible(false); }
+void Runtime::showHostToolBar() { desktop_->setHostToolBarVisible(true); }
+
+}  // namespace merrivan::form

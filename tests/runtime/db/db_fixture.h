@@ -1,0 +1,80 @@
+#pragma once
+// A session on two temp directories (:WORK: and :PRIV:) and helpers to fill small tables.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "merrivan/db/cursor.h"
+#include "merrivan/db/session.h"
+#include "temp_dir.h"
+
+namespace merrivan::testing {
+
+class DbTest : public ::testing::Test {
+protected:
+    DbTest() {
+        std::filesystem::create_directory(work_ / "work");
+        std::filesystem::create_directory(work_ / "priv");
+        auto s = db::Session::open({work_ / "work", work_ / "priv"});
+        EXPECT_TRUE(s) << s.status().message();
+        session_.emplace(std::move(s.value()));
+    }
+
+    db::Session& session() { return *session_; }
+    std::filesystem::path workPath(const std::string& name) { return work_ / "work" / name; }
+    std::filesystem::path privPath(const std::string& name) { return work_ / "priv" / name; }
+
+    // Creates `name` with (field, type) pairs and a key on the first `key` fields.
+    void create(const std::string& name, const std::vector<std::pair<std::string, std::string>>& fields,
+                int key = 0) {
+        auto def = db::makeTableDef(fields, key);
+        ASSERT_TRUE(def) << def.status().message();
+        Status s = session().create(name, def.value());
+        ASSERT_TRUE(s) << s.message();
+    }
+
+    db::Cursor open(const std::string& name) {
+        auto c = session().openCursor(name);
+        EXPECT_TRUE(c) << c.status().message();
+        return c ? std::move(c.value()) : db::Cursor();
+    }
+
+    // Inserts one record per row: values as typed text, in field order.
+    void insertRows(const std::string& name, const std::vector<std::vector<std::string>>& rows) {
+        db::Cursor c = open(name);
+        ASSERT_TRUE(c.edit());
+        for (const auto& row : rows) {
+            ASSERT_TRUE(c.insertAfterRecord());  // in table order, also in unkeyed tables
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                Status s = c.setText(c.definition().fields[i].name, row[i]);
+                ASSERT_TRUE(s) << s.message();
+            }
+            Status s = c.post();
+            ASSERT_TRUE(s) << s.message();
+        }
+        ASSERT_TRUE(c.close());
+    }
+
+    // The text of one field of every record, in table order, joined by "|".
+    std::string column(const std::string& name, const std::string& field) {
+        db::Cursor c = open(name);
+        std::string out;
+        if (c.isEmpty()) {
+            return out;
+        }
+        EXPECT_TRUE(c.first());
+        bool firstOne = true;
+        do {
+            out += (firstOne ? "" : "|") + c.text(field).value();
+            firstOne = false;
+        } while (c.next());
+        return out;
+    }
+
+private:
+    TempDir work_;
+    std::optional<db::Session> session_;
+};
+
+}  // namespace merrivan::testing

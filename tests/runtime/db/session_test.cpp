@@ -1,0 +1,222 @@
+// Table files: names and aliases, the stored schema, foreign and damaged files, transactions.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "db_fixture.h"
+#include "merrivan/db/cursor.h"
+#include "merrivan/db/session.h"
+#include "merrivan/db/transaction.h"
+
+namespace merrivan::db {
+namespace {
+
+using merrivan::testing::DbTest;
+using merrivan::testing::readFile;
+using merrivan::testing::writeFile;
+
+// The schema text and a query's rows as plain SQLite (any tool) sees them.
+std::string rawQuery(const std::filesystem::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    std::string out;
+    sqlite3_exec(
+        db, sql.c_str(),
+        [](void* o, int n, char** v, char**) {
+            auto* s = static_cast<std::string*>(o);
+            for (int i = 0; i < n; ++i) {
+                *s += (i ? "," : "") + std::string(v[i] ? v[i] : "NULL");
+            }
+            *s += "\n";
+            return 0;
+        },
+        &out, nullptr);
+    sqlite3_close(db);
+    return out;
+}
+
+TEST_F(DbTest, NamesResolveWithOrWithoutDbInAnyCaseAndThroughAliases) {
+    create("SEEKBOX.DB", {{"Value", "A30"}, {"FieldName", "A30"}});
+    create(":PRIV:ANSWER.DB", {{"X", "N"}});
+    EXPECT_TRUE(std::filesystem::exists(workPath("SEEKBOX.DB")));
+    EXPECT_TRUE(std::filesystem::exists(privPath("ANSWER.DB")));
+    for (const char* name : {"SEEKBOX.DB", "seekbox", "SeekBox.db", ":WORK:seekbox", ":work:SEEKBOX.DB"}) {
+        EXPECT_TRUE(session().exists(name)) << name;
+        EXPECT_TRUE(session().describe(name)) << name;
+    }
+    EXPECT_FALSE(session().exists("ANSWER"));
+    EXPECT_TRUE(session().exists(":PRIV:answer"));
+    EXPECT_FALSE(session().exists("MERRIVAN"));
+    auto missing = session().openCursor("MERRIVAN");
+    EXPECT_EQ(missing.status().code(), ErrorCode::kNotFound);
+    EXPECT_EQ(missing.status().message(), "MERRIVAN.DB does not exist.");
+
+    // Names that would reach outside the directory, or an unknown alias, name no table.
+    for (const char* bad : {"", ".DB", "../SEEKBOX", "sub/SEEKBOX", ":HOME:SEEKBOX", ":PRIV", ".."}) {
+        EXPECT_FALSE(session().exists(bad)) << bad;
+        EXPECT_EQ(session().create(bad, makeTableDef({{"X", "N"}}).value()).code(),
+                  ErrorCode::kInvalidValue)
+            << bad;
+    }
+    // Create never replaces a file.
+    Status again = session().create("seekbox", makeTableDef({{"X", "N"}}).value());
+    EXPECT_EQ(again.message(), "SEEKBOX.DB already exists.");
+}
+
+TEST_F(DbTest, TheFileIsPlainSqliteWithTheFieldNamesAndTheKey) {
+    create("MERRIVAN.DB", {{"Company Name", "A60"}, {"Phone Number", "A15"}, {"Contact Date", "D"},
+                          {"ThisRecNum", "N"}, {"Which", "S"}},
+           2);
+    insertRows("MERRIVAN", {{"Acme", "555", "3/1/1993", "1", "21"}, {"", "", "", "", ""}});
+    EXPECT_EQ(rawQuery(workPath("MERRIVAN.DB"), "SELECT sql FROM sqlite_schema"),
+              "CREATE TABLE \"MERRIVAN\" (\"Company Name\" VARCHAR(60) NOT NULL DEFAULT '', "
+              "\"Phone Number\" VARCHAR(15) NOT NULL DEFAULT '', \"Contact Date\" DATE, "
+              "\"ThisRecNum\" REAL, \"Which\" SMALLINT, PRIMARY KEY (\"Company Name\", "
+              "\"Phone Number\")) WITHOUT ROWID\n");
+    EXPECT_EQ(rawQuery(workPath("MERRIVAN.DB"),
+                       "SELECT \"Company Name\", \"Contact Date\", \"ThisRecNum\", \"Which\", "
+                       "typeof(\"Which\") FROM MERRIVAN"),
+              ",NULL,NULL,NULL,null\nAcme,1993-03-01,1.0,21,integer\n");
+    EXPECT_EQ(rawQuery(workPath("MERRIVAN.DB"), "PRAGMA journal_mode"), "delete\n");
+    // The structure reads back as it was made.
+    auto def = session().describe("merrivan");
+    ASSERT_TRUE(def);
+    EXPECT_EQ(def->keyFieldCount, 2);
+    EXPECT_EQ(def->fields[0].name, "Company Name");
+    EXPECT_EQ(def->fields[0].type.code(), "A60");
+    EXPECT_EQ(def->fields[2].type.code(), "D");
+    EXPECT_EQ(def->fields[4].type.code(), "S");
+}
+
+TEST_F(DbTest, AFileThatIsNotATableIsReportedAndLeftUntouched) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    // A foreign SQLite file: a database without our table.
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(workPath("foreign.sqlite").c_str(), &db);
+        sqlite3_exec(db, "CREATE TABLE other(x); INSERT INTO other VALUES (1);", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    std::string wrongTypes;
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(workPath("wrong.sqlite").c_str(), &db);
+        sqlite3_exec(db, "CREATE TABLE MERRIVAN(a BLOB, b);", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    const Case cases[] = {
+        {"garbage", std::string("This is my letter to the world\n", 31) + std::string(5000, 'x')},
+        {"a foreign SQLite database", readFile(workPath("foreign.sqlite"))},
+        {"columns of other kinds", readFile(workPath("wrong.sqlite"))},
+        {"a damaged SQLite header", std::string("SQLite format 3\0", 16) + std::string(2000, '\x7f')},
+        {"an empty file", ""},
+    };
+    for (const Case& c : cases) {
+        writeFile(workPath("MERRIVAN.DB"), c.bytes);
+        EXPECT_TRUE(session().exists("MERRIVAN")) << c.what;
+        auto cursor = session().openCursor("MERRIVAN");
+        ASSERT_FALSE(cursor) << c.what;
+        EXPECT_EQ(cursor.status().code(), ErrorCode::kNotATable) << c.what;
+        EXPECT_EQ(cursor.status().message(), "MERRIVAN.DB is not a table.") << c.what;
+        EXPECT_EQ(session().describe("merrivan.db").status().code(), ErrorCode::kNotATable);
+        EXPECT_FALSE(session().create("MERRIVAN.DB", makeTableDef({{"X", "N"}}).value()));
+        EXPECT_FALSE(session().empty("MERRIVAN"));
+        EXPECT_EQ(readFile(workPath("MERRIVAN.DB")), c.bytes) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(workPath("MERRIVAN.DB-journal"))) << c.what;
+    }
+}
+
+class TransactionTest : public DbTest {
+protected:
+    void SetUp() override {
+        create("T.DB", {{"K", "A5"}, {"N", "N"}}, 1);
+        insertRows("T", {{"a", "1"}, {"b", "2"}, {"c", "3"}});
+    }
+};
+
+TEST_F(TransactionTest, ABatchThatFailsMidwayLeavesTheTableAsItWas) {
+    Cursor c = open("T");
+    ASSERT_TRUE(c.edit());
+    {
+        auto tx = session().transaction();
+        ASSERT_TRUE(tx);
+        ASSERT_TRUE(c.setText("N", "10"));
+        ASSERT_TRUE(c.next());  // posts
+        ASSERT_TRUE(c.deleteRecord());
+        ASSERT_TRUE(c.insertRecord());
+        ASSERT_TRUE(c.setText("K", "a"));  // a duplicate: the batch fails here
+        ASSERT_EQ(c.post().code(), ErrorCode::kKeyViolation);
+        c.cancelEdits();
+    }  // no commit: rolled back
+    EXPECT_EQ(column("T", "K"), "a|b|c");
+    EXPECT_EQ(column("T", "N"), "1|2|3");
+    EXPECT_EQ(c.recordCount(), 3);
+    EXPECT_EQ(c.text("K").value(), "c");  // the cursor found its record again
+    EXPECT_EQ(c.recNo(), 3);
+
+    // Inner scopes: rolling one back keeps the outer one's writes.
+    {
+        auto outer = session().transaction();
+        ASSERT_TRUE(outer);
+        ASSERT_TRUE(c.first());
+        ASSERT_TRUE(c.setText("N", "100"));
+        ASSERT_TRUE(c.post());
+        {
+            auto inner = session().transaction();
+            ASSERT_TRUE(inner);
+            ASSERT_TRUE(c.deleteRecord());
+        }
+        ASSERT_TRUE(outer->commit());
+    }
+    EXPECT_EQ(column("T", "K"), "a|b|c");
+    EXPECT_EQ(column("T", "N"), "100|2|3");
+}
+
+TEST_F(TransactionTest, AKilledProgramLeavesAllOrNothing) {
+    create("W.DB", {{"Text", "A255"}});
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A second program: writes a batch larger than its cache, so that changed pages reach the
+        // file, and is killed before the batch ends.
+        auto s = Session::open(session().paths());
+        auto tx = s.value().transaction();
+        auto t = s.value().openCursor("T");
+        (void)t.value().edit();
+        (void)t.value().setText("N", "99");
+        (void)t.value().post();
+        auto w = s.value().openCursor("W");
+        (void)w.value().edit();
+        for (int i = 0; i < 12000; ++i) {
+            (void)w.value().insertAfterRecord();
+            (void)w.value().setText("Text", std::string(250, static_cast<char>('a' + i % 26)));
+            (void)w.value().post();
+        }
+        _exit(std::filesystem::exists(workPath("W.DB-journal")) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the killed batch left no journal behind";
+    EXPECT_EQ(column("T", "N"), "1|2|3");
+    EXPECT_EQ(open("W").recordCount(), 0);
+    EXPECT_FALSE(std::filesystem::exists(workPath("W.DB-journal")));  // rolled back on reading
+}
+
+TEST_F(TransactionTest, ATableCreatedInARolledBackBatchIsGoneAgain) {
+    {
+        auto tx = session().transaction();
+        create("NEW.DB", {{"X", "N"}});
+        insertRows("NEW", {{"1"}});
+    }
+    EXPECT_FALSE(session().exists("NEW"));
+    create("NEW.DB", {{"X", "N"}});
+    EXPECT_EQ(column("NEW", "X"), "");
+}
+
+}  // namespace
+}  // namespace merrivan::db

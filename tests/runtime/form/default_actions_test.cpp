@@ -1,0 +1,106 @@
+// The runtime's default actions on a form without a table: focus movement, typing and its
+// refusals, toggles, editing keys.
+#include <gtest/gtest.h>
+
+#include "form_test_support.h"
+#include "merrivan/form/keys.h"
+
+namespace merrivan::form::testing {
+namespace {
+
+class DefaultActionsTest : public FormTest {
+protected:
+    void SetUp() override {
+        FormTest::SetUp();
+        form_ = open("EVENTS");
+        ASSERT_TRUE(form_);
+    }
+    std::string focused() const { return form_->focus() ? form_->focus()->name() : "(none)"; }
+    std::string value(const char* name) const { return form_->object(name)->value(); }
+    FormHandle form_;
+};
+
+TEST_F(DefaultActionsTest, TabShiftTabAndEnterMoveInTabOrder) {
+    // Tab stops in object order: Short, When, Amount, Choice, Tick (buttons are not tab stops).
+    struct Step {
+        int key;
+        int shift;
+        const char* expected;
+    };
+    const Step steps[] = {
+        {vk::kTab, 0, "When"},   {vk::kReturn, 0, "Amount"}, {vk::kTab, 0, "Choice"},
+        {vk::kTab, 0, "Tick"},   {vk::kTab, 0, "Short"},     {vk::kTab, shift::kShift, "Tick"},
+        {vk::kTab, shift::kShift, "Choice"},
+    };
+    for (const Step& s : steps) {
+        desk_.key(s.key, s.shift);
+        desk_.runPending();
+        EXPECT_EQ(focused(), s.expected) << keyName(s.key) << " shift " << s.shift;
+    }
+}
+
+TEST_F(DefaultActionsTest, TypingIsRefusedWhereTheValueCannotBeValid) {
+    struct Case {
+        const char* field;
+        const char* typed;
+        const char* kept;
+        const char* status;  // the last status text, "" for none
+    };
+    const Case cases[] = {
+        {"Short", "abcdefg", "abcde", "Short holds at most 5 characters."},
+        {"When", "3/x1/1993", "3/1/1993", "When takes a date, such as 3/1/1993."},
+        {"When", "x", "", "When takes a date, such as 3/1/1993."},
+        {"Amount", "12a.5", "12.5", "Amount takes a number, such as 12 or 2.5."},
+    };
+    for (const Case& c : cases) {
+        desk_.focus(c.field).type(c.typed);
+        desk_.runPending();
+        EXPECT_EQ(value(c.field), c.kept) << c.field << " " << c.typed;
+        EXPECT_EQ(desk_.statusText(), c.status) << c.field << " " << c.typed;
+        desk_.key(vk::kEscape);  // back to the committed value
+        desk_.runPending();
+    }
+    EXPECT_TRUE(desk_.boxes().empty());
+}
+
+TEST_F(DefaultActionsTest, AnIncompleteValueKeepsTheFocusAndTheTyping) {
+    desk_.focus("When").type("3/1").key(vk::kTab);
+    desk_.runPending();
+    ASSERT_EQ(desk_.boxes().size(), 1u);
+    EXPECT_EQ(desk_.boxes()[0].title, "Invalid value");
+    EXPECT_NE(desk_.boxes()[0].text.find("When"), std::string::npos) << desk_.boxes()[0].text;
+    EXPECT_EQ(focused(), "When");
+    EXPECT_EQ(value("When"), "3/1");
+    // Completing it lets the focus go, and the value is committed in its display form.
+    desk_.type("/93").key(vk::kTab);
+    desk_.runPending();
+    EXPECT_EQ(focused(), "Amount");
+    EXPECT_EQ(value("When"), "3/1/1993");
+}
+
+TEST_F(DefaultActionsTest, PushTogglesRadioButtonsAndCheckBoxes) {
+    desk_.click("Choice").click("Tick");
+    desk_.runPending();
+    EXPECT_EQ(value("Choice"), "True");
+    EXPECT_EQ(value("Tick"), "True");
+    EXPECT_EQ(focused(), "Tick");
+    desk_.type(" ");  // Space on the focused check box presses it
+    desk_.runPending();
+    EXPECT_EQ(value("Tick"), "False");
+    ASSERT_TRUE(form_->pressButton("Choice").isOk());
+    EXPECT_EQ(value("Choice"), "False");
+}
+
+TEST_F(DefaultActionsTest, EditingKeysAndEscape) {
+    desk_.type("abd").key(vk::kLeft).type("c").key(vk::kEnd).key(vk::kBack).key(vk::kHome).key(vk::kDelete);
+    desk_.runPending();
+    EXPECT_EQ(value("Short"), "bc");
+    desk_.key(vk::kTab);  // committed
+    desk_.key(vk::kTab, shift::kShift).type("x").key(vk::kEscape);
+    desk_.runPending();
+    EXPECT_EQ(value("Short"), "bc");
+    EXPECT_EQ(focused(), "Short");
+}
+
+}  // namespace
+}  // namespace merrivan::form::testing

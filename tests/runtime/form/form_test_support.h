@@ -1,0 +1,73 @@
+#pragma once
+// A runtime on the scripted desktop over a fresh directory: the FDL fixtures are the application
+// directory, tables live in a scratch working directory.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+#include "merrivan/db/cursor.h"
+#include "merrivan/db/session.h"
+#include "merrivan/form/runtime.h"
+#include "merrivan/form/scripted_desktop.h"
+
+namespace merrivan::form::testing {
+
+class FormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static std::atomic<int> counter{0};
+        dir_ = std::filesystem::temp_directory_path() /
+               ("merrivan-form-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_ / "work");
+        std::filesystem::create_directories(dir_ / "priv");
+        auto s = db::Session::open(db::SessionPaths{dir_ / "work", dir_ / "priv"});
+        ASSERT_TRUE(s.isOk()) << s.status().message();
+        session_.emplace(std::move(s).value());
+        runtime_ = std::make_unique<Runtime>(desk_, *session_, modules_, MERRIVAN_FORM_FIXTURES);
+    }
+    void TearDown() override {
+        runtime_.reset();
+        session_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+    FormHandle open(std::string_view name) {
+        auto r = runtime_->openForm(name);
+        EXPECT_TRUE(r.isOk()) << r.status().message();
+        return r.isOk() ? r.value() : nullptr;
+    }
+
+    // Creates a table from (name, type) pairs and fills it with rows of texts.
+    void makeTable(const std::string& name, const std::vector<std::pair<std::string, std::string>>& fields,
+                   int keyFields, const std::vector<std::vector<std::string>>& rows) {
+        auto def = db::makeTableDef(fields, keyFields);
+        ASSERT_TRUE(def.isOk()) << def.status().message();
+        ASSERT_TRUE(session_->create(name, def.value()).isOk());
+        auto c = session_->openCursor(name);
+        ASSERT_TRUE(c.isOk()) << c.status().message();
+        ASSERT_TRUE(c->edit().isOk());
+        for (const auto& row : rows) {
+            ASSERT_TRUE(c->insertRecord().isOk());
+            for (size_t i = 0; i < row.size(); ++i) ASSERT_TRUE(c->setText(fields[i].first, row[i]).isOk());
+            auto posted = c->post();
+            ASSERT_TRUE(posted.isOk()) << posted.message();
+        }
+        ASSERT_TRUE(c->close().isOk());
+    }
+
+    std::filesystem::path dir_;
+    ScriptedDesktop desk_;
+    ModuleRegistry modules_;
+    std::optional<db::Session> session_;
+    std::unique_ptr<Runtime> runtime_;
+};
+
+}  // namespace merrivan::form::testing

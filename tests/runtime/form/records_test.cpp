@@ -1,0 +1,159 @@
+// The record model: moves by key, counters, posting when a record is left, a key violation that
+// keeps the typing, Esc, insert, delete, locate, attaching a cursor.
+#include <gtest/gtest.h>
+
+#include "form_test_support.h"
+#include "merrivan/form/keys.h"
+
+namespace merrivan::form::testing {
+namespace {
+
+class RecordsTest : public FormTest {
+protected:
+    void SetUp() override {
+        FormTest::SetUp();
+        makeTable("CONTACTS.DB", {{"Name", "A10"}, {"City", "A10"}, {"Since", "D"}}, 1,
+                  {{"Ann", "Bath", "3/1/1993"}, {"Bob", "Cork", ""}, {"Cy", "Derby", ""}});
+        modules_.add("CONTACTS").onForm(EventKind::kArrive, [](Event& e) {
+            if (!e.isPreFilter()) (void)e.form().editMode();
+        });
+        form_ = open("contacts");
+        ASSERT_TRUE(form_);
+    }
+    std::string value(const char* name) const { return form_->object(name)->value(); }
+    std::string counter() const { return value("Record_Number") + " of " + value("Number_of_Records"); }
+    // The stored City of the record whose Name is `name` ("" when there is none).
+    std::string storedCity(const std::string& name) {
+        auto c = session_->openCursor("CONTACTS");
+        EXPECT_TRUE(c.isOk());
+        auto found = c->locateFirst("Name", name);
+        if (!found.isOk() || !found.value()) return "";
+        return c->text("City").value();
+    }
+    FormHandle form_;
+};
+
+TEST_F(RecordsTest, DefaultKeysMoveAndTheCounterFollows) {
+    EXPECT_EQ(value("Name"), "Ann");
+    EXPECT_EQ(counter(), "1 of 3");
+    struct Step {
+        int key;
+        int shift;
+        const char* name;
+        const char* counter;
+    };
+    const Step steps[] = {
+        {vk::kNext, 0, "Bob", "2 of 3"},           {vk::kNext, 0, "Cy", "3 of 3"},
+        {vk::kNext, 0, "Cy", "3 of 3"},            {vk::kPrior, 0, "Bob", "2 of 3"},
+        {vk::kHome, shift::kCtrl, "Ann", "1 of 3"}, {vk::kPrior, 0, "Ann", "1 of 3"},
+        {vk::kEnd, shift::kCtrl, "Cy", "3 of 3"},
+    };
+    for (const Step& s : steps) {
+        desk_.key(s.key, s.shift);
+        desk_.runPending();
+        EXPECT_EQ(value("Name"), s.name) << keyName(s.key);
+        EXPECT_EQ(counter(), s.counter) << keyName(s.key);
+    }
+    EXPECT_TRUE(form_->moveToRecord(2).isOk());
+    EXPECT_EQ(value("Name"), "Bob");
+    EXPECT_EQ(form_->moveToRecord(9).code(), ErrorCode::kNotFound);
+    EXPECT_EQ(value("Name"), "Bob");
+    EXPECT_TRUE(desk_.boxes().empty());
+}
+
+TEST_F(RecordsTest, AChangedRecordIsWrittenWhenLeft) {
+    desk_.key(vk::kTab).key(vk::kEnd).type("shire");  // City of Ann
+    desk_.runPending();
+    EXPECT_EQ(value("City"), "Bathshire");
+    EXPECT_TRUE(form_->isRecordLocked());
+    EXPECT_EQ(storedCity("Ann"), "Bath");  // not yet written
+    desk_.key(vk::kNext);
+    desk_.runPending();
+    EXPECT_EQ(value("Name"), "Bob");
+    EXPECT_FALSE(form_->isRecordLocked());
+    EXPECT_EQ(storedCity("Ann"), "Bathshire");
+    // Esc drops unposted typing: nothing is written.
+    desk_.type("X").key(vk::kEscape).key(vk::kPrior);
+    desk_.runPending();
+    EXPECT_EQ(storedCity("Bob"), "Cork");
+}
+
+TEST_F(RecordsTest, InsertThenAKeyViolationKeepsTheTyping) {
+    desk_.key(vk::kInsert).type("Bob").key(vk::kTab).type("Ely");
+    desk_.runPending();
+    EXPECT_EQ(counter(), "1 of 4");  // the new record stands before Ann
+    EXPECT_TRUE(form_->isRecordLocked());
+    desk_.key(vk::kNext);  // leaving it tries to write a second "Bob"
+    desk_.runPending();
+    ASSERT_EQ(desk_.boxes().size(), 1u);
+    EXPECT_EQ(desk_.boxes()[0].kind, ScriptedDesktop::BoxKind::kError);
+    EXPECT_EQ(desk_.boxes()[0].title, "Record not saved");
+    EXPECT_NE(desk_.boxes()[0].text.find("Name"), std::string::npos) << desk_.boxes()[0].text;
+    // Still on the new record, everything typed kept, nothing written.
+    EXPECT_EQ(value("Name"), "Bob");
+    EXPECT_EQ(value("City"), "Ely");
+    EXPECT_EQ(form_->object("City")->hasFocus(), true);
+    EXPECT_EQ(storedCity("Bob"), "Cork");
+    // Mend the key: the record goes to its key place.
+    desk_.key(vk::kTab, shift::kShift).key(vk::kEnd).type("by").key(vk::kNext);
+    desk_.runPending();
+    EXPECT_EQ(desk_.boxes().size(), 1u);
+    EXPECT_EQ(storedCity("Bobby"), "Ely");
+    EXPECT_EQ(value("Number_of_Records"), "4");
+}
+
+TEST_F(RecordsTest, AClosingFormWithAnUnwritableRecordStaysOpen) {
+    ASSERT_TRUE(form_->object("Name")->hasFocus());
+    desk_.key(vk::kEnd).key(vk::kBack).key(vk::kBack).key(vk::kBack).type("Cy");
+    desk_.runPending();
+    EXPECT_EQ(value("Name"), "Cy");
+    Status closed = form_->close();
+    EXPECT_EQ(closed.code(), ErrorCode::kKeyViolation) << closed.message();
+    EXPECT_TRUE(form_->isOpen());
+    EXPECT_EQ(value("Name"), "Cy");
+    ASSERT_EQ(desk_.boxes().size(), 1u);
+    // Esc, then the close goes through.
+    desk_.key(vk::kEscape);
+    desk_.runPending();
+    EXPECT_EQ(value("Name"), "Ann");
+    EXPECT_TRUE(form_->close().isOk());
+    EXPECT_FALSE(form_->isOpen());
+    EXPECT_EQ(desk_.closedForms(), std::vector<std::string>{"CONTACTS"});
+    EXPECT_EQ(form_->nextRecord().code(), ErrorCode::kState);
+}
+
+TEST_F(RecordsTest, DeleteLocateAndAttach) {
+    ASSERT_TRUE(form_->moveToRecord(2).isOk());
+    ASSERT_TRUE(form_->deleteRecord().isOk());
+    EXPECT_EQ(value("Name"), "Cy");
+    EXPECT_EQ(counter(), "2 of 2");
+    ASSERT_TRUE(form_->firstRecord().isOk());
+    auto found = form_->locateNext("City", "Derby");
+    ASSERT_TRUE(found.isOk());
+    EXPECT_TRUE(found.value());
+    EXPECT_EQ(value("Name"), "Cy");
+    found = form_->locateNext("City", "Bath");  // only forward from the current record
+    ASSERT_TRUE(found.isOk());
+    EXPECT_FALSE(found.value());
+    EXPECT_EQ(value("Name"), "Cy");
+    EXPECT_EQ(form_->locateNext("Nowhere", "x").status().code(), ErrorCode::kNotFound);
+
+    // attachCursor writes what is on screen first, then stands on it.
+    desk_.key(vk::kTab).key(vk::kEnd).type("!");
+    desk_.runPending();
+    db::Cursor tc;
+    ASSERT_TRUE(form_->attachCursor(tc).isOk());
+    EXPECT_EQ(tc.recNo(), 2);
+    EXPECT_EQ(tc.text("City").value(), "Derby!");
+}
+
+TEST_F(RecordsTest, TypingNeedsEditMode) {
+    ASSERT_TRUE(form_->endEdit().isOk());
+    desk_.type("Z");
+    desk_.runPending();
+    EXPECT_EQ(value("Name"), "Ann");
+    EXPECT_NE(desk_.statusText().find("not in edit mode"), std::string::npos) << desk_.statusText();
+}
+
+}  // namespace
+}  // namespace merrivan::form::testing
