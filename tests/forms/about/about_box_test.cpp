@@ -18,7 +18,7 @@ protected:
     void openMain() {
         main = open("mvmain");
         ASSERT_TRUE(main);
-        mainMenu = desk.currentMenuBar();
+        mainMenu = desk().currentMenuBar();
         ASSERT_TRUE(mainMenu.has_value());
     }
 
@@ -30,11 +30,11 @@ protected:
 
     void expectClosedAndMainBack() {
         EXPECT_EQ(about(), nullptr);
-        EXPECT_EQ(desk.closedForms(), std::vector<std::string>{"MVABOUT"});
+        EXPECT_EQ(desk().closedForms(), std::vector<std::string>{"MVABOUT"});
         EXPECT_FALSE(main->isHidden());
         EXPECT_FALSE(main->isWaiting());
-        EXPECT_EQ(desk.currentMenuBar(), mainMenu);
-        EXPECT_TRUE(desk.problems().empty());
+        EXPECT_EQ(desk().currentMenuBar(), mainMenu);
+        EXPECT_TRUE(desk().problems().empty());
     }
 };
 
@@ -45,15 +45,15 @@ TEST_F(AboutBox, EnterClosesItAtOnce) {
     form::MenuBar blankBar;
     blankBar.addPopup("", blank);
     bool seenWhileUp = false;
-    desk.then([&] {
+    desk().then([&] {
         seenWhileUp = true;
         ASSERT_NE(about(), nullptr);
         EXPECT_FALSE(about()->title().has_value());
-        EXPECT_EQ(desk.currentMenuBar(), blankBar);
+        EXPECT_EQ(desk().currentMenuBar(), blankBar);
         EXPECT_TRUE(main->isHidden());
         EXPECT_EQ(about()->vars().number("MOUSEOK"), 0);
     });
-    desk.key(form::vk::kReturn);
+    desk().key(form::vk::kReturn);
     ASSERT_TRUE(main->pressButton("btnAbout").isOk());
     EXPECT_TRUE(seenWhileUp);
     expectClosedAndMainBack();
@@ -61,27 +61,27 @@ TEST_F(AboutBox, EnterClosesItAtOnce) {
 
 TEST_F(AboutBox, TheFirstClickOnOkIsSwallowed) {
     openMain();
-    desk.click("btnOK");
-    desk.then([&] {
+    desk().click("btnOK");
+    desk().then([&] {
         ASSERT_NE(about(), nullptr);
         EXPECT_EQ(about()->vars().number("MOUSEOK"), 1);
         EXPECT_TRUE(about()->object("btnOK.btnUp")->isVisible());  // the face never went down
     });
-    desk.click("btnOK");
+    desk().click("btnOK");
     clearPressed();
-    desk.mouseEnter("btnAbout");  // queued after the box's steps: runs on the main form again
+    desk().mouseEnter("btnAbout");  // queued after the box's steps: runs on the main form again
     ASSERT_TRUE(main->pressButton("btnAbout").isOk());
     EXPECT_EQ(pressed(), (std::vector<std::string>{"btnAbout", "btnOK"}));
     expectClosedAndMainBack();
-    desk.runPending();
-    EXPECT_EQ(desk.statusText(), "About Merrivan");
+    desk().runPending();
+    EXPECT_EQ(desk().statusText(), "About Merrivan");
 }
 
 TEST_F(AboutBox, OkNamesWhereItLeads) {
     openMain();
-    desk.mouseEnter("btnOK");
-    desk.then([&] { EXPECT_EQ(desk.statusText(), "Return to Merrivan"); });
-    desk.key(form::vk::kReturn);
+    desk().mouseEnter("btnOK");
+    desk().then([&] { EXPECT_EQ(desk().statusText(), "Return to Merrivan"); });
+    desk().key(form::vk::kReturn);
     ASSERT_TRUE(main->pressButton("btnAbout").isOk());
     expectClosedAndMainBack();
 }

@@ -53,6 +53,9 @@ protected:
         for (const char* file : {"forms/startup/MERRIVAN.FDL", "forms/main/MVMAIN.FDL", "forms/about/MVABOUT.FDL"}) {
             fs::copy_file(fs::path(MERRIVAN_SOURCE_DIR) / file, root_ / "app" / fs::path(file).filename());
         }
+        desk_ = std::make_unique<form::ScriptedDesktop>();
+        modules_ = std::make_unique<form::ModuleRegistry>();
+        pressed_.clear();
         auto opened = db::Session::open({root_ / "work", root_ / "priv"});
         ASSERT_TRUE(opened.isOk()) << opened.status().message();
         session_ = std::make_unique<db::Session>(std::move(opened.value()));
@@ -60,6 +63,7 @@ protected:
 
     void TearDown() override {
         runtime_.reset();
+        desk_.reset();
         session_.reset();
         std::error_code ec;
         fs::remove_all(root_, ec);
@@ -68,11 +72,11 @@ protected:
     // Registers the modules (and the recorder of button presses), then builds the runtime.
     form::Runtime& runtime() {
         if (!runtime_) {
-            registerStartupForm(modules_);
-            registerMainForm(modules_);
-            registerAboutBox(modules_);
+            registerStartupForm(*modules_);
+            registerMainForm(*modules_);
+            registerAboutBox(*modules_);
             for (const char* module : {"MERRIVAN", "MVMAIN", "MVABOUT"}) recordPresses(module);
-            runtime_ = std::make_unique<form::Runtime>(desk, *session_, modules_, root_ / "app");
+            runtime_ = std::make_unique<form::Runtime>(*desk_, *session_, *modules_, root_ / "app");
         }
         return *runtime_;
     }
@@ -124,11 +128,18 @@ protected:
         return out;
     }
 
-    form::ScriptedDesktop desk;
+    form::ScriptedDesktop& desk() { return *desk_; }
+
+    // Starts again from nothing: new directories, tables, desktop and runtime (for a test that
+    // runs a table of cases, each from a fresh start).
+    void restart() {
+        TearDown();
+        SetUp();
+    }
 
 private:
     void recordPresses(const char* module) {
-        form::FormModule& m = modules_.add(module);
+        form::FormModule& m = modules_->add(module);
         m.onForm(form::EventKind::kPushButton, [this](form::Event& e) {
             if (e.isPreFilter() && e.target() != nullptr) pressed_.push_back(e.target()->name());
         });
@@ -136,7 +147,8 @@ private:
 
     fs::path root_;
     std::unique_ptr<db::Session> session_;
-    form::ModuleRegistry modules_;
+    std::unique_ptr<form::ScriptedDesktop> desk_;
+    std::unique_ptr<form::ModuleRegistry> modules_;
     std::unique_ptr<form::Runtime> runtime_;
     std::vector<std::string> pressed_;
 };

@@ -57,17 +57,17 @@ TEST_F(MainForm, FirstRunCreatesTheTablesAndShowsOneBlankRecord) {
     EXPECT_TRUE(f->vars().has("SRCHSTART"));
 
     // Ready for typing: what is typed lands in MERRIVAN.DB once the record is left.
-    desk.type("Acme").key(vk::kNext);
-    desk.runPending();
+    desk().type("Acme").key(vk::kNext);
+    desk().runPending();
     EXPECT_EQ(column("MERRIVAN.DB", "Company Name"), std::vector<std::string>{"Acme"});
 
     EXPECT_EQ(column("SEEKBOX.DB", "Value"), std::vector<std::string>{""});
     EXPECT_EQ(column("SEEKBOX.DB", "FieldName"), std::vector<std::string>{"Company Name"});
-    ASSERT_TRUE(desk.currentMenuBar().has_value());
-    EXPECT_EQ(*desk.currentMenuBar(), expectedMenuBar());
-    EXPECT_EQ(desk.hostToolBarChanges(), std::vector<bool>{false});
-    EXPECT_TRUE(desk.boxes().empty());
-    EXPECT_TRUE(desk.problems().empty());
+    ASSERT_TRUE(desk().currentMenuBar().has_value());
+    EXPECT_EQ(*desk().currentMenuBar(), expectedMenuBar());
+    EXPECT_EQ(desk().hostToolBarChanges(), std::vector<bool>{false});
+    EXPECT_TRUE(desk().boxes().empty());
+    EXPECT_TRUE(desk().problems().empty());
 }
 
 TEST_F(MainForm, AnExistingContactTableIsKeptAsItIs) {
@@ -92,8 +92,7 @@ TEST_F(MainForm, ArrivingResetsSeekBox) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
+        restart();
         if (c.exists) {
             ASSERT_TRUE(session().create("SEEKBOX.DB", db::makeTableDef({{"Value", "A30"}, {"FieldName", "A30"}}).value()).isOk());
             db::Cursor cur;
@@ -138,7 +137,7 @@ TEST_F(MainForm, MovesOnTwentyFiveRecords) {
             EXPECT_EQ(fieldText(*f, "Record_Number"), std::to_string(expected));
         }
     }
-    EXPECT_TRUE(desk.boxes().empty());
+    EXPECT_TRUE(desk().boxes().empty());
 }
 
 TEST_F(MainForm, MovesOnAnEmptyTableDoNothing) {
@@ -152,7 +151,7 @@ TEST_F(MainForm, MovesOnAnEmptyTableDoNothing) {
         EXPECT_TRUE(f->isEmpty());
         EXPECT_EQ(fieldText(*f, "Number_of_Records"), "0");
     }
-    EXPECT_TRUE(desk.boxes().empty());
+    EXPECT_TRUE(desk().boxes().empty());
 }
 
 TEST_F(MainForm, DeleteAsksFirst) {
@@ -161,18 +160,18 @@ TEST_F(MainForm, DeleteAsksFirst) {
     ASSERT_TRUE(f);
     ASSERT_TRUE(f->moveToRecord(2).isOk());
 
-    desk.answer(Answer::kNo);
+    desk().answer(Answer::kNo);
     ASSERT_TRUE(f->pressButton("MinusRecBtn").isOk());
-    ASSERT_EQ(desk.boxes().size(), 1U);
-    EXPECT_EQ(desk.boxes()[0].kind, form::ScriptedDesktop::BoxKind::kQuestion);
-    EXPECT_EQ(desk.boxes()[0].title, "Confirm");
-    EXPECT_EQ(desk.boxes()[0].text, "Are you sure you want to delete this record?");
+    ASSERT_EQ(desk().boxes().size(), 1U);
+    EXPECT_EQ(desk().boxes()[0].kind, form::ScriptedDesktop::BoxKind::kQuestion);
+    EXPECT_EQ(desk().boxes()[0].title, "Confirm");
+    EXPECT_EQ(desk().boxes()[0].text, "Are you sure you want to delete this record?");
     EXPECT_EQ(f->recordCount(), 3);
     EXPECT_EQ(fieldText(*f, "Company_Name"), "Company 02");
 
-    desk.answer(Answer::kYes);
+    desk().answer(Answer::kYes);
     ASSERT_TRUE(f->pressButton("MinusRecBtn").isOk());
-    EXPECT_EQ(desk.boxes().size(), 2U);
+    EXPECT_EQ(desk().boxes().size(), 2U);
     EXPECT_EQ(f->recordCount(), 2);
     EXPECT_EQ(column("MERRIVAN.DB", "Company Name"), (std::vector<std::string>{"Company 01", "Company 03"}));
     EXPECT_TRUE(f->isEditMode());
@@ -189,7 +188,7 @@ TEST_F(MainForm, AddStartsABlankRecord) {
     EXPECT_TRUE(f->isEditMode());
 }
 
-TEST_F(MainForm, ToolBarStatusTexts) {
+TEST_F(MainForm, ButtonStatusTexts) {
     const std::pair<const char*, const char*> cases[] = {
         {"AddRecBtn", "Add Record"},        {"MinusRecBtn", "Delete Record"},
         {"BeginBtn", "Beginning of Table"}, {"Minus10Btn", "Minus 10 Records"},
@@ -197,16 +196,18 @@ TEST_F(MainForm, ToolBarStatusTexts) {
         {"Plus10Btn", "Plus 10 Records"},   {"EndBtn", "End of Table"},
         {"SearchBtn", "Search"},            {"SrchDotBtn", "Search Next..."},
         {"ReportBtn", "Report"},            {"PrintBtn", "Print"},
+        {"btnAbout", "About Merrivan"},     {"btnHelp", "Load help file"},
+        {"btnExit", "Exit Merrivan"},
     };
     ASSERT_TRUE(open("mvmain"));
     for (const auto& [button, text] : cases) {
         SCOPED_TRACE(button);
-        desk.mouseEnter(button).mouseExit(button);
-        desk.runPending();
-        EXPECT_EQ(desk.statusText(), text);  // stays after the pointer has left
+        desk().mouseEnter(button).mouseExit(button);
+        desk().runPending();
+        EXPECT_EQ(desk().statusText(), text);  // stays after the pointer has left
     }
     EXPECT_TRUE(pressed().empty());
-    EXPECT_TRUE(desk.problems().empty());
+    EXPECT_TRUE(desk().problems().empty());
 }
 
 TEST_F(MainForm, KeysWithAndWithoutCtrl) {
@@ -243,35 +244,35 @@ TEST_F(MainForm, KeysWithAndWithoutCtrl) {
         SCOPED_TRACE(form::keyName(c.key) + (c.shiftState ? " with Ctrl" : ""));
         ASSERT_TRUE(f->moveToRecord(5).isOk());
         ASSERT_TRUE(f->moveFocus(*f->object("Company_Name")).isOk());
-        desk.caret("Company_Name", 10);
+        desk().caret("Company_Name", 10);
         clearPressed();
-        desk.key(c.key, c.shiftState, c.text);
-        desk.runPending();
+        desk().key(c.key, c.shiftState, c.text);
+        desk().runPending();
         EXPECT_EQ(pressed(), c.button[0] ? std::vector<std::string>{c.button} : std::vector<std::string>{});
         EXPECT_EQ(f->recordNumber(), c.recordAfter);
         EXPECT_EQ(fieldText(*f, "Company_Name"), c.companyTyped);
         ASSERT_TRUE(f->revertRecord().isOk());
     }
-    EXPECT_TRUE(desk.problems().empty());
+    EXPECT_TRUE(desk().problems().empty());
 }
 
 TEST_F(MainForm, CtrlDelInAFieldAsksToDeleteTheRecordAndKeepsTheText) {
     createContacts(3);
     auto f = open("mvmain");
     ASSERT_TRUE(f);
-    desk.caret("Company_Name", 0).key(vk::kDelete, shift::kCtrl);  // answered No
-    desk.runPending();
+    desk().caret("Company_Name", 0).key(vk::kDelete, shift::kCtrl);  // answered No
+    desk().runPending();
     EXPECT_EQ(pressed(), std::vector<std::string>{"MinusRecBtn"});
-    ASSERT_EQ(desk.boxes().size(), 1U);
-    EXPECT_EQ(desk.boxes()[0].title, "Confirm");
+    ASSERT_EQ(desk().boxes().size(), 1U);
+    EXPECT_EQ(desk().boxes()[0].title, "Confirm");
     EXPECT_EQ(fieldText(*f, "Company_Name"), "Company 01");
     EXPECT_EQ(f->recordCount(), 3);
 
     // A plain Del still edits the field.
-    desk.caret("Company_Name", 0).key(vk::kDelete);
-    desk.runPending();
+    desk().caret("Company_Name", 0).key(vk::kDelete);
+    desk().runPending();
     EXPECT_EQ(fieldText(*f, "Company_Name"), "ompany 01");
-    EXPECT_EQ(desk.boxes().size(), 1U);
+    EXPECT_EQ(desk().boxes().size(), 1U);
 }
 
 TEST_F(MainForm, MenuItems) {
@@ -303,32 +304,32 @@ TEST_F(MainForm, MenuItems) {
         ASSERT_TRUE(f->revertRecord().isOk());
         ASSERT_TRUE(f->moveToRecord(5).isOk());
         clearPressed();
-        desk.chooseMenu(c.item);
-        desk.runPending();
+        desk().chooseMenu(c.item);
+        desk().runPending();
         EXPECT_EQ(pressed(), c.button[0] ? std::vector<std::string>{c.button} : std::vector<std::string>{});
         EXPECT_EQ(f->recordNumber(), c.recordAfter);
         EXPECT_EQ(f->recordCount(), c.countAfter);
     }
-    EXPECT_TRUE(desk.problems().empty());
+    EXPECT_TRUE(desk().problems().empty());
 }
 
 TEST_F(MainForm, HelpContentsAndSupportInfo) {
     auto f = open("mvmain");
     ASSERT_TRUE(f);
-    desk.chooseMenu("&Support Info");
-    desk.runPending();
-    ASSERT_EQ(desk.helpCalls().size(), 1U);
-    EXPECT_EQ(desk.helpCalls()[0].file, "MERRIVAN.HLP");
-    EXPECT_EQ(desk.helpCalls()[0].context, 5);
-    EXPECT_EQ(desk.statusText(), "");  // no status message for Support Info
+    desk().chooseMenu("&Support Info");
+    desk().runPending();
+    ASSERT_EQ(desk().helpCalls().size(), 1U);
+    EXPECT_EQ(desk().helpCalls()[0].file, "MERRIVAN.HLP");
+    EXPECT_EQ(desk().helpCalls()[0].context, 5);
+    EXPECT_EQ(desk().statusText(), "");  // no status message for Support Info
     EXPECT_TRUE(pressed().empty());
 
-    desk.key(vk::kF1);
-    desk.runPending();
-    ASSERT_EQ(desk.helpCalls().size(), 2U);
-    EXPECT_EQ(desk.helpCalls()[1].file, "merrivan.hlp");
-    EXPECT_EQ(desk.helpCalls()[1].context, std::nullopt);
-    EXPECT_EQ(desk.statusText(), "Loading help system, please wait...");
+    desk().key(vk::kF1);
+    desk().runPending();
+    ASSERT_EQ(desk().helpCalls().size(), 2U);
+    EXPECT_EQ(desk().helpCalls()[1].file, "merrivan.hlp");
+    EXPECT_EQ(desk().helpCalls()[1].context, std::nullopt);
+    EXPECT_EQ(desk().statusText(), "Loading help system, please wait...");
 }
 
 TEST_F(MainForm, ExitCleansUp) {
@@ -344,16 +345,16 @@ TEST_F(MainForm, ExitCleansUp) {
         ASSERT_TRUE(c.setValue("FieldName", "City").isOk());
         ASSERT_TRUE(c.close().isOk());
     }
-    desk.type("X").chooseMenu("&Exit");
-    desk.runPending();
+    desk().caret("Company_Name", 0).type("X").chooseMenu("&Exit");
+    desk().runPending();
     EXPECT_EQ(pressed(), std::vector<std::string>{"btnExit"});
     EXPECT_FALSE(f->isOpen());
     EXPECT_EQ(column("MERRIVAN.DB", "Company Name"), (std::vector<std::string>{"Company 02", "XCompany 01"}));
     EXPECT_EQ(column("SEEKBOX.DB", "Value"), std::vector<std::string>{""});
     EXPECT_EQ(column("SEEKBOX.DB", "FieldName"), std::vector<std::string>{"City"});
-    EXPECT_EQ(desk.statusText(), "");
-    EXPECT_EQ(desk.hostToolBarChanges(), (std::vector<bool>{false, true}));
-    EXPECT_FALSE(desk.currentMenuBar().has_value());
+    EXPECT_EQ(desk().statusText(), "");
+    EXPECT_EQ(desk().hostToolBarChanges(), (std::vector<bool>{false, true}));
+    EXPECT_FALSE(desk().currentMenuBar().has_value());
     EXPECT_TRUE(runtime().openForms().empty());
 }
 
