@@ -15,8 +15,7 @@ std::uint32_t free_bytes(dos::Machine& machine, std::string_view path) {
         return std::numeric_limits<std::uint32_t>::max();
     }
     const std::uint64_t bytes = std::uint64_t{space.value().available_clusters} *
-                                space.value().bytes_per_sector *
-                                space.value().sectors_per_cluster;
+                                space.value().bytes_per_sector * space.value().sectors_per_cluster;
     return static_cast<std::uint32_t>(
         std::min<std::uint64_t>(bytes, std::numeric_limits<std::uint32_t>::max()));
 }

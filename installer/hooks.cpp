@@ -36,7 +36,8 @@ void remove_keyboard_hooks(dos::Machine& machine, const ProgramState& state) {
 }
 
 void install_critical_error_handler(dos::Machine& machine) {
-    machine.set_vector(0x24, machine.install_routine([](dos::Registers& regs) { regs.set_al(kFail); }));
+    machine.set_vector(0x24,
+                       machine.install_routine([](dos::Registers& regs) { regs.set_al(kFail); }));
 }
 
 }  // namespace merrivan::installer

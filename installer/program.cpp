@@ -1,5 +1,7 @@
 #include "merrivan/installer/program.h"
 
+#include <memory>
+
 #include "merrivan/installer/checks.h"
 #include "merrivan/installer/copy_files.h"
 #include "merrivan/installer/edit_line.h"
@@ -31,7 +33,8 @@ constexpr const char* kNoDirectory =
 
 void draw_texts(dos::Machine& machine) {
     machine.set_colours(kYellow, kBlue);
-    put_centered(machine, 8, "Merrivan is a Paradox for Windows database which helps keep track of");
+    put_centered(machine, 8,
+                 "Merrivan is a Paradox for Windows database which helps keep track of");
     put_centered(machine, 9, "resumes and applications you have sent to prospective employers.");
     put_at(machine, 22, 12, "Minimum System Requirements:");
     put_at(machine, 26, 13, "Paradox for Windows");
@@ -54,8 +57,7 @@ std::string copy_target(dos::Machine& machine, const std::string& directory) {
     if (!rest.empty() && (rest.front() == '\\' || rest.front() == '/')) {
         return directory;
     }
-    const char letter =
-        has_drive ? directory[0] : static_cast<char>('A' + machine.current_drive());
+    const char letter = has_drive ? directory[0] : static_cast<char>('A' + machine.current_drive());
     const auto current = machine.current_directory(static_cast<std::uint8_t>(letter - 'A' + 1));
     if (!current.ok()) {
         return directory;
@@ -117,13 +119,15 @@ void restore_on_exit(dos::Machine& machine, const ProgramState& state) {
 }
 
 int run_installer(dos::Machine& machine) {
-    ProgramState state;
+    // Shared with the end routine, which the machine keeps and may run after this returns.
+    const auto shared = std::make_shared<ProgramState>();
+    ProgramState& state = *shared;
     try {
         state.windows_present = windows_is_running(machine);
         if (!state.windows_present) {
             install_keyboard_hooks(machine, state);
         }
-        machine.register_end_routine([&machine, &state] { restore_on_exit(machine, state); });
+        machine.register_end_routine([&machine, shared] { restore_on_exit(machine, *shared); });
         install_critical_error_handler(machine);
         machine.set_colours(kYellow, kBlue);
         machine.clear_screen();

@@ -28,14 +28,17 @@ constexpr std::uint64_t kMegabyte = 1024 * 1024;
 
 // Sizes like the product's: form descriptions with pictures, help, report layouts, READ.ME.
 std::uint64_t typical_size(const std::string& name) {
-    if (name.ends_with(".FDL")) return 40 * 1024;
-    if (name.ends_with(".HLP")) return 60 * 1024;
-    if (name.ends_with(".RDL")) return 8 * 1024;
+    if (name.ends_with(".FDL"))
+        return 40 * 1024;
+    if (name.ends_with(".HLP"))
+        return 60 * 1024;
+    if (name.ends_with(".RDL"))
+        return 8 * 1024;
     return 6 * 1024;
 }
 
 class Distribution {
-public:
+  public:
     explicit Distribution(std::uint64_t help_size) {
         std::string pattern = (fs::temp_directory_path() / "merrivan-copy-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
@@ -47,15 +50,16 @@ public:
         fs::create_directories(root_ / "cp");
         for (int i = 0; install_files[i][0] != ' '; ++i) {
             const std::string name = install_files[i];
-            const std::uint64_t size = name == "MERRIVAN.HLP" && help_size ? help_size
-                                                                           : typical_size(name);
+            const std::uint64_t size =
+                name == "MERRIVAN.HLP" && help_size ? help_size : typical_size(name);
             std::ofstream out(root_ / "a" / name, std::ios::binary);
             std::string chunk(64 * 1024, '\0');
             for (std::size_t j = 0; j < chunk.size(); ++j) {
                 chunk[j] = static_cast<char>((j * 131 + i) % 256);
             }
             for (std::uint64_t left = size; left > 0;) {
-                const auto n = static_cast<std::streamsize>(std::min<std::uint64_t>(left, chunk.size()));
+                const auto n =
+                    static_cast<std::streamsize>(std::min<std::uint64_t>(left, chunk.size()));
                 out.write(chunk.data(), n);
                 left -= static_cast<std::uint64_t>(n);
             }
@@ -72,7 +76,7 @@ public:
     std::uint64_t bytes() const { return bytes_; }
     const std::string& cp_command() const { return cp_command_; }
 
-private:
+  private:
     fs::path root_;
     std::uint64_t bytes_ = 0;
     std::string cp_command_;
@@ -89,7 +93,9 @@ Distribution& distribution(std::uint64_t help_size) {
 
 // Each benchmark starts with nothing waiting to be written back, so neither pays for the
 // other's (or the set-up's) writes.
-void settle() { ::sync(); }
+void settle() {
+    ::sync();
+}
 
 void BM_InstallerCopy(benchmark::State& state) {
     Distribution& d = distribution(static_cast<std::uint64_t>(state.range(0)) * kMegabyte);

@@ -8,7 +8,9 @@ namespace merrivan::dos {
 
 namespace {
 
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+char upper(char c) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
 
 bool valid_name_char(char c) {
     const auto u = static_cast<unsigned char>(c);
@@ -47,7 +49,8 @@ std::optional<std::string> normalise_dos_name(std::string_view name) {
     }
     const auto dot = name.find('.');
     std::string_view base = name.substr(0, dot);
-    std::string_view ext = dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
+    std::string_view ext =
+        dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
     if (base.empty() || ext.find('.') != std::string_view::npos) {
         return std::nullopt;
     }

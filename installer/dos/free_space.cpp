@@ -18,8 +18,10 @@ FreeSpace report_free_space(std::uint64_t free_bytes, std::uint64_t total_bytes)
     FreeSpace fs;
     fs.sectors_per_cluster = static_cast<std::uint16_t>(sectors_per_cluster);
     fs.bytes_per_sector = static_cast<std::uint16_t>(kSector);
-    fs.available_clusters = static_cast<std::uint16_t>(std::min(reported_free / cluster, kMaxClusters));
-    fs.total_clusters = static_cast<std::uint16_t>(std::min(reported_total / cluster, kMaxClusters));
+    fs.available_clusters =
+        static_cast<std::uint16_t>(std::min(reported_free / cluster, kMaxClusters));
+    fs.total_clusters =
+        static_cast<std::uint16_t>(std::min(reported_total / cluster, kMaxClusters));
     return fs;
 }
 

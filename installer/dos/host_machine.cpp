@@ -71,7 +71,8 @@ HostMachine::HostMachine(const HostOptions& options) : windows_running_(options.
         add_drive(letter, d);
         const fs::path rel = cwd.lexically_relative(canonical);
         const bool inside = !rel.empty() && *rel.begin() != "..";
-        const std::size_t depth = static_cast<std::size_t>(std::distance(canonical.begin(), canonical.end()));
+        const std::size_t depth =
+            static_cast<std::size_t>(std::distance(canonical.begin(), canonical.end()));
         if (inside && (!start || depth > start_depth)) {
             start = letter;
             start_depth = depth;

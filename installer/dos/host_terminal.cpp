@@ -21,7 +21,8 @@ int g_in_fd = 0;
 int g_out_fd = -1;
 int g_break_pipe[2] = {-1, -1};
 
-constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGABRT,
+                                 SIGSEGV, SIGBUS, SIGFPE,  SIGILL};
 constexpr char kResetSequence[] = "\x1b[0m\x1b[?25h";
 
 void on_fatal_signal(int sig) {
@@ -39,7 +40,9 @@ void on_interrupt(int) {
     errno = saved;
 }
 
-void restore_at_exit() { HostTerminal::restore(); }
+void restore_at_exit() {
+    HostTerminal::restore();
+}
 
 }  // namespace
 
@@ -105,7 +108,8 @@ HostTerminal::~HostTerminal() {
 
 void HostTerminal::restore() noexcept {
     if (g_out_fd >= 0) {
-        [[maybe_unused]] const ssize_t n = ::write(g_out_fd, kResetSequence, sizeof kResetSequence - 1);
+        [[maybe_unused]] const ssize_t n =
+            ::write(g_out_fd, kResetSequence, sizeof kResetSequence - 1);
     }
     if (g_raw_active.exchange(false)) {
         ::tcsetattr(g_in_fd, TCSANOW, &g_saved);

@@ -11,7 +11,7 @@
 namespace merrivan::dos {
 
 class HostTerminal {
-public:
+  public:
     struct Input {
         enum class Kind { kByte, kTimeout, kEnd, kBreak };
         Kind kind;
@@ -37,7 +37,7 @@ public:
     // Settings back as found, cursor shown, colours reset. Safe to call more than once.
     static void restore() noexcept;
 
-private:
+  private:
     int out_fd_ = -1;
     bool opened_out_ = false;
     int cursor_state_ = -1;  // -1 unknown, 0 hidden, 1 shown

@@ -67,8 +67,8 @@ void Kernel::call_interrupt_routine(FarPtr address, Registers& regs) {
 
 void Kernel::deliver_key(const PhysicalKey& key) {
     std::uint8_t flags = low_memory_[kKeyboardStatus];
-    flags &= static_cast<std::uint8_t>(~(shift_flag::kLeftShift | shift_flag::kRightShift |
-                                         shift_flag::kCtrl));
+    flags &= static_cast<std::uint8_t>(
+        ~(shift_flag::kLeftShift | shift_flag::kRightShift | shift_flag::kCtrl));
     if (key.shift) {
         flags |= shift_flag::kLeftShift;
     }
@@ -113,7 +113,9 @@ std::uint8_t Kernel::read_key() {
         present();
         const KeyEvent event = wait_for_key();
         switch (event.kind) {
-            case KeyEvent::Kind::kKey: deliver_key(event.key); break;
+            case KeyEvent::Kind::kKey:
+                deliver_key(event.key);
+                break;
             case KeyEvent::Kind::kCtrlBreak:
                 deliver_key(PhysicalKey{scan::kScrollLockBreak, false, true});
                 break;
@@ -150,7 +152,9 @@ void Kernel::poke(std::uint16_t segment, std::uint16_t offset, std::uint8_t valu
     }
 }
 
-std::uint8_t Kernel::in_port(std::uint16_t port) { return port == 0x60 ? port60_ : 0xFF; }
+std::uint8_t Kernel::in_port(std::uint16_t port) {
+    return port == 0x60 ? port60_ : 0xFF;
+}
 
 void Kernel::set_cursor_shape(std::uint8_t start_line, std::uint8_t end_line) {
     cursor_start_ = start_line;
@@ -162,9 +166,15 @@ void Kernel::set_cursor_shape(std::uint8_t start_line, std::uint8_t end_line) {
 void Kernel::set_colours(std::uint8_t text, std::uint8_t background) {
     screen_.set_colours(text, background);
 }
-void Kernel::clear_screen() { screen_.clear(); }
-void Kernel::move_cursor(int column, int row) { screen_.move_cursor(column, row); }
-void Kernel::write_console(std::string_view text) { screen_.write(text); }
+void Kernel::clear_screen() {
+    screen_.clear();
+}
+void Kernel::move_cursor(int column, int row) {
+    screen_.move_cursor(column, row);
+}
+void Kernel::write_console(std::string_view text) {
+    screen_.write(text);
+}
 
 void Kernel::write_stdout(std::string_view text) {
     present();

@@ -33,20 +33,26 @@ constexpr std::uint8_t kCriticalReadFault = 0x0B;
 
 DosError from_errno(int e) {
     switch (e) {
-        case ENOENT: return error::kFileNotFound;
+        case ENOENT:
+            return error::kFileNotFound;
         case ENOTDIR:
-        case ENAMETOOLONG: return error::kPathNotFound;
+        case ENAMETOOLONG:
+            return error::kPathNotFound;
         case EMFILE:
-        case ENFILE: return error::kTooManyOpenFiles;
+        case ENFILE:
+            return error::kTooManyOpenFiles;
         case EACCES:
         case EPERM:
         case EROFS:
         case EEXIST:
         case EISDIR:
-        case ETXTBSY: return error::kAccessDenied;
+        case ETXTBSY:
+            return error::kAccessDenied;
         case ENOSPC:
-        case EDQUOT: return error::kDiskFull;
-        default: return error::kGeneralFailure;
+        case EDQUOT:
+            return error::kDiskFull;
+        default:
+            return error::kGeneralFailure;
     }
 }
 
@@ -103,7 +109,9 @@ void Kernel::add_drive(char letter, Drive drive) {
     drives_[static_cast<std::size_t>(letter - 'A')] = std::move(drive);
 }
 
-void Kernel::remove_drive(char letter) { drives_[static_cast<std::size_t>(letter - 'A')].reset(); }
+void Kernel::remove_drive(char letter) {
+    drives_[static_cast<std::size_t>(letter - 'A')].reset();
+}
 
 Kernel::Drive* Kernel::drive_at(std::uint8_t index) {
     return index < drives_.size() && drives_[index] ? &*drives_[index] : nullptr;
@@ -191,11 +199,16 @@ DosError Kernel::critical_error(std::uint8_t drive_index, std::uint8_t code, boo
     }
     // "fail", and "retry" or "ignore" of a drive that stays as it is, all come back as errors.
     switch (code) {
-        case kCriticalWriteProtect: return error::kWriteProtected;
-        case kCriticalNotReady: return error::kDriveNotReady;
-        case kCriticalWriteFault: return error::kWriteFault;
-        case kCriticalReadFault: return error::kReadFault;
-        default: return error::kGeneralFailure;
+        case kCriticalWriteProtect:
+            return error::kWriteProtected;
+        case kCriticalNotReady:
+            return error::kDriveNotReady;
+        case kCriticalWriteFault:
+            return error::kWriteFault;
+        case kCriticalReadFault:
+            return error::kReadFault;
+        default:
+            return error::kGeneralFailure;
     }
 }
 
@@ -373,7 +386,8 @@ Outcome<std::size_t> Kernel::read_file(Handle handle, std::span<std::byte> buffe
     const auto fault = read_fault_after_.find(f->host);
     if (fault != read_fault_after_.end()) {
         if (f->position >= fault->second && want > 0) {
-            return Outcome<std::size_t>::failure(critical_error(f->drive, kCriticalReadFault, false));
+            return Outcome<std::size_t>::failure(
+                critical_error(f->drive, kCriticalReadFault, false));
         }
         want = static_cast<std::size_t>(std::min<std::uint64_t>(want, fault->second - f->position));
     }
@@ -385,7 +399,8 @@ Outcome<std::size_t> Kernel::read_file(Handle handle, std::span<std::byte> buffe
                 continue;
             }
             if (errno == EIO) {
-                return Outcome<std::size_t>::failure(critical_error(f->drive, kCriticalReadFault, false));
+                return Outcome<std::size_t>::failure(
+                    critical_error(f->drive, kCriticalReadFault, false));
             }
             return Outcome<std::size_t>::failure(from_errno(errno));
         }
@@ -428,7 +443,8 @@ Outcome<std::size_t> Kernel::write_file(Handle handle, std::span<const std::byte
                 break;  // a full disk: DOS reports the bytes written, no error
             }
             if (errno == EIO) {
-                return Outcome<std::size_t>::failure(critical_error(f->drive, kCriticalWriteFault, true));
+                return Outcome<std::size_t>::failure(
+                    critical_error(f->drive, kCriticalWriteFault, true));
             }
             return Outcome<std::size_t>::failure(from_errno(errno));
         }

@@ -5,10 +5,14 @@
 namespace merrivan::dos {
 
 namespace {
-int index_of(int column, int row) { return (row - 1) * Screen::kColumns + (column - 1); }
+int index_of(int column, int row) {
+    return (row - 1) * Screen::kColumns + (column - 1);
+}
 }  // namespace
 
-Screen::Screen() { dirty_.set(); }
+Screen::Screen() {
+    dirty_.set();
+}
 
 void Screen::set_colours(std::uint8_t text, std::uint8_t background) {
     text_ = text & 0x0F;
@@ -36,15 +40,21 @@ void Screen::write(std::string_view text) {
 
 void Screen::put(char c) {
     switch (c) {
-        case '\r': column_ = 1; return;
-        case '\n': line_feed(); return;
+        case '\r':
+            column_ = 1;
+            return;
+        case '\n':
+            line_feed();
+            return;
         case '\b':
             if (column_ > 1) {
                 --column_;
             }
             return;
-        case '\a': return;
-        default: break;
+        case '\a':
+            return;
+        default:
+            break;
     }
     const int i = index_of(column_, row_);
     cells_[i] = Cell{c, text_, background_};
@@ -70,7 +80,9 @@ const Cell& Screen::cell(int column, int row) const {
     return cells_[index_of(std::clamp(column, 1, kColumns), std::clamp(row, 1, kRows))];
 }
 
-std::string Screen::row_text(int row) const { return text_at(1, row, kColumns); }
+std::string Screen::row_text(int row) const {
+    return text_at(1, row, kColumns);
+}
 
 std::string Screen::text_at(int column, int row, int length) const {
     std::string out;

@@ -11,7 +11,9 @@ namespace {
 constexpr std::uint64_t kDefaultFreeBytes = 100ull * 1024 * 1024;
 constexpr std::uint64_t kDefaultDriveBytes = 500ull * 1024 * 1024;
 
-std::uint8_t index_of(char letter) { return static_cast<std::uint8_t>(letter - 'A'); }
+std::uint8_t index_of(char letter) {
+    return static_cast<std::uint8_t>(letter - 'A');
+}
 }  // namespace
 
 SimulatedMachine::SimulatedMachine() = default;
@@ -22,7 +24,9 @@ void SimulatedMachine::add_drive(char letter, const std::filesystem::path& host_
     Kernel::add_drive(letter, std::move(d));
 }
 
-void SimulatedMachine::remove_drive(char letter) { Kernel::remove_drive(letter); }
+void SimulatedMachine::remove_drive(char letter) {
+    Kernel::remove_drive(letter);
+}
 
 Kernel::Drive& SimulatedMachine::drive_for(char letter) {
     Drive* d = drive_at(index_of(letter));
@@ -32,7 +36,9 @@ Kernel::Drive& SimulatedMachine::drive_for(char letter) {
     return *d;
 }
 
-void SimulatedMachine::set_drive_ready(char letter, bool ready) { drive_for(letter).ready = ready; }
+void SimulatedMachine::set_drive_ready(char letter, bool ready) {
+    drive_for(letter).ready = ready;
+}
 
 void SimulatedMachine::set_write_protected(char letter, bool write_protected) {
     drive_for(letter).write_protected = write_protected;
@@ -46,8 +52,7 @@ void SimulatedMachine::set_free_space(char letter, FreeSpace registers) {
 
 void SimulatedMachine::set_free_bytes(char letter, std::uint64_t bytes) {
     drive_for(letter).room = bytes;
-    free_space_[index_of(letter)] =
-        report_free_space(bytes, std::max(bytes, kDefaultDriveBytes));
+    free_space_[index_of(letter)] = report_free_space(bytes, std::max(bytes, kDefaultDriveBytes));
 }
 
 void SimulatedMachine::fail_writes_after(char letter, std::uint64_t bytes) {
@@ -72,7 +77,9 @@ void SimulatedMachine::start_in(char letter, std::string_view directory) {
     set_current(index_of(letter), std::move(parts));
 }
 
-void SimulatedMachine::set_memory_limit(std::size_t bytes) { memory_available_ = bytes; }
+void SimulatedMachine::set_memory_limit(std::size_t bytes) {
+    memory_available_ = bytes;
+}
 
 void SimulatedMachine::answer_multiplex(std::uint16_t service,
                                         std::function<void(Registers&)> answer) {
@@ -105,11 +112,14 @@ void SimulatedMachine::press_ctrl_break() {
     keys_.push_back(KeyEvent{KeyEvent::Kind::kCtrlBreak, {}});
 }
 
-int SimulatedMachine::critical_prompts() const { return critical_prompts_; }
+int SimulatedMachine::critical_prompts() const {
+    return critical_prompts_;
+}
 
 Kernel::KeyEvent SimulatedMachine::wait_for_key() {
     if (keys_.empty()) {
-        throw std::runtime_error("the program waits for a key, and the simulated keyboard has none left");
+        throw std::runtime_error(
+            "the program waits for a key, and the simulated keyboard has none left");
     }
     KeyEvent e = keys_.front();
     keys_.pop_front();

@@ -19,9 +19,10 @@ TEST(FreeBytes, AsksTheDriveThePathNamesElseC) {
         const char* path;
         std::uint32_t bytes;
     } cases[] = {
-        {"C:\\MV", 10240},   {"D:\\MV", 30720}, {"A:\\", 5120}, {"MV", 10240},
-        {"\\MV", 10240},     {"", 10240},       {"D:", 30720},
-        {"Q:\\MV", 0xFFFFFFFFu},  // no such drive: no counts, and no refusal here
+        {"C:\\MV", 10240}, {"D:\\MV", 30720},       {"A:\\", 5120},
+        {"MV", 10240},     {"\\MV", 10240},         {"", 10240},
+        {"D:", 30720},     {"Q:\\MV", 0xFFFFFFFFu},  // no such drive: no counts, and no refusal
+                                                     // here
     };
     for (const Case& c : cases) {
         EXPECT_EQ(free_bytes(rig.machine, c.path), c.bytes) << c.path;
@@ -34,10 +35,10 @@ TEST(FreeBytes, LargeDrivesAreNeverWrappedIntoSmallOnes) {
         dos::FreeSpace space;
         std::uint32_t bytes;
     } cases[] = {
-        {{128, 1024, 32768, 1024}, 0xFFFFFFFFu},          // exactly 2^32
-        {{128, 1025, 32768, 1025}, 0xFFFFFFFFu},          // just over: 32 KB after wrapping
+        {{128, 1024, 32768, 1024}, 0xFFFFFFFFu},  // exactly 2^32
+        {{128, 1025, 32768, 1025}, 0xFFFFFFFFu},  // just over: 32 KB after wrapping
         {{65535, 65535, 65535, 65535}, 0xFFFFFFFFu},
-        {{128, 65535, 512, 65535}, 4'294'901'760u},       // fits: exact
+        {{128, 65535, 512, 65535}, 4'294'901'760u},  // fits: exact
         {{1000, 1, 1000, 1}, 1'000'000u},
     };
     for (const Case& c : cases) {

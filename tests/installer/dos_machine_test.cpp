@@ -53,12 +53,15 @@ TEST(DosPath, ParsesAndNormalisesAsDosDoes) {
 }
 
 TEST(DosNames, HostNamesGetTheirDosNamesOrUniqueAliases) {
-    const std::vector<std::string> host = {"MV",           "Program Files", "mv",
-                                           "readme.txt",   "Program Data",  "archive.tar.gz",
+    const std::vector<std::string> host = {"MV",
+                                           "Program Files",
+                                           "mv",
+                                           "readme.txt",
+                                           "Program Data",
+                                           "archive.tar.gz",
                                            "merrivan-install"};
-    const std::vector<std::string> dos = {"MV",           "PROGRA~1",    "MV~1",
-                                          "README.TXT",   "PROGRA~2",    "ARCHIV~1.GZ",
-                                          "MERRIV~1"};
+    const std::vector<std::string> dos = {"MV",       "PROGRA~1",    "MV~1",    "README.TXT",
+                                          "PROGRA~2", "ARCHIV~1.GZ", "MERRIV~1"};
     EXPECT_EQ(dos_names_for(host), dos);
 }
 
@@ -73,16 +76,16 @@ TEST(FreeSpaceReport, IsWholeClustersAndCappedNearTwoGigabytes) {
     };
     for (const Case& c : cases) {
         const FreeSpace fs = report_free_space(c.free, c.total);
-        EXPECT_EQ(std::uint64_t{fs.available_clusters} * fs.bytes_per_sector *
-                      fs.sectors_per_cluster,
-                  c.expect_bytes)
+        EXPECT_EQ(
+            std::uint64_t{fs.available_clusters} * fs.bytes_per_sector * fs.sectors_per_cluster,
+            c.expect_bytes)
             << c.free;
         EXPECT_LE(fs.available_clusters, fs.total_clusters);
     }
 }
 
 class DosFiles : public ::testing::Test {
-protected:
+  protected:
     DosFiles() {
         m.add_drive('C', c.path());
         m.add_drive('D', d.path());
@@ -176,8 +179,8 @@ TEST(Keyboard, KeysRunThroughVectorNineIntoTheBiosBuffer) {
     m.press(PhysicalKey{scan::kF1, false, false});
     m.press_ctrl(scan::kC);
     m.press_ctrl(scan::kLeftBracket);
-    const std::vector<std::uint8_t> expected = {'a', 'A', 0x0D, 0, scan::kLeft, 0, scan::kF1,
-                                                0x03, 0x1B};
+    const std::vector<std::uint8_t> expected = {'a', 'A',       0x0D, 0,   scan::kLeft,
+                                                0,   scan::kF1, 0x03, 0x1B};
     for (std::uint8_t e : expected) {
         EXPECT_EQ(m.read_key(), e);
     }
@@ -223,7 +226,7 @@ TEST(TerminalKeys, BytesAndEscapeSequencesBecomeKeys) {
         unsigned char byte;
         std::uint8_t scan;
         bool shift, ctrl;
-    } bytes[] = {{'a', 0x1E, false, false}, {'A', 0x1E, true, false},  {0x03, 0x2E, false, true},
+    } bytes[] = {{'a', 0x1E, false, false},  {'A', 0x1E, true, false},   {0x03, 0x2E, false, true},
                  {0x7F, 0x0E, false, false}, {0x08, 0x0E, false, false}, {0x0D, 0x1C, false, false},
                  {0x1B, 0x01, false, false}, {'\\', 0x2B, false, false}, {':', 0x27, true, false}};
     for (const Case& c : bytes) {
@@ -238,8 +241,9 @@ TEST(TerminalKeys, BytesAndEscapeSequencesBecomeKeys) {
     struct Seq {
         const char* rest;
         std::optional<std::uint8_t> scan;
-    } seqs[] = {{"[A", scan::kUp},   {"OD", scan::kLeft}, {"OP", scan::kF1},    {"[3~", scan::kDelete},
-                {"[15~", 0x3F},      {"[24~", scan::kF12}, {"[Z", std::nullopt}, {"[99~", std::nullopt}};
+    } seqs[] = {{"[A", scan::kUp},      {"OD", scan::kLeft},   {"OP", scan::kF1},
+                {"[3~", scan::kDelete}, {"[15~", 0x3F},        {"[24~", scan::kF12},
+                {"[Z", std::nullopt},   {"[99~", std::nullopt}};
     for (const Seq& s : seqs) {
         EXPECT_TRUE(escape_sequence_complete(s.rest)) << s.rest;
         const auto k = key_for_escape_sequence(s.rest);

@@ -26,10 +26,10 @@ constexpr PhysicalKey kCtrlBracket{scan::kLeftBracket, false, true};
 struct Case {
     const char* name;
     std::string initial;
-    std::string typed;                 // typed first, as the keys that give these characters
-    std::vector<PhysicalKey> keys;     // then these
+    std::string typed;              // typed first, as the keys that give these characters
+    std::vector<PhysicalKey> keys;  // then these
     std::string returned;
-    std::string field;                 // what columns 15-64 show afterwards (trailing blanks)
+    std::string field;  // what columns 15-64 show afterwards (trailing blanks)
 };
 
 std::string padded(std::string s) {
@@ -65,12 +65,25 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, EditLine,
     ::testing::Values(
         Case{"EnterAtOnce", "C:\\MV", "", {kEnter}, "C:\\MV", "C:\\MV"},
-        Case{"LowerCaseBecomesUpper", "C:\\MV", "d\\jobs", {kEnter}, "C:\\MVD\\JOBS", "C:\\MVD\\JOBS"},
-        Case{"BackspaceToEmpty", "C:\\MV", "", {kBackspace, kBackspace, kBackspace, kBackspace,
-                                               kBackspace, kEnter}, "", ""},
-        Case{"BackspacePastEmptyDoesNothing", "C:\\MV", "",
+        Case{"LowerCaseBecomesUpper",
+             "C:\\MV",
+             "d\\jobs",
+             {kEnter},
+             "C:\\MVD\\JOBS",
+             "C:\\MVD\\JOBS"},
+        Case{"BackspaceToEmpty",
+             "C:\\MV",
+             "",
+             {kBackspace, kBackspace, kBackspace, kBackspace, kBackspace, kEnter},
+             "",
+             ""},
+        Case{"BackspacePastEmptyDoesNothing",
+             "C:\\MV",
+             "",
              {kBackspace, kBackspace, kBackspace, kBackspace, kBackspace, kBackspace, kBackspace,
-              kEnter}, "", ""},
+              kEnter},
+             "",
+             ""},
         Case{"SpaceAndTabIgnored", "C:\\MV", "", {kSpace, kTab, kEnter}, "C:\\MV", "C:\\MV"},
         Case{"TwoCodeKeysIgnoredWhole", "C:\\MV", "", {kLeft, kF1, kEnter}, "C:\\MV", "C:\\MV"},
         Case{"FullAtFifty", k48, "xyz", {kEnter}, k48 + "XY", k48 + "XY"},

@@ -56,8 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         EnvironmentCase{"Windows386Answers1600",
                         [](auto& m) { answer(m, 0x1600, [](auto& r) { r.set_al(0x03); }); }, true},
         EnvironmentCase{"An1600AnswerOutsideTheMaskIsNotWindows",
-                        [](auto& m) { answer(m, 0x1600, [](auto& r) { r.set_al(0x80); }); },
-                        false},
+                        [](auto& m) { answer(m, 0x1600, [](auto& r) { r.set_al(0x80); }); }, false},
         EnvironmentCase{"TaskSwitcherAnswers4B02",
                         [](auto& m) {
                             answer(m, 0x4680, [](auto& r) { r.ax = 0; });
@@ -70,8 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                             answer(m, 0x1605, [](auto& r) { r.cx = 0xFFFF; });
                         },
                         true},
-        EnvironmentCase{"Nobody1605",
-                        [](auto& m) { answer(m, 0x4680, [](auto& r) { r.ax = 0; }); }, false}),
+        EnvironmentCase{"Nobody1605", [](auto& m) { answer(m, 0x4680, [](auto& r) { r.ax = 0; }); },
+                        false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Hooks, TheEnvironmentIsAskedInOrderAndStopsAtTheFirstAnswer) {

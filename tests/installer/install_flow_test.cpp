@@ -83,7 +83,8 @@ TEST_P(InstallFailure, EndsWithItsMessageOnAClearedScreenAndStatusOne) {
     EXPECT_TRUE(rig.machine.cursor_visible());
 }
 
-const std::string kAborted = "Installation aborted.\r\n\r\nMerrivan has not been installed.\r\n\r\n";
+const std::string kAborted =
+    "Installation aborted.\r\n\r\nMerrivan has not been installed.\r\n\r\n";
 const std::string kNoDirectory =
     "Unable to create directory.\r\n\r\nPlease check READ.ME file for instructions on manual "
     "installation.\r\n\r\n";
@@ -112,13 +113,13 @@ INSTANTIATE_TEST_SUITE_P(
                     false, kAdvice,
                     "Error opening file A:\\MERRIVAN.FDL: No such file or directory\n"},
         FailureCase{"SourceDriveNotReady",
-                    [](InstallerRig& r) { r.machine.set_drive_ready('A', false); }, "C:\\MV",
-                    false, kAdvice, "Error opening file A:\\MERRIVAN.FDL: Drive not ready\n"},
+                    [](InstallerRig& r) { r.machine.set_drive_ready('A', false); }, "C:\\MV", false,
+                    kAdvice, "Error opening file A:\\MERRIVAN.FDL: Drive not ready\n"},
         FailureCase{"ReadOnlyTargetFile",
                     [](InstallerRig& r) {
                         write_file(r.c.path() / "MV" / "READ.ME", "old");
-                        fs::permissions(r.c.path() / "MV" / "READ.ME", fs::perms::owner_read |
-                                                                           fs::perms::group_read);
+                        fs::permissions(r.c.path() / "MV" / "READ.ME",
+                                        fs::perms::owner_read | fs::perms::group_read);
                     },
                     "C:\\MV", false, kAdvice,
                     "Error copying file C:\\MV\\READ.ME: Permission denied\n"},
@@ -127,19 +128,22 @@ INSTANTIATE_TEST_SUITE_P(
                         write_file(r.a.path() / "MERRIVAN.HLP", std::string(1'200'000, 'h'));
                         r.machine.set_free_space('C', dos::FreeSpace{101, 1, 9901, 9901});
                     },
-                    "C:\\MV", false, kAdvice, "Error copying file C:\\MV\\MERRIVAN.HLP: Disk full\n"},
+                    "C:\\MV", false, kAdvice,
+                    "Error copying file C:\\MV\\MERRIVAN.HLP: Disk full\n"},
         FailureCase{"WriteFaultAfterNBytes",
                     [](InstallerRig& r) {
                         write_file(r.a.path() / "MVMAIN.RDL", std::string(200'000, 'r'));
                         r.machine.fail_writes_after('C', 150'000);
                     },
-                    "C:\\MV", false, kAdvice, "Error copying file C:\\MV\\MVMAIN.RDL: Write fault\n"},
+                    "C:\\MV", false, kAdvice,
+                    "Error copying file C:\\MV\\MVMAIN.RDL: Write fault\n"},
         FailureCase{"ReadFaultInTheMiddleOfAFile",
                     [](InstallerRig& r) {
                         write_file(r.a.path() / "MVMAIN.FDL", std::string(100'000, 'f'));
                         r.machine.fail_reads_after(r.a.path() / "MVMAIN.FDL", 70'000);
                     },
-                    "C:\\MV", false, kAdvice, "Error copying file C:\\MV\\MVMAIN.FDL: Read fault\n"}),
+                    "C:\\MV", false, kAdvice,
+                    "Error copying file C:\\MV\\MVMAIN.FDL: Read fault\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InstallFlow, NothingIsCreatedOrCopiedAfterEsc) {
@@ -175,8 +179,8 @@ TEST(InstallFlow, FreeSpaceThresholdIsExact) {
         dos::FreeSpace space;
         bool accepted;
     } cases[] = {
-        {{1000, 1, 1000, 1000}, false},   // 1,000,000
-        {{101, 1, 9901, 1}, true},        // 1,000,001
+        {{1000, 1, 1000, 1000}, false},  // 1,000,000
+        {{101, 1, 9901, 1}, true},       // 1,000,001
         {{0, 0, 0, 0}, false},
         {{128, 1024, 32768, 1024}, true},  // 4 GB: 2^32, which wraps to 0 in 32 bits
         {{64, 65535, 512, 65535}, true},   // the most DOS reports

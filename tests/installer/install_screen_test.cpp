@@ -114,5 +114,31 @@ TEST(InstallScreen, RefusedPassKeepsTheRefusalAndRedrawsTheSameScreenWithTheDefa
     EXPECT_FALSE(std::filesystem::exists(rig.c.path() / "MV"));
 }
 
+TEST(DrawBox, ABoxThatIsNotCentredWritesItsLinesAtItsColumn) {
+    dos::SimulatedMachine m;
+    m.set_colours(kYellow, kBlue);
+    m.clear_screen();
+    TitleBox box;
+    box.column = 5;
+    box.row = 2;
+    box.width = 10;
+    box.height = 2;
+    box.text_colour = kYellow;
+    box.background = kRed;
+    box.lines[0] = "AB";
+    box.lines[1] = "CD";
+    draw_box(m, box, false);
+    EXPECT_EQ(box.column, 5);
+    const dos::Screen& s = m.screen();
+    expect_run(s, {2, 5, "AB" + std::string(8, ' '), kYellow, kRed});
+    expect_run(s, {3, 5, "CD" + std::string(8, ' '), kYellow, kRed});
+    expect_run(s, {4, 6, std::string(10, ' '), kBlack, kBlack});
+    expect_run(s, {3, 15, " ", kBlack, kBlack});
+    EXPECT_EQ(s.cell(15, 2).background, kBlue);
+    EXPECT_EQ(s.cell(5, 4).background, kBlue);
+    EXPECT_EQ(m.screen().text_colour(), kYellow);
+    EXPECT_EQ(m.screen().background(), kBlue);
+}
+
 }  // namespace
 }  // namespace merrivan::installer::testing

@@ -48,6 +48,16 @@ wait_for_file() {
   fail "$1 never written"
 }
 row() { screen "$1" | sed -n "${2}p"; }  # 1-based row
+# The first screen is complete once its last cells (row 25) are there and the cursor waits after
+# "C:\MV" (the cursor is placed after every cell is drawn).
+wait_ready() {
+  for _ in $(seq 1 150); do
+    if screen "$1" | grep -qF "ENTER - Accept Directory and Install" &&
+       [ "$(tm display -p -t "$1" '#{cursor_x},#{cursor_y}')" = "19,20" ]; then return 0; fi
+    sleep 0.1
+  done
+  fail "$1: the first screen never became ready"
+}
 expect_row_at() {  # session, row, column, text
   local line; line="$(row "$1" "$2")"
   [ "${line:$(($3 - 1)):${#4}}" = "$4" ] || fail "$1 row $2 column $3: expected \"$4\", got \"$line\""
@@ -69,7 +79,7 @@ expect_restored() {
 
 # --- 1. An install into C:\JOBSC (C: is the home directory) ---
 start install
-wait_for install "Directory to be installed to:"
+wait_ready install
 expect_row_at install 2 30 "Merrivan Installation"
 expect_row_at install 3 35 "Version 1.0"
 expect_row_at install 8 6 "Merrivan is a Paradox for Windows database"
@@ -77,9 +87,12 @@ expect_row_at install 20 15 "Directory to be installed to:"
 expect_row_at install 21 15 "C:\\MV"
 expect_row_at install 25 7 "ESC - Quit Installation"
 expect_row_at install 25 38 "ENTER - Accept Directory and Install"
-[ "$(tm display -p -t install '#{cursor_x},#{cursor_y}')" = "19,20" ] || fail "cursor not after C:\\MV"
-tm capture-pane -e -p -t install | sed -n 2p | grep -q '41m' || fail "title box not on red"
-tm capture-pane -e -p -t install | sed -n 21p | grep -q '47m' || fail "field not on light grey"
+# Colours: one row with its escape sequences, as tmux reports the cells.
+row_sgr() { tm capture-pane -e -p -t "$1" -S $(($2 - 1)) -E $(($2 - 1)); }
+row_sgr install 2 | grep -qF $'\e[97m\e[41m           Merrivan Installation' || fail "title box not white on red"
+row_sgr install 8 | grep -qF $'\e[93m\e[44m     Merrivan is a Paradox' || fail "description not yellow on blue"
+row_sgr install 21 | grep -qF $'\e[34m\e[47mC:\\MV  ' || fail "field not blue on light grey"
+row_sgr install 25 | grep -qF $'\e[97m\e[41mESC - Quit Installation\e[93m\e[44m ' || fail "key hint colours"
 tm send-keys -t install BSpace BSpace
 tm send-keys -t install -l 'jobs'
 tm send-keys -t install C-c Left F1
@@ -97,7 +110,7 @@ expect_restored install
 
 # --- 2. Esc ---
 start esc
-wait_for esc "Directory to be installed to:"
+wait_ready esc
 tm send-keys -t esc Escape
 wait_for esc "Installation aborted."
 wait_for_file "$work/esc.status"
@@ -106,10 +119,15 @@ screen esc | grep -qF "Merrivan has not been installed." || fail "esc: second li
 [ ! -e "$work/home/MV" ] || fail "esc: a directory was created"
 expect_restored esc
 
-# --- 3. SIGTERM while the field waits ---
+# --- 3. SIGINT (Ctrl-Break) then SIGTERM while the field waits ---
 start term
-wait_for term "Directory to be installed to:"
+wait_ready term
 wait_for_file "$work/term.pid"
+# SIGINT is Ctrl-Break, which the break hook swallows: the program goes on taking keys.
+kill -INT "$(cat "$work/term.pid")"
+tm send-keys -t term -l 'x'
+wait_for term "C:\\MVX"
+[ ! -e "$work/term.status" ] || fail "term: SIGINT ended the program"
 kill -TERM "$(cat "$work/term.pid")"
 wait_for_file "$work/term.status"
 [ "$(cat "$work/term.status")" = "143" ] || fail "term: exit status $(cat "$work/term.status")"
@@ -119,7 +137,7 @@ expect_restored term
 mkdir -p "$work/d"
 tm new-session -d -s drive -x 80 -y 25 \
   "cd '$work/dist' && HOME='$work/home' MERRIVAN_DOS_DRIVE_D='$work/d' ./merrivan-install; echo \$? > '$work/drive.status'; sleep 600"
-wait_for drive "Directory to be installed to:"
+wait_ready drive
 tm send-keys -t drive BSpace BSpace BSpace BSpace BSpace
 tm send-keys -t drive -l 'd:\new'
 tm send-keys -t drive Enter

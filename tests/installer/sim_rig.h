@@ -18,7 +18,7 @@ namespace merrivan::installer::testing {
 namespace fs = std::filesystem;
 
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string pattern = (fs::temp_directory_path() / "merrivan-installer-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
@@ -35,7 +35,7 @@ public:
     TempDir& operator=(const TempDir&) = delete;
     const fs::path& path() const { return path_; }
 
-private:
+  private:
     fs::path path_;
 };
 
@@ -52,10 +52,12 @@ inline std::string read_file(const fs::path& p) {
 }
 
 // What the diskette holds for each product file unless a test says otherwise.
-inline std::string product_content(const std::string& name) { return "This is " + name + ".\r\n"; }
+inline std::string product_content(const std::string& name) {
+    return "This is " + name + ".\r\n";
+}
 
 class InstallerRig {
-public:
+  public:
     InstallerRig() {
         machine.add_drive('A', a.path());
         machine.add_drive('C', c.path());

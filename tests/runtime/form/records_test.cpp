@@ -147,6 +147,19 @@ TEST_F(RecordsTest, DeleteLocateAndAttach) {
     EXPECT_EQ(tc.text("City").value(), "Derby!");
 }
 
+TEST_F(RecordsTest, ReturningAValueWritesTheRecordFirst) {
+    desk_.key(vk::kTab).key(vk::kEnd).type("ford");
+    desk_.runPending();
+    ASSERT_TRUE(form_->formReturn(Value(1)).isOk());
+    EXPECT_EQ(storedCity("Ann"), "Bathford");  // the caller reads what was typed
+    // A record that cannot be written is not returned: the caller keeps waiting.
+    desk_.key(vk::kTab, shift::kShift).key(vk::kEnd).key(vk::kBack).key(vk::kBack).key(vk::kBack).type("Bob");
+    desk_.runPending();
+    EXPECT_EQ(form_->formReturn(Value(1)).code(), ErrorCode::kKeyViolation);
+    EXPECT_EQ(value("Name"), "Bob");
+    EXPECT_EQ(desk_.boxes().size(), 1u);
+}
+
 TEST_F(RecordsTest, TypingNeedsEditMode) {
     ASSERT_TRUE(form_->endEdit().isOk());
     desk_.type("Z");

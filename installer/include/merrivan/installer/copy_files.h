@@ -15,11 +15,24 @@ namespace merrivan::installer {
 inline constexpr int kInstallFileSlots = 30;
 inline constexpr int kInstallFileSlotSize = 15;
 inline constexpr char kEndOfFileList[] = " ";
+// clang-format off
 inline constexpr char install_files[kInstallFileSlots][kInstallFileSlotSize] = {
-    "MERRIVAN.FDL", "MVABOUT.FDL",  "MVMAIN.FDL",  "MVREPORT.FDL", "PAPERBOX.FDL",
-    "SUMUPBOX.FDL", "SEEKBOX.FDL",  "MERRIVAN.HLP", "MVADRLST.RDL", "MVMAIN.RDL",
-    "MVMNLST.RDL",  "MVPHNLST.RDL", "READ.ME",     " ",
+    "MERRIVAN.FDL",  //  1 startup form
+    "MVABOUT.FDL",   //  2 about box
+    "MVMAIN.FDL",    //  3 main form
+    "MVREPORT.FDL",  //  4 report browser
+    "PAPERBOX.FDL",  //  5 print dialog
+    "SUMUPBOX.FDL",  //  6 report dialog
+    "SEEKBOX.FDL",   //  7 search dialog
+    "MERRIVAN.HLP",  //  8 help file
+    "MVADRLST.RDL",  //  9 address-list report
+    "MVMAIN.RDL",    // 10 full-record report
+    "MVMNLST.RDL",   // 11 main list report
+    "MVPHNLST.RDL",  // 12 phone and fax list report
+    "READ.ME",       // 13 the read-me file
+    " ",             // end of the list
 };
+// clang-format on
 
 // The copy buffer, taken from the far heap once, before the first file.
 inline constexpr std::size_t kCopyBufferSize = 65'530;

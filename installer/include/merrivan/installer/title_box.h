@@ -10,10 +10,10 @@
 namespace merrivan::installer {
 
 struct TitleBox {
-    std::uint8_t column = 1;       // left column; centring replaces it
-    std::uint8_t row = 2;          // top row
-    std::uint8_t width = 42;       // columns
-    std::uint8_t height = 3;       // rows, and the number of lines drawn
+    std::uint8_t column = 1;  // left column; centring replaces it
+    std::uint8_t row = 2;     // top row
+    std::uint8_t width = 42;  // columns
+    std::uint8_t height = 3;  // rows, and the number of lines drawn
     std::uint8_t text_colour = 15;
     std::uint8_t background = 4;
     std::array<std::string, 10> lines;  // up to 50 characters each

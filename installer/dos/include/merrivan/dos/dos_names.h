@@ -19,9 +19,9 @@
 namespace merrivan::dos {
 
 struct DosPath {
-    std::optional<char> drive;        // upper-case letter, when the text names one
-    bool absolute = false;            // begins (after the drive) with a backslash
-    std::vector<std::string> parts;   // normalised names, "." and ".." kept as they are
+    std::optional<char> drive;       // upper-case letter, when the text names one
+    bool absolute = false;           // begins (after the drive) with a backslash
+    std::vector<std::string> parts;  // normalised names, "." and ".." kept as they are
 };
 
 // Fails with kPathNotFound on an empty text or a name that DOS would refuse.

@@ -39,7 +39,7 @@ struct HostOptions {
 class HostTerminal;
 
 class HostMachine : public Kernel {
-public:
+  public:
     // Throws std::runtime_error with a sentence for the user when no drive holds the host's
     // current directory.
     explicit HostMachine(const HostOptions& options);
@@ -47,7 +47,7 @@ public:
 
     void multiplex(Registers& regs) override;
 
-private:
+  private:
     KeyEvent wait_for_key() override;
     FreeSpace measure_free_space(std::uint8_t drive_index, const Drive& drive) override;
     void emit_stream(int fd, std::string_view text) override;

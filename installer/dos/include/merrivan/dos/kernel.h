@@ -37,7 +37,7 @@ inline constexpr FarPtr kDosCriticalErrorHandler{0x0070, 0x0200};
 inline constexpr const char* kCriticalErrorPrompt = "Abort, Retry, Fail?";
 
 class Kernel : public Machine {
-public:
+  public:
     ~Kernel() override;
 
     FarPtr get_vector(std::uint8_t number) const override;
@@ -86,12 +86,12 @@ public:
     // The host directory a drive letter stands on; nullopt for a letter with no drive.
     std::optional<std::filesystem::path> drive_root(char letter) const;
 
-protected:
+  protected:
     struct Drive {
-        std::filesystem::path root;           // the host directory that is the drive's root
-        bool ready = true;                    // false: "drive not ready" (no diskette)
+        std::filesystem::path root;  // the host directory that is the drive's root
+        bool ready = true;           // false: "drive not ready" (no diskette)
         bool write_protected = false;
-        std::optional<std::uint64_t> room;    // bytes writes may still use; nullopt: the host's
+        std::optional<std::uint64_t> room;  // bytes writes may still use; nullopt: the host's
         std::optional<std::uint64_t> write_fault_after;  // a write fault once this many written
         std::uint64_t written = 0;
     };
@@ -127,14 +127,14 @@ protected:
     // A read fault once this many bytes of the host file have been read.
     std::map<std::filesystem::path, std::uint64_t> read_fault_after_;
     std::optional<std::size_t> memory_available_;  // nullopt: whatever the host gives
-    int critical_prompts_ = 0;  // times DOS's own critical-error prompt came up
+    int critical_prompts_ = 0;                     // times DOS's own critical-error prompt came up
     Screen screen_;
 
-private:
+  private:
     struct Resolved {
         std::uint8_t drive = 0;
-        std::vector<std::string> parts;                // from the root, normalised
-        std::filesystem::path host_parent;             // host directory holding the last part
+        std::vector<std::string> parts;                      // from the root, normalised
+        std::filesystem::path host_parent;                   // host directory holding the last part
         std::optional<std::filesystem::path> host_existing;  // the whole path's entry, if any
     };
     struct OpenFile {

@@ -20,7 +20,7 @@
 namespace merrivan::dos {
 
 class Machine {
-public:
+  public:
     virtual ~Machine() = default;
     Machine() = default;
     Machine(const Machine&) = delete;
@@ -37,8 +37,8 @@ public:
     virtual void call_interrupt_routine(FarPtr address, Registers& regs) = 0;
 
     // --- Drives and directories ---
-    virtual std::uint8_t current_drive() const = 0;           // 0 = A
-    virtual void select_drive(std::uint8_t drive) = 0;         // 0 = A; an invalid drive is ignored
+    virtual std::uint8_t current_drive() const = 0;     // 0 = A
+    virtual void select_drive(std::uint8_t drive) = 0;  // 0 = A; an invalid drive is ignored
     // The current directory of a drive, without drive letter and leading backslash ("" at the
     // root); fails with kInvalidDrive.
     virtual Outcome<std::string> current_directory(std::uint8_t drive) const = 0;  // 0 = current
@@ -48,7 +48,7 @@ public:
     virtual Outcome<FreeSpace> free_space(std::uint8_t drive) = 0;  // 0 = current, 1 = A
 
     // --- Files (handles) ---
-    virtual Outcome<Handle> open_file(std::string_view path) = 0;    // for reading
+    virtual Outcome<Handle> open_file(std::string_view path) = 0;  // for reading
     // Creates the file, or cuts an existing one to length 0, and opens it for writing.
     virtual Outcome<Handle> create_file(std::string_view path) = 0;
     // Reads up to buffer.size() bytes; 0 at the end of the file.

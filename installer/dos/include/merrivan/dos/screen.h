@@ -19,7 +19,7 @@ struct Cell {
 };
 
 class Screen {
-public:
+  public:
     static constexpr int kColumns = 80;
     static constexpr int kRows = 25;
 
@@ -51,7 +51,7 @@ public:
     std::bitset<kColumns * kRows> take_dirty();
     bool cleared_since_last_take() const { return cleared_; }
 
-private:
+  private:
     void put(char c);
     void line_feed();
 

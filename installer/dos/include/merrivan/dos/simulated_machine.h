@@ -23,7 +23,7 @@
 namespace merrivan::dos {
 
 class SimulatedMachine : public Kernel {
-public:
+  public:
     SimulatedMachine();
 
     // --- Drives. With no call to start_in, the program starts at the root of C:. ---
@@ -66,7 +66,7 @@ public:
     // How many times DOS's own critical-error prompt came up.
     int critical_prompts() const;
 
-private:
+  private:
     KeyEvent wait_for_key() override;
     FreeSpace measure_free_space(std::uint8_t drive_index, const Drive& drive) override;
     void emit_stream(int fd, std::string_view text) override;

@@ -52,7 +52,7 @@ inline constexpr DosError kDiskFull = 39;
 // A value or the DOS error that prevented it.
 template <class T>
 class [[nodiscard]] Outcome {
-public:
+  public:
     Outcome(T value) : value_(std::move(value)) {}  // NOLINT: implicit, like a return value
     static Outcome failure(DosError code) {
         Outcome o{T{}};
@@ -65,7 +65,7 @@ public:
     // Meaningful only when ok().
     const T& value() const { return value_; }
 
-private:
+  private:
     T value_;
     DosError error_ = error::kNone;
 };

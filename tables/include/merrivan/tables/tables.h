@@ -1,0 +1,45 @@
+#pragma once
+// The application's tables: the contact table, its report copy and the dialogs' parameter tables.
+//
+// Rule for all of them: create when missing, never change an existing one. createIfMissing() tests
+// for a table of the name and creates it with the definition only when there is none; a table that
+// is there is used as it is (its structure is neither checked nor changed), and a file of that
+// name that is not a table is left alone and reported by the engine when it is opened.
+
+#include <string_view>
+#include <vector>
+
+#include "merrivan/db/field_type.h"
+#include "merrivan/db/session.h"
+#include "merrivan/status.h"
+
+namespace merrivan::tables {
+
+// Table names as the forms use them.
+inline constexpr std::string_view kContactTableName = "MERRIVAN.DB";
+inline constexpr std::string_view kReportTableName = "MVREPORT.DB";
+inline constexpr std::string_view kSeekBoxName = "SEEKBOX.DB";
+inline constexpr std::string_view kPaperBoxName = "PAPERBOX.DB";
+inline constexpr std::string_view kSumUpBoxName = "SUMUPBOX.DB";
+inline constexpr std::string_view kAnswerTableName = ":PRIV:ANSWER.DB";
+
+// The sixteen fields of the contact record, in table order.
+const std::vector<db::FieldDef>& contactFields();
+
+// MERRIVAN.DB: the contact record, keyed on Company Name, Phone Number, Type of Job, Fax Number.
+db::TableDef contactTable();
+// MVREPORT.DB: the same fields, no key (records stay in the order written).
+db::TableDef reportTable();
+// SEEKBOX.DB: "Value" A30, "FieldName" A30, no key.
+db::TableDef seekBoxTable();
+// PAPERBOX.DB: "From" N, "To" N, "Type" A1, "List" A1, no key.
+db::TableDef paperBoxTable();
+// SUMUPBOX.DB: "Which" S, "StartDate" D, "EndDate" D, "SortHow" S, no key.
+db::TableDef sumUpBoxTable();
+
+// Creates `name` with `def` when no table of that name exists. true: created now; false: it was
+// there and is left unchanged. Errors are the engine's (a name that can not be a table, a disk that
+// can not be written).
+Result<bool> createIfMissing(db::Session& session, std::string_view name, const db::TableDef& def);
+
+}  // namespace merrivan::tables
