@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 
+#include <utility>
+
 #include "merrivan/form/form.h"
 
 namespace merrivan::desktop {
@@ -45,11 +47,18 @@ void FormWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Paint && watched == view_->page() && onFirstPaint_) {
-        std::function<void()> hook = std::move(onFirstPaint_);
-        onFirstPaint_ = nullptr;
-        // After this paint has finished.
-        QMetaObject::invokeMethod(this, [hook] { hook(); }, Qt::QueuedConnection);
+    if (event->type() == QEvent::Paint && watched == view_->page() && onFirstPaint_ &&
+        !paintSeen_) {
+        paintSeen_ = true;
+        // After this paint has finished, unless the form has gone meanwhile (detach).
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (std::function<void()> hook = std::exchange(onFirstPaint_, nullptr)) {
+                    hook();
+                }
+            },
+            Qt::QueuedConnection);
     }
     return QMdiSubWindow::eventFilter(watched, event);
 }

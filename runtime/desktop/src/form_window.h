@@ -40,6 +40,7 @@ private:
     std::unique_ptr<FormView> view_;
     std::function<void()> onClose_;
     std::function<void()> onFirstPaint_;
+    bool paintSeen_ = false;
 };
 
 }  // namespace merrivan::desktop

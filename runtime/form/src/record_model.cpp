@@ -100,6 +100,14 @@ void RecordModel::reread() {
     refresh();
 }
 
+void RecordModel::writeBack(FormObject* focused) {
+    if (!cursor_.isOpen()) return;
+    if (focused && focused->editing_ && focused->binding() == Binding::kTableField && cursor_.isEditing())
+        (void)cursor_.setText(focused->fieldName(), focused->value_);
+    (void)cursor_.close();
+    if (cursor_.isOpen()) cursor_.abandon();
+}
+
 void RecordModel::close() {
     if (cursor_.isOpen()) cursor_.abandon();
 }

@@ -37,6 +37,9 @@ public:
     void reread();
     // Closes the cursor without posting (the form posted before).
     void close();
+    // Last chance when the program goes: the focused object's typing into the buffer, then post and
+    // close, ignoring refusals (there is nobody left to tell).
+    void writeBack(FormObject* focused);
 
 private:
     Form& form_;

@@ -237,6 +237,32 @@ TEST_F(QtDesktopTest, AModalDialogIsAnsweredInsideTheNestedLoop) {
     EXPECT_TRUE(view().page()->isEnabled());
 }
 
+TEST_F(QtDesktopTest, WindowSitsAtItsTwipsPositionAndHoverShowsTheStatusText) {
+    QWidget* page = view().page();
+    EXPECT_EQ(page->size(), QSize(400, 200));  // 6000 x 3000 twips
+    EXPECT_EQ(page->window(), &desktop_->mainWindow());
+    QWidget* sub = page->parentWidget();
+    while (sub != nullptr && sub->parentWidget() != nullptr &&
+           !sub->parentWidget()->inherits("QMdiArea") &&
+           !sub->parentWidget()->parentWidget()->inherits("QMdiArea")) {
+        sub = sub->parentWidget();
+    }
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->pos(), QPoint(24, 24));  // 360, 360 twips
+    EXPECT_EQ(sub->windowTitle(), "Desktop Test");
+
+    QTest::mouseMove(&widget("btnOK"), QPoint(5, 5));
+    EXPECT_EQ(desktop_->mainWindow().statusText(), "OK");
+}
+
+TEST_F(QtDesktopTest, ClosingTheDesktopWindowClosesTheFormsAndEndsTheLoop) {
+    QTimer::singleShot(0, [&] { desktop_->mainWindow().close(); });
+    bool ended = desktop_->runUntil([&] { return runtime_->openForms().empty(); });
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(form_->isOpen());
+    EXPECT_EQ(desktop_->viewOf(*form_), nullptr);
+}
+
 std::string pdfText(const std::filesystem::path& pdf) {
     std::string cmd = std::string(MERRIVAN_PDFTOTEXT) + " -layout '" + pdf.string() + "' -";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);

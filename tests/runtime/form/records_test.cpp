@@ -160,6 +160,14 @@ TEST_F(RecordsTest, ReturningAValueWritesTheRecordFirst) {
     EXPECT_EQ(desk_.boxes().size(), 1u);
 }
 
+TEST_F(RecordsTest, TypingIsWrittenWhenTheProgramGoesWithTheFormOpen) {
+    desk_.key(vk::kTab).key(vk::kEnd).type("wick");
+    desk_.runPending();
+    form_.reset();
+    runtime_.reset();
+    EXPECT_EQ(storedCity("Ann"), "Bathwick");
+}
+
 TEST_F(RecordsTest, TypingNeedsEditMode) {
     ASSERT_TRUE(form_->endEdit().isOk());
     desk_.type("Z");
