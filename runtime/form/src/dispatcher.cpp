@@ -185,6 +185,7 @@ void Dispatcher::openObjects(Form& form) {
 // --- buttons -------------------------------------------------------------------------------------
 
 Status Dispatcher::press(Form& form, FormObject& object) {
+    FormHandle keep = form.shared_from_this();  // a handler may close the form
     Event ev = send(EventKind::kPushButton, form, &object);
     if (!form.isOpen() || ev.isDefaultDisabled()) return Status::ok();
     if (isToggle(object)) return changeValue(form, object, object.isOn() ? "False" : "True");
@@ -194,6 +195,7 @@ Status Dispatcher::press(Form& form, FormObject& object) {
 // --- keys ------------------------------------------------------------------------------------------
 
 void Dispatcher::key(Form& form, FormObject* target, int virtualKey, int shiftState, const std::string& text) {
+    FormHandle keep = form.shared_from_this();  // a handler may close the form
     Event ev = send(EventKind::kKeyPhysical, form, target, [&](Event& e) {
         e.virtualKey_ = virtualKey;
         e.shiftState_ = shiftState;
@@ -323,6 +325,7 @@ void Dispatcher::editKey(Form& form, FormObject& object, int virtualKey) {
 // --- desktop input -----------------------------------------------------------------------------------
 
 void Dispatcher::mouseDown(Form& form, FormObject& object, const MouseState& state) {
+    FormHandle keep = form.shared_from_this();  // a handler may close the form
     if (!takesInput(form)) return;
     FormObject& t = mouseTarget(object);
     form.mouseDownOn_ = &t;
@@ -336,6 +339,7 @@ void Dispatcher::mouseDown(Form& form, FormObject& object, const MouseState& sta
 }
 
 void Dispatcher::mouseUp(Form& form, FormObject& object, const MouseState& state) {
+    FormHandle keep = form.shared_from_this();  // a handler may close the form
     if (!takesInput(form)) return;
     FormObject& t = mouseTarget(object);
     bool pressedHere = form.mouseDownOn_ == &t;
