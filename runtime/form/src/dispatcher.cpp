@@ -264,10 +264,7 @@ void Dispatcher::typeCharacter(Form& form, FormObject& object, const std::string
             runtime_.setStatus("The form is not in edit mode: " + displayName(object) + " cannot be changed.");
             return;
         }
-        if (rec.cursor().isEmpty()) {
-            runtime_.setStatus("There is no record to type into; Insert adds one.");
-            return;
-        }
+        if (rec.cursor().isEmpty() && !rec.ensureRecord()) return;
     }
     std::string next = object.value_;
     size_t at = detail::byteOffset(next, static_cast<size_t>(object.caret_));
@@ -405,10 +402,12 @@ void Dispatcher::listItemChosen(Form& form, FormObject& object, int itemIndex) {
     if (itemIndex < 0 || static_cast<size_t>(itemIndex) >= object.items().size()) return;
     if (form.focus_ != &object)
         if (!moveFocus(form, &object) || form.focus_ != &object) return;
-    if (object.binding() == Binding::kTableField &&
-        (!form.record_->isOpen() || !form.record_->cursor().isEditing() || form.record_->cursor().isEmpty())) {
-        runtime_.setStatus("The form is not in edit mode: " + displayName(object) + " cannot be changed.");
-        return;
+    if (object.binding() == Binding::kTableField) {
+        if (!form.record_->isOpen() || !form.record_->cursor().isEditing()) {
+            runtime_.setStatus("The form is not in edit mode: " + displayName(object) + " cannot be changed.");
+            return;
+        }
+        if (!form.record_->ensureRecord()) return;
     }
     object.value_ = object.items()[static_cast<size_t>(itemIndex)];
     object.editing_ = true;
