@@ -78,6 +78,7 @@ bool Dispatcher::takesInput(const Form& form) const { return form.isOpen() && !f
 // --- focus and committing -----------------------------------------------------------------------
 
 Status Dispatcher::changeValue(Form& form, FormObject& object, const std::string& newValue) {
+    FormHandle keep = form.shared_from_this();  // a handler may close the form
     RecordModel& rec = *form.record_;
     const db::FieldType* type = rec.fieldType(object);
     auto normal = normaliseValue(object, type, newValue);
@@ -139,6 +140,7 @@ Status Dispatcher::commitFocused(Form& form) {
 }
 
 Status Dispatcher::moveFocus(Form& form, FormObject* to) {
+    FormHandle keep = form.shared_from_this();  // a handler may close the form
     if (to == form.focus_) return Status::ok();
     if (FormObject* from = form.focus_) {
         if (Status s = commitFocused(form); !s) return s;
@@ -176,6 +178,7 @@ void Dispatcher::moveInTabOrder(Form& form, bool forward) {
 }
 
 void Dispatcher::openObjects(Form& form) {
+    FormHandle keep = form.shared_from_this();  // a handler may close the form
     for (FormObject* o : form.allObjects()) {
         if (!form.isOpen()) return;
         send(EventKind::kOpen, form, o);
@@ -357,6 +360,7 @@ void Dispatcher::mouseUp(Form& form, FormObject& object, const MouseState& state
 }
 
 void Dispatcher::mouseEnter(Form& form, FormObject& object, const MouseState& state) {
+    FormHandle keep = form.shared_from_this();  // a handler may close the form
     if (!takesInput(form)) return;
     send(EventKind::kMouseEnter, form, &mouseTarget(object), [&](Event& e) {
         e.leftDown_ = state.leftDown;
@@ -366,6 +370,7 @@ void Dispatcher::mouseEnter(Form& form, FormObject& object, const MouseState& st
 }
 
 void Dispatcher::mouseExit(Form& form, FormObject& object, const MouseState& state) {
+    FormHandle keep = form.shared_from_this();  // a handler may close the form
     if (!takesInput(form)) return;
     send(EventKind::kMouseExit, form, &mouseTarget(object), [&](Event& e) {
         e.leftDown_ = state.leftDown;
@@ -393,11 +398,13 @@ void Dispatcher::menuChosen(int popupIndex, int itemIndex) {
 }
 
 void Dispatcher::focusRequested(Form& form, FormObject& object) {
+    FormHandle keep = form.shared_from_this();  // a handler may close the form
     if (!takesInput(form)) return;
     if (object.isTabStop() && object.isShown() && !object.isReadOnly()) (void)moveFocus(form, &object);
 }
 
 void Dispatcher::listItemChosen(Form& form, FormObject& object, int itemIndex) {
+    FormHandle keep = form.shared_from_this();  // a handler may close the form
     if (!takesInput(form) || object.kind() != ObjectKind::kList || object.isReadOnly()) return;
     if (itemIndex < 0 || static_cast<size_t>(itemIndex) >= object.items().size()) return;
     if (form.focus_ != &object)
