@@ -6,7 +6,8 @@
 //
 // For measuring and looking: MERRIVAN_QUIT_AFTER_FIRST_PAINT=1 ends the program as soon
 // as the startup form has been painted; MERRIVAN_SCREENSHOT=FILE.png saves the desktop
-// window at that moment.
+// window at that moment. MERRIVAN_INPUT_SCRIPT=FILE plays the keys and clicks of FILE into
+// the program (app/input_script.h), for the end-to-end tests.
 
 #include <QApplication>
 #include <QMessageBox>
@@ -15,9 +16,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "form_modules.h"
+#include "input_script.h"
 #include "merrivan/db/session.h"
 #include "merrivan/desktop/main_window.h"
 #include "merrivan/desktop/product_files.h"
@@ -113,6 +116,16 @@ int main(int argc, char** argv) {
                 desktop.quit();
             }
         });
+    }
+
+    std::unique_ptr<merrivan::app::InputScript> script;
+    if (QString scriptFile = qEnvironmentVariable("MERRIVAN_INPUT_SCRIPT"); !scriptFile.isEmpty()) {
+        std::string error;
+        script = std::make_unique<merrivan::app::InputScript>(scriptFile, error);
+        if (!error.empty()) {
+            return fail(error);
+        }
+        script->start();
     }
 
     merrivan::form::Runtime runtime(desktop, session.value(), modules, startup->parent_path());

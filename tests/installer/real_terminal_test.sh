@@ -145,4 +145,28 @@ wait_for_file "$work/drive.status"
 [ "$(cat "$work/drive.status")" = "0" ] || fail "drive: exit status $(cat "$work/drive.status")"
 cmp -s "$work/dist/READ.ME" "$work/d/NEW/READ.ME" || fail "drive: READ.ME not in D:\\NEW"
 
-echo "real terminal: install, Esc, SIGTERM and drive D: all passed"
+# --- 5. Stopped and continued under a shell with job control ---
+tm new-session -d -s stop -x 80 -y 25 "env PS1=prompt-ready bash --norc --noprofile -i"
+wait_for stop "prompt-ready"
+tm send-keys -t stop -l "cd '$work/dist'; HOME='$work/home' sh -c 'echo \$\$ > \"$work/stop.pid\"; exec ./merrivan-install'"
+tm send-keys -t stop Enter
+wait_ready stop
+wait_for_file "$work/stop.pid"
+kill -TSTP "$(cat "$work/stop.pid")"
+wait_for stop "Stopped"
+[ "$(tm display -p -t stop '#{cursor_flag}')" = "1" ] || fail "stop: cursor hidden while stopped"
+tm send-keys -t stop -l "fg"
+tm send-keys -t stop Enter
+wait_ready stop
+! screen stop | grep -qF "Stopped" || fail "stop: the screen was not drawn again"
+tm send-keys -t stop BSpace BSpace
+tm send-keys -t stop -l "again"
+tm send-keys -t stop Enter
+wait_for stop "Merrivan installed successfully!"
+wait_for stop "prompt-ready"
+tm send-keys -t stop -l 'echo FG=$?'
+tm send-keys -t stop Enter
+wait_for stop "FG=0"
+cmp -s "$work/dist/READ.ME" "$work/home/AGAIN/READ.ME" || fail "stop: READ.ME not in C:\\AGAIN"
+
+echo "real terminal: install, Esc, SIGTERM, drive D: and stop/continue all passed"

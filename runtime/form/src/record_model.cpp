@@ -48,6 +48,15 @@ Status RecordModel::ensureOpen() {
     return Status::ok();
 }
 
+Status RecordModel::ensureRecord() {
+    if (!cursor_.isOpen() || !cursor_.isEmpty()) return Status::ok();
+    if (!cursor_.isEditing())
+        if (Status s = cursor_.edit(); !s) return s;
+    Status s = cursor_.insertRecord();
+    refresh();
+    return s;
+}
+
 const db::FieldType* RecordModel::fieldType(const FormObject& object) const {
     if (!cursor_.isOpen() || object.binding() != Binding::kTableField) return nullptr;
     const db::TableDef& def = cursor_.definition();
