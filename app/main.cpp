@@ -1,17 +1,32 @@
 // merrivan [DIRECTORY]
 // DIRECTORY (default: the current directory) is the working directory :WORK:, where the
-// tables live. The product files are found there first, then in the distribution the
-// program was built into, then in an installed share/merrivan.
+// tables live; :PRIV: is a private folder of this run, removed at the end. The product
+// files (forms, report layouts, help) are found in the working directory first, then in
+// the distribution the program was built into, then in an installed share/merrivan.
+//
+// For measuring and looking: MERRIVAN_QUIT_AFTER_FIRST_PAINT=1 ends the program as soon
+// as the startup form has been painted; MERRIVAN_SCREENSHOT=FILE.png saves the desktop
+// window at that moment. MERRIVAN_INPUT_SCRIPT=FILE plays the keys and clicks of FILE into
+// the program (app/input_script.h), for the end-to-end tests.
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "form_modules.h"
+#include "input_script.h"
+#include "merrivan/db/session.h"
+#include "merrivan/desktop/main_window.h"
 #include "merrivan/desktop/product_files.h"
+#include "merrivan/desktop/qt_desktop.h"
+#include "merrivan/form/module.h"
+#include "merrivan/form/runtime.h"
 
 namespace {
 
@@ -19,12 +34,16 @@ constexpr const char* kUsage =
     "Usage: merrivan [DIRECTORY]\n"
     "Starts Merrivan on the tables in DIRECTORY (default: the current directory).\n";
 
+bool hasScreen() {
+    QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
 // Says why the program cannot start: on standard error, and in a box when there is a
 // screen to show one on.
 int fail(const std::string& message) {
     std::fprintf(stderr, "merrivan: %s\n", message.c_str());
-    QString platform = QGuiApplication::platformName();
-    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")) {
+    if (hasScreen()) {
         QMessageBox::critical(nullptr, QStringLiteral("Merrivan"), QString::fromStdString(message));
     }
     return 1;
@@ -46,9 +65,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::error_code ec;
-    std::filesystem::path workDir =
-        args.isEmpty() ? std::filesystem::current_path(ec)
-                       : std::filesystem::path(args[0].toStdString());
+    std::filesystem::path workDir = args.isEmpty()
+                                        ? std::filesystem::current_path(ec)
+                                        : std::filesystem::path(args[0].toStdString());
     if (!std::filesystem::is_directory(workDir, ec)) {
         return fail("The folder " + workDir.string() + " does not exist.");
     }
@@ -62,5 +81,61 @@ int main(int argc, char** argv) {
         return fail("Merrivan cannot start: the product files were not found. " +
                     startup.status().message());
     }
-    return fail("Merrivan cannot start: the form runtime is not part of this build.");
+
+    QTemporaryDir priv(QDir::tempPath() + QStringLiteral("/merrivan-XXXXXX"));
+    if (!priv.isValid()) {
+        return fail("Merrivan cannot start: no private folder could be made in " +
+                    QDir::tempPath().toStdString() + ".");
+    }
+    merrivan::Result<merrivan::db::Session> session =
+        merrivan::db::Session::open({workDir, priv.path().toStdString()});
+    if (!session) {
+        return fail("Merrivan cannot start: " + session.status().message());
+    }
+
+    merrivan::form::ModuleRegistry modules;
+    merrivan::app::registerFormModules(modules);
+
+    merrivan::desktop::QtDesktopOptions options;
+    options.productDirs = productDirs;
+    options.pdfDirectory = workDir;
+    options.session = &session.value();
+    options.boxesToStandardError = !hasScreen();
+    merrivan::desktop::QtDesktop desktop(std::move(options));
+
+    bool quitAfterPaint = qEnvironmentVariableIntValue("MERRIVAN_QUIT_AFTER_FIRST_PAINT") != 0;
+    QString screenshot = qEnvironmentVariable("MERRIVAN_SCREENSHOT");
+    bool quitting = false;
+    if (quitAfterPaint || !screenshot.isEmpty()) {
+        desktop.setFirstPaintHook([&](merrivan::form::Form&) {
+            if (!screenshot.isEmpty()) {
+                desktop.mainWindow().grab().save(screenshot, "PNG");
+            }
+            if (quitAfterPaint) {
+                quitting = true;
+                desktop.quit();
+            }
+        });
+    }
+
+    std::unique_ptr<merrivan::app::InputScript> script;
+    if (QString scriptFile = qEnvironmentVariable("MERRIVAN_INPUT_SCRIPT"); !scriptFile.isEmpty()) {
+        std::string error;
+        script = std::make_unique<merrivan::app::InputScript>(scriptFile, error);
+        if (!error.empty()) {
+            return fail(error);
+        }
+        script->start();
+    }
+
+    merrivan::form::Runtime runtime(desktop, session.value(), modules, startup->parent_path());
+    merrivan::Status run = runtime.run("MERRIVAN");
+    if (quitting) {
+        return 0;
+    }
+    if (!run && run.code() != merrivan::ErrorCode::kState) {
+        // The first form could not be opened (the runtime has shown why on a screen).
+        return fail("Merrivan cannot start: " + run.message());
+    }
+    return 0;
 }

@@ -1,32 +1,33 @@
 // merrivan-render OUTDIR FORM.FDL...
-// Draws each form's page as the desktop shows it when the form opens, into
-// OUTDIR/NAME.png, so that a form can be looked at without running the program.
+//   Draws each form's page as designed (from its form description) into OUTDIR/NAME.png.
+// merrivan-render --live OUTDIR DATADIR MODULE...
+//   Opens each form module through the form runtime on the tables in DATADIR, with its
+//   handlers, exactly as the program shows it, and saves the desktop window into
+//   OUTDIR/MODULE.png. Product files are found as the program finds them.
+// Either way a form can be looked at without a screen.
 
 #include <QApplication>
 #include <QPixmap>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "form_modules.h"
+#include "merrivan/db/session.h"
 #include "merrivan/desktop/form_view.h"
+#include "merrivan/desktop/product_files.h"
+#include "merrivan/desktop/qt_desktop.h"
 #include "merrivan/form/fdl.h"
+#include "merrivan/form/runtime.h"
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    if (argc < 3) {
-        std::fputs("Usage: merrivan-render OUTDIR FORM.FDL...\n", stderr);
-        return 2;
-    }
-    std::filesystem::path out = argv[1];
-    std::error_code ec;
-    std::filesystem::create_directories(out, ec);
+namespace {
+
+int renderDescriptions(const std::filesystem::path& out, int argc, char** argv, int first) {
     int failures = 0;
-    for (int i = 2; i < argc; ++i) {
+    for (int i = first; i < argc; ++i) {
         std::filesystem::path fdl = argv[i];
         std::ifstream in(fdl, std::ios::binary);
         std::ostringstream text;
@@ -51,5 +52,84 @@ int main(int argc, char** argv) {
         }
         std::printf("%s\n", png.string().c_str());
     }
+    return failures;
+}
+
+int renderLive(const std::filesystem::path& out, const std::filesystem::path& data, int argc,
+               char** argv, int first) {
+    std::error_code ec;
+    std::filesystem::create_directories(data, ec);
+    std::vector<std::filesystem::path> dirs = merrivan::desktop::productSearchPath(
+        data, QApplication::applicationDirPath().toStdString());
+    merrivan::Result<std::filesystem::path> startup =
+        merrivan::desktop::findProductFile("MERRIVAN.FDL", dirs, "startup form");
+    if (!startup) {
+        std::fprintf(stderr, "merrivan-render: %s\n", startup.status().message().c_str());
+        return argc - first;
+    }
+    QTemporaryDir priv;
+    merrivan::Result<merrivan::db::Session> session =
+        merrivan::db::Session::open({std::filesystem::canonical(data), priv.path().toStdString()});
+    if (!session) {
+        std::fprintf(stderr, "merrivan-render: %s\n", session.status().message().c_str());
+        return argc - first;
+    }
+    merrivan::form::ModuleRegistry modules;
+    merrivan::app::registerFormModules(modules);
+    merrivan::desktop::QtDesktopOptions options;
+    options.productDirs = dirs;
+    options.pdfDirectory = data;
+    options.session = &session.value();
+    options.boxesToStandardError = true;
+    merrivan::desktop::QtDesktop desktop(options);
+    merrivan::form::Runtime runtime(desktop, session.value(), modules, startup->parent_path());
+
+    int failures = 0;
+    for (int i = first; i < argc; ++i) {
+        std::string module = argv[i];
+        merrivan::Result<merrivan::form::FormHandle> form = runtime.openForm(module);
+        if (!form) {
+            std::fprintf(stderr, "merrivan-render: %s\n", form.status().message().c_str());
+            ++failures;
+            continue;
+        }
+        for (int k = 0; k < 5; ++k) {
+            QApplication::processEvents();
+        }
+        std::filesystem::path png = out / (module + ".png");
+        if (!desktop.mainWindow().grab().save(QString::fromStdString(png.string()), "PNG")) {
+            ++failures;
+        } else {
+            std::printf("%s\n", png.string().c_str());
+        }
+        while (!runtime.openForms().empty()) {
+            if (!runtime.openForms().back()->close()) {
+                break;
+            }
+        }
+        QApplication::processEvents();
+    }
+    return failures;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    bool live = argc > 1 && std::string(argv[1]) == "--live";
+    if (argc < (live ? 5 : 3)) {
+        std::fputs("Usage: merrivan-render OUTDIR FORM.FDL...\n"
+                   "       merrivan-render --live OUTDIR DATADIR MODULE...\n",
+                   stderr);
+        return 2;
+    }
+    std::filesystem::path out = argv[live ? 2 : 1];
+    std::error_code ec;
+    std::filesystem::create_directories(out, ec);
+    int failures = live ? renderLive(out, argv[3], argc, argv, 4)
+                        : renderDescriptions(out, argc, argv, 2);
     return failures == 0 ? 0 : 1;
 }

@@ -3,6 +3,11 @@
 # Warnings and sanitizers for one target.
 function(merrivan_target_settings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  # GCC 12 reports -Wrestrict on std::string assignments at -O2 where no overlap can occur
+  # (a known false positive of that release); it would break -Werror builds of correct code.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(MERRIVAN_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
@@ -61,4 +66,5 @@ function(merrivan_dist_file source)
     DEPENDS "${abs}" COMMENT "dist: ${ARG_NAME}")
   string(MAKE_C_IDENTIFIER "dist_${ARG_NAME}" tgt)
   add_custom_target(${tgt} ALL DEPENDS "${out}")
+  set_property(GLOBAL APPEND PROPERTY MERRIVAN_DIST_TARGETS ${tgt})
 endfunction()

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -32,31 +33,47 @@ int run(const std::string& program, const std::string& arg) {
     return WEXITSTATUS(status);
 }
 
-void BM_QtFloorWindow(benchmark::State& state) {
-    for (auto _ : state) {
-        if (int rc = run(MERRIVAN_FLOOR_PROGRAM, ""); rc != 0) {
-            state.SkipWithError(("qt_floor_window exited with " + std::to_string(rc)).c_str());
-            break;
-        }
-    }
+double seconds(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
 }
 
-void BM_MerrivanStartupForm(benchmark::State& state) {
+// Each iteration starts the floor window, then merrivan, so both see the same machine load.
+// The iteration time is merrivan's; the counters give both means and their ratio.
+void BM_StartupFormPairedWithQtFloor(benchmark::State& state) {
     std::filesystem::path data =
         std::filesystem::temp_directory_path() / ("merrivan-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(data);
+    double floorTotal = 0;
+    double merrivanTotal = 0;
     for (auto _ : state) {
-        if (int rc = run(MERRIVAN_PROGRAM, data.string()); rc != 0) {
-            state.SkipWithError(("merrivan exited with " + std::to_string(rc)).c_str());
+        auto t0 = std::chrono::steady_clock::now();
+        int floorRc = run(MERRIVAN_FLOOR_PROGRAM, "");
+        auto t1 = std::chrono::steady_clock::now();
+        int merrivanRc = run(MERRIVAN_PROGRAM, data.string());
+        auto t2 = std::chrono::steady_clock::now();
+        if (floorRc != 0 || merrivanRc != 0) {
+            state.SkipWithError(("exit status: qt_floor_window " + std::to_string(floorRc) +
+                                 ", merrivan " + std::to_string(merrivanRc))
+                                    .c_str());
             break;
         }
+        floorTotal += seconds(t0, t1);
+        merrivanTotal += seconds(t1, t2);
+        state.SetIterationTime(seconds(t1, t2));
+    }
+    if (state.iterations() > 0 && floorTotal > 0) {
+        double n = static_cast<double>(state.iterations());
+        state.counters["floor_ms"] = floorTotal / n * 1000;
+        state.counters["merrivan_ms"] = merrivanTotal / n * 1000;
+        state.counters["ratio"] = merrivanTotal / floorTotal;
     }
     std::filesystem::remove_all(data);
 }
 
-// Interleaved so that both see the same machine load.
-BENCHMARK(BM_QtFloorWindow)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_MerrivanStartupForm)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_StartupFormPairedWithQtFloor)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(3.0);
 
 }  // namespace
 

@@ -115,6 +115,11 @@ Kernel::KeyEvent HostMachine::wait_for_key() {
         if (in.kind == Kind::kBreak) {
             return KeyEvent{KeyEvent::Kind::kCtrlBreak, {}};
         }
+        if (in.kind == Kind::kRedraw) {
+            screen_.touch_all();
+            present();
+            continue;
+        }
         if (in.kind != Kind::kByte) {
             continue;
         }
@@ -128,6 +133,10 @@ Kernel::KeyEvent HostMachine::wait_for_key() {
         std::string rest;
         for (;;) {
             const HostTerminal::Input more = terminal_->read(kEscapeSequenceWaitMs);
+            if (more.kind == Kind::kRedraw) {
+                screen_.touch_all();
+                present();
+            }
             if (more.kind != Kind::kByte) {
                 break;
             }

@@ -19,7 +19,9 @@ std::atomic<bool> g_raw_active{false};
 termios g_saved{};
 int g_in_fd = 0;
 int g_out_fd = -1;
-int g_break_pipe[2] = {-1, -1};
+termios g_raw{};  // the raw settings, to go back to after the program was stopped
+// Signals pass to the waiting loop through this pipe: 'B' Ctrl-Break, 'R' redraw.
+int g_signal_pipe[2] = {-1, -1};
 
 constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGABRT,
                                  SIGSEGV, SIGBUS, SIGFPE,  SIGILL};
@@ -31,12 +33,38 @@ void on_fatal_signal(int sig) {
     std::raise(sig);
 }
 
+void tell_loop(char what) {
+    if (g_signal_pipe[1] >= 0) {
+        [[maybe_unused]] const ssize_t n = ::write(g_signal_pipe[1], &what, 1);
+    }
+}
+
 void on_interrupt(int) {
     const int saved = errno;
-    if (g_break_pipe[1] >= 0) {
-        const char b = 'B';
-        [[maybe_unused]] const ssize_t n = ::write(g_break_pipe[1], &b, 1);
+    tell_loop('B');
+    errno = saved;
+}
+
+// Stopped (SIGTSTP): the terminal goes back as it was while the program sleeps; once continued,
+// raw mode again and the whole screen redrawn.
+void on_stop(int sig) {
+    const int saved = errno;
+    const bool was_raw = g_raw_active.load();
+    HostTerminal::restore();
+    std::signal(sig, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    std::raise(sig);  // the program stops here until SIGCONT
+    struct sigaction again {};
+    again.sa_handler = on_stop;
+    sigemptyset(&again.sa_mask);
+    ::sigaction(sig, &again, nullptr);
+    if (was_raw && ::tcsetattr(g_in_fd, TCSANOW, &g_raw) == 0) {
+        g_raw_active = true;
     }
+    tell_loop('R');
     errno = saved;
 }
 
@@ -62,10 +90,10 @@ HostTerminal::HostTerminal() {
         opened_out_ = out_fd_ >= 0;
     }
     g_out_fd = out_fd_;
-    if (::pipe(g_break_pipe) == 0) {
-        ::fcntl(g_break_pipe[0], F_SETFD, FD_CLOEXEC);
-        ::fcntl(g_break_pipe[1], F_SETFD, FD_CLOEXEC);
-        ::fcntl(g_break_pipe[1], F_SETFL, O_NONBLOCK);
+    if (::pipe(g_signal_pipe) == 0) {
+        ::fcntl(g_signal_pipe[0], F_SETFD, FD_CLOEXEC);
+        ::fcntl(g_signal_pipe[1], F_SETFD, FD_CLOEXEC);
+        ::fcntl(g_signal_pipe[1], F_SETFL, O_NONBLOCK);
     }
     struct sigaction fatal {};
     fatal.sa_handler = on_fatal_signal;
@@ -77,6 +105,10 @@ HostTerminal::HostTerminal() {
     brk.sa_handler = on_interrupt;
     sigemptyset(&brk.sa_mask);
     ::sigaction(SIGINT, &brk, nullptr);
+    struct sigaction stop {};
+    stop.sa_handler = on_stop;
+    sigemptyset(&stop.sa_mask);
+    ::sigaction(SIGTSTP, &stop, nullptr);
     std::atexit(restore_at_exit);
 
     if (::isatty(g_in_fd) && ::tcgetattr(g_in_fd, &g_saved) == 0) {
@@ -85,6 +117,7 @@ HostTerminal::HostTerminal() {
         raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | BRKINT);
         raw.c_cc[VMIN] = 1;
         raw.c_cc[VTIME] = 0;
+        g_raw = raw;
         if (::tcsetattr(g_in_fd, TCSANOW, &raw) == 0) {
             g_raw_active = true;
         }
@@ -94,7 +127,8 @@ HostTerminal::HostTerminal() {
 HostTerminal::~HostTerminal() {
     restore();
     std::signal(SIGINT, SIG_DFL);
-    for (int& fd : g_break_pipe) {
+    std::signal(SIGTSTP, SIG_DFL);
+    for (int& fd : g_signal_pipe) {
         if (fd >= 0) {
             ::close(fd);
             fd = -1;
@@ -118,8 +152,8 @@ void HostTerminal::restore() noexcept {
 
 HostTerminal::Input HostTerminal::read(int timeout_ms) {
     for (;;) {
-        pollfd fds[2] = {{g_in_fd, POLLIN, 0}, {g_break_pipe[0], POLLIN, 0}};
-        const int nfds = g_break_pipe[0] >= 0 ? 2 : 1;
+        pollfd fds[2] = {{g_in_fd, POLLIN, 0}, {g_signal_pipe[0], POLLIN, 0}};
+        const int nfds = g_signal_pipe[0] >= 0 ? 2 : 1;
         const int rc = ::poll(fds, static_cast<nfds_t>(nfds), timeout_ms);
         if (rc < 0) {
             if (errno == EINTR) {
@@ -131,8 +165,11 @@ HostTerminal::Input HostTerminal::read(int timeout_ms) {
             return {Input::Kind::kTimeout};
         }
         if (nfds == 2 && (fds[1].revents & POLLIN)) {
-            char drain[16];
-            [[maybe_unused]] const ssize_t n = ::read(g_break_pipe[0], drain, sizeof drain);
+            char what = 0;
+            if (::read(g_signal_pipe[0], &what, 1) == 1 && what == 'R') {
+                cursor_state_ = -1;
+                return {Input::Kind::kRedraw};
+            }
             return {Input::Kind::kBreak};
         }
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
@@ -170,7 +207,9 @@ void HostTerminal::render(Screen& screen, bool cursor_visible) {
     std::string out;
     const bool cleared = screen.cleared_since_last_take();
     if (cleared) {
-        out += ansi_colours(screen.text_colour(), screen.background());
+        // A cleared screen has the clear's colours everywhere; the terminal's own clear uses them.
+        const Cell& first = screen.cell(1, 1);
+        out += ansi_colours(first.text, first.background);
         out += "\x1b[2J";
     }
     const auto dirty = screen.take_dirty();

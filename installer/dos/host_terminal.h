@@ -13,7 +13,7 @@ namespace merrivan::dos {
 class HostTerminal {
   public:
     struct Input {
-        enum class Kind { kByte, kTimeout, kEnd, kBreak };
+        enum class Kind { kByte, kTimeout, kEnd, kBreak, kRedraw };
         Kind kind;
         unsigned char byte = 0;
     };
@@ -25,7 +25,8 @@ class HostTerminal {
     HostTerminal(const HostTerminal&) = delete;
     HostTerminal& operator=(const HostTerminal&) = delete;
 
-    // Waits up to timeout_ms (-1: for ever) for a byte of input or a SIGINT (Ctrl-Break).
+    // Waits up to timeout_ms (-1: for ever) for a byte of input, a SIGINT (Ctrl-Break), or the
+    // program's continuing after a stop (kRedraw: the terminal shows something else now).
     Input read(int timeout_ms);
 
     // Draws the cells changed since the last call, then places and shows or hides the cursor.

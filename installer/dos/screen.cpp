@@ -27,6 +27,11 @@ void Screen::clear() {
     row_ = 1;
 }
 
+void Screen::touch_all() {
+    dirty_.set();
+    cleared_ = true;
+}
+
 void Screen::move_cursor(int column, int row) {
     column_ = std::clamp(column, 1, kColumns);
     row_ = std::clamp(row, 1, kRows);

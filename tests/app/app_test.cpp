@@ -3,9 +3,13 @@
 
 #include <sys/wait.h>
 
+#include <stdlib.h>
+
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -14,9 +18,9 @@ struct ProgramRun {
     std::string output;  // standard output and standard error
 };
 
-ProgramRun runMerrivan(const std::string& args) {
-    std::string cmd = "QT_QPA_PLATFORM=offscreen '" + std::string(MERRIVAN_PROGRAM) + "' " + args +
-                      " 2>&1";
+ProgramRun runMerrivan(const std::string& args, const std::string& program = MERRIVAN_PROGRAM,
+                       const std::string& env = "") {
+    std::string cmd = "QT_QPA_PLATFORM=offscreen " + env + " '" + program + "' " + args + " 2>&1";
     ProgramRun run;
     FILE* pipe = popen(cmd.c_str(), "r");
     std::array<char, 1024> buf{};
@@ -42,6 +46,52 @@ TEST(MerrivanProgram, RefusesBadArgumentsWithAClearMessage) {
     ProgramRun help = runMerrivan("--help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.output.find("Usage: merrivan [DIRECTORY]"), std::string::npos);
+}
+
+class TempDir {
+public:
+    TempDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "merrivan-app-XXXXXX").string();
+        path_ = mkdtemp(tmpl.data());
+    }
+    ~TempDir() { std::filesystem::remove_all(path_); }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+TEST(MerrivanProgram, WithoutItsProductFilesSaysWhereItLooked) {
+    // A copy of the program with no distribution beside it, on an empty data folder.
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() / "bin");
+    std::filesystem::create_directories(dir.path() / "data");
+    std::filesystem::copy_file(MERRIVAN_PROGRAM, dir.path() / "bin" / "merrivan");
+    std::filesystem::path data = std::filesystem::canonical(dir.path() / "data");
+    ProgramRun run = runMerrivan("'" + data.string() + "'", (dir.path() / "bin" / "merrivan").string());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("merrivan: Merrivan cannot start: the product files were not found. "
+                              "The startup form MERRIVAN.FDL was not found (looked in " +
+                              data.string() + ")."),
+              std::string::npos)
+        << run.output;
+}
+
+TEST(MerrivanProgram, OpensTheStartupFormOnAFreshDataFolder) {
+    TempDir dir;
+    std::filesystem::path shot = dir.path() / "startup.png";
+    ProgramRun run = runMerrivan("'" + dir.path().string() + "'", MERRIVAN_PROGRAM,
+                                 "MERRIVAN_QUIT_AFTER_FIRST_PAINT=1 MERRIVAN_SCREENSHOT='" +
+                                     shot.string() + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_TRUE(std::filesystem::exists(shot)) << run.output;
+    EXPECT_GT(std::filesystem::file_size(shot), 1000u);
+    // The startup form touches no table: the screenshot is all there is.
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        files.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(files, std::vector<std::string>{"startup.png"});
 }
 
 }  // namespace

@@ -48,6 +48,16 @@ wait_for_file() {
   fail "$1 never written"
 }
 row() { screen "$1" | sed -n "${2}p"; }  # 1-based row
+# The first screen is complete once its last cells (row 25) are there and the cursor waits after
+# "C:\MV" (the cursor is placed after every cell is drawn).
+wait_ready() {
+  for _ in $(seq 1 150); do
+    if screen "$1" | grep -qF "ENTER - Accept Directory and Install" &&
+       [ "$(tm display -p -t "$1" '#{cursor_x},#{cursor_y}')" = "19,20" ]; then return 0; fi
+    sleep 0.1
+  done
+  fail "$1: the first screen never became ready"
+}
 expect_row_at() {  # session, row, column, text
   local line; line="$(row "$1" "$2")"
   [ "${line:$(($3 - 1)):${#4}}" = "$4" ] || fail "$1 row $2 column $3: expected \"$4\", got \"$line\""
@@ -69,7 +79,7 @@ expect_restored() {
 
 # --- 1. An install into C:\JOBSC (C: is the home directory) ---
 start install
-wait_for install "Directory to be installed to:"
+wait_ready install
 expect_row_at install 2 30 "Merrivan Installation"
 expect_row_at install 3 35 "Version 1.0"
 expect_row_at install 8 6 "Merrivan is a Paradox for Windows database"
@@ -77,7 +87,6 @@ expect_row_at install 20 15 "Directory to be installed to:"
 expect_row_at install 21 15 "C:\\MV"
 expect_row_at install 25 7 "ESC - Quit Installation"
 expect_row_at install 25 38 "ENTER - Accept Directory and Install"
-[ "$(tm display -p -t install '#{cursor_x},#{cursor_y}')" = "19,20" ] || fail "cursor not after C:\\MV"
 # Colours: one row with its escape sequences, as tmux reports the cells.
 row_sgr() { tm capture-pane -e -p -t "$1" -S $(($2 - 1)) -E $(($2 - 1)); }
 row_sgr install 2 | grep -qF $'\e[97m\e[41m           Merrivan Installation' || fail "title box not white on red"
@@ -101,7 +110,7 @@ expect_restored install
 
 # --- 2. Esc ---
 start esc
-wait_for esc "Directory to be installed to:"
+wait_ready esc
 tm send-keys -t esc Escape
 wait_for esc "Installation aborted."
 wait_for_file "$work/esc.status"
@@ -112,7 +121,7 @@ expect_restored esc
 
 # --- 3. SIGINT (Ctrl-Break) then SIGTERM while the field waits ---
 start term
-wait_for term "Directory to be installed to:"
+wait_ready term
 wait_for_file "$work/term.pid"
 # SIGINT is Ctrl-Break, which the break hook swallows: the program goes on taking keys.
 kill -INT "$(cat "$work/term.pid")"
@@ -128,7 +137,7 @@ expect_restored term
 mkdir -p "$work/d"
 tm new-session -d -s drive -x 80 -y 25 \
   "cd '$work/dist' && HOME='$work/home' MERRIVAN_DOS_DRIVE_D='$work/d' ./merrivan-install; echo \$? > '$work/drive.status'; sleep 600"
-wait_for drive "Directory to be installed to:"
+wait_ready drive
 tm send-keys -t drive BSpace BSpace BSpace BSpace BSpace
 tm send-keys -t drive -l 'd:\new'
 tm send-keys -t drive Enter
@@ -136,4 +145,28 @@ wait_for_file "$work/drive.status"
 [ "$(cat "$work/drive.status")" = "0" ] || fail "drive: exit status $(cat "$work/drive.status")"
 cmp -s "$work/dist/READ.ME" "$work/d/NEW/READ.ME" || fail "drive: READ.ME not in D:\\NEW"
 
-echo "real terminal: install, Esc, SIGTERM and drive D: all passed"
+# --- 5. Stopped and continued under a shell with job control ---
+tm new-session -d -s stop -x 80 -y 25 "env PS1=prompt-ready bash --norc --noprofile -i"
+wait_for stop "prompt-ready"
+tm send-keys -t stop -l "cd '$work/dist'; HOME='$work/home' sh -c 'echo \$\$ > \"$work/stop.pid\"; exec ./merrivan-install'"
+tm send-keys -t stop Enter
+wait_ready stop
+wait_for_file "$work/stop.pid"
+kill -TSTP "$(cat "$work/stop.pid")"
+wait_for stop "Stopped"
+[ "$(tm display -p -t stop '#{cursor_flag}')" = "1" ] || fail "stop: cursor hidden while stopped"
+tm send-keys -t stop -l "fg"
+tm send-keys -t stop Enter
+wait_ready stop
+! screen stop | grep -qF "Stopped" || fail "stop: the screen was not drawn again"
+tm send-keys -t stop BSpace BSpace
+tm send-keys -t stop -l "again"
+tm send-keys -t stop Enter
+wait_for stop "Merrivan installed successfully!"
+wait_for stop "prompt-ready"
+tm send-keys -t stop -l 'echo FG=$?'
+tm send-keys -t stop Enter
+wait_for stop "FG=0"
+cmp -s "$work/dist/READ.ME" "$work/home/AGAIN/READ.ME" || fail "stop: READ.ME not in C:\\AGAIN"
+
+echo "real terminal: install, Esc, SIGTERM, drive D: and stop/continue all passed"

@@ -4,6 +4,7 @@
 
 #include "merrivan/form/event.h"
 #include "merrivan/form/runtime.h"
+#include "merrivan/forms/picture_buttons.h"
 
 namespace merrivan::forms {
 
@@ -12,6 +13,7 @@ using form::EventKind;
 
 void registerAboutBox(form::ModuleRegistry& modules) {
     form::FormModule& m = modules.add("MVABOUT");
+    attachPictureButtons(m);
 
     m.onForm(EventKind::kOpen, [](Event& e) {
         if (!e.isFormEvent()) return;

@@ -1,6 +1,7 @@
 #include "merrivan/forms/main_form.h"
 
 #include "main_form_parts.h"
+#include "merrivan/forms/tool_bar.h"
 
 namespace merrivan::forms {
 
@@ -8,7 +9,7 @@ void registerMainForm(form::ModuleRegistry& modules) {
     form::FormModule& m = modules.add("MVMAIN");
     main_form::registerFormEvents(m);
     main_form::registerRecordCommands(m);
-    main_form::registerToolBarStatus(m);
+    attachToolBarStatusTexts(m, mainToolBar());
     main_form::registerMenu(m);
     main_form::registerKeys(m);
     main_form::registerPictureButtons(m);

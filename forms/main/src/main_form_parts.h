@@ -8,7 +8,6 @@ namespace merrivan::forms::main_form {
 
 void registerFormEvents(form::FormModule& m);      // open, arrive, close
 void registerRecordCommands(form::FormModule& m);  // the eight record buttons
-void registerToolBarStatus(form::FormModule& m);   // status texts of the twelve tool-bar buttons
 void registerMenu(form::FormModule& m);            // the menu handler
 void registerKeys(form::FormModule& m);            // the key handler
 void registerPictureButtons(form::FormModule& m);  // About, Help, Exit

@@ -6,6 +6,7 @@
 #include "merrivan/form/form.h"
 #include "merrivan/form/menu.h"
 #include "merrivan/form/runtime.h"
+#include "merrivan/forms/picture_buttons.h"
 
 namespace merrivan::forms {
 
@@ -14,6 +15,7 @@ using form::EventKind;
 
 void registerStartupForm(form::ModuleRegistry& modules) {
     form::FormModule& m = modules.add("MERRIVAN");
+    attachPictureButtons(m);
 
     m.onForm(EventKind::kOpen, [](Event& e) {
         if (!e.isFormEvent()) return;

@@ -2,6 +2,9 @@
 
 #include <QPointer>
 
+#include "merrivan/form/form.h"
+#include "merrivan/form/object.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -18,14 +21,17 @@ bool sameName(const std::string& a, const std::string& b) {
 }  // namespace
 
 FormView::FormView(const form::FormDescription& form) {
-    auto* page = new BoxWidget(form.page, nullptr);
-    page->move(0, 0);
-    objects_.push_back(page);
-    for (const form::ObjectDescription& child : form.page.children) {
-        build(child, page);
-    }
-    page_ = page;
-    owned_.reset(page);
+    build(form.page, nullptr);
+    page_ = objects_.front();
+    page_->move(0, 0);
+    owned_.reset(page_);
+}
+
+FormView::FormView(form::Form& form) {
+    build(form.page(), nullptr);
+    page_ = objects_.front();
+    page_->move(0, 0);
+    owned_.reset(page_);
 }
 
 FormView::~FormView() {
@@ -39,11 +45,11 @@ QWidget* FormView::page() const {
     return page_;
 }
 
-void FormView::build(const form::ObjectDescription& object, QWidget* parent) {
+ObjectWidget* FormView::make(const form::ObjectDescription& object, QWidget* parent) {
     ObjectWidget* widget = nullptr;
     switch (object.kind) {
         case form::ObjectKind::kHidden:
-            return;
+            return nullptr;
         case form::ObjectKind::kPage:
         case form::ObjectKind::kBox:
         case form::ObjectKind::kPictureButton:
@@ -69,17 +75,50 @@ void FormView::build(const form::ObjectDescription& object, QWidget* parent) {
             break;
     }
     objects_.push_back(widget);
-    if (!object.visible) {
-        widget->hide();
-    }
     if (parent != nullptr && object.kind == form::ObjectKind::kBitmap &&
         static_cast<ObjectWidget*>(parent)->kind() == form::ObjectKind::kPictureButton) {
         // The faces of a picture button: the button takes the mouse, not its pictures.
         widget->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
+    return widget;
+}
+
+void FormView::build(const form::ObjectDescription& object, QWidget* parent) {
+    ObjectWidget* widget = make(object, parent);
+    if (widget == nullptr) {
+        return;
+    }
+    if (!object.visible) {
+        widget->hide();
+    }
     for (const form::ObjectDescription& child : object.children) {
         build(child, widget);
     }
+}
+
+void FormView::build(form::FormObject& object, QWidget* parent) {
+    ObjectWidget* widget = make(object.description(), parent);
+    if (widget == nullptr) {
+        return;
+    }
+    widget->setObject(&object);
+    widget->showValue(object.value());
+    widget->showReadOnly(object.isReadOnly());
+    if (!object.isVisible()) {
+        widget->hide();
+    }
+    for (const std::unique_ptr<form::FormObject>& child : object.children()) {
+        build(*child, widget);
+    }
+}
+
+ObjectWidget* FormView::widgetOf(const form::FormObject& object) const {
+    for (ObjectWidget* w : objects_) {
+        if (w->object() == &object) {
+            return w;
+        }
+    }
+    return nullptr;
 }
 
 ObjectWidget* FormView::find(const std::string& name) const {

@@ -8,7 +8,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
-#include <QStyle>
 #include <QToolBar>
 
 namespace merrivan::desktop {
@@ -25,10 +24,8 @@ MainWindow::MainWindow() {
     hostToolBar_ = addToolBar(QStringLiteral("Merrivan"));
     hostToolBar_->setObjectName(QStringLiteral("hostToolBar"));
     hostToolBar_->setMovable(false);
-    QAction* exit = hostToolBar_->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton),
-                                            QStringLiteral("Exit"));
-    QAction* help = hostToolBar_->addAction(style()->standardIcon(QStyle::SP_DialogHelpButton),
-                                            QStringLiteral("Help"));
+    QAction* exit = hostToolBar_->addAction(QStringLiteral("Exit"));
+    QAction* help = hostToolBar_->addAction(QStringLiteral("Help"));
     connect(exit, &QAction::triggered, this, [this] {
         if (onExit_) {
             onExit_();
@@ -65,27 +62,29 @@ void MainWindow::buildHostMenus() {
     });
 }
 
-void MainWindow::showFormMenuBar(const MenuBarSpec& menus,
-                                 std::function<void(const std::string&)> chosen) {
+void MainWindow::showFormMenuBar(const form::MenuBar& menus, std::function<void(int, int)> chosen) {
     menuBar()->clear();
-    auto callback = std::make_shared<std::function<void(const std::string&)>>(std::move(chosen));
-    for (const MenuPopupSpec& popup : menus) {
+    auto callback = std::make_shared<std::function<void(int, int)>>(std::move(chosen));
+    int popupIndex = 0;
+    for (const form::MenuPopup& popup : menus.popups()) {
         QMenu* menu = menuBar()->addMenu(QString::fromStdString(popup.title));
-        for (const MenuItemSpec& item : popup.items) {
+        int itemIndex = 0;
+        for (const form::MenuItem& item : popup.menu.items()) {
             if (item.separator) {
                 menu->addSeparator();
-                continue;
+            } else {
+                // QMenu shows the text after "\t" in the shortcut column; no QKeySequence is
+                // set, so no key chooses the item.
+                QAction* action = menu->addAction(QString::fromStdString(item.text));
+                connect(action, &QAction::triggered, this, [callback, popupIndex, itemIndex] {
+                    if (*callback) {
+                        (*callback)(popupIndex, itemIndex);
+                    }
+                });
             }
-            // QMenu shows the text after "\t" in the shortcut column; no QKeySequence is
-            // set, so the hint's key reaches the form as a plain key.
-            QAction* action = menu->addAction(QString::fromStdString(item.text));
-            std::string text = item.text;
-            connect(action, &QAction::triggered, this, [callback, text] {
-                if (*callback) {
-                    (*callback)(text);
-                }
-            });
+            ++itemIndex;
         }
+        ++popupIndex;
     }
     formMenus_ = true;
 }
@@ -111,21 +110,17 @@ std::string MainWindow::statusText() const {
     return status_->text().toStdString();
 }
 
-QMdiSubWindow* MainWindow::addFormWindow(QWidget* content, int x, int y, int width, int height,
-                                         const std::string& title) {
-    auto* sub = new QMdiSubWindow;
-    sub->setWidget(content);
-    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+void MainWindow::addFormWindow(QMdiSubWindow* sub, int x, int y, int width, int height,
+                               const std::string& title) {
     sub->setWindowTitle(QString::fromStdString(title));
     Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                            Qt::WindowMinimizeButtonHint;
-    sub->setWindowFlags(flags);
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     area_->addSubWindow(sub, flags);
-    content->setFixedSize(pixels(width), pixels(height));
+    if (QWidget* content = sub->widget()) {
+        content->setFixedSize(pixels(width), pixels(height));
+    }
     sub->adjustSize();
     sub->move(pixels(x), pixels(y));
-    return sub;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -78,6 +78,7 @@ bool Dispatcher::takesInput(const Form& form) const { return form.isOpen() && !f
 // --- focus and committing -----------------------------------------------------------------------
 
 Status Dispatcher::changeValue(Form& form, FormObject& object, const std::string& newValue) {
+    FormHandle keep = form.shared_from_this();  // a handler may close the form
     RecordModel& rec = *form.record_;
     const db::FieldType* type = rec.fieldType(object);
     auto normal = normaliseValue(object, type, newValue);
@@ -139,6 +140,7 @@ Status Dispatcher::commitFocused(Form& form) {
 }
 
 Status Dispatcher::moveFocus(Form& form, FormObject* to) {
+    FormHandle keep = form.shared_from_this();  // a handler may close the form
     if (to == form.focus_) return Status::ok();
     if (FormObject* from = form.focus_) {
         if (Status s = commitFocused(form); !s) return s;
@@ -176,6 +178,7 @@ void Dispatcher::moveInTabOrder(Form& form, bool forward) {
 }
 
 void Dispatcher::openObjects(Form& form) {
+    FormHandle keep = form.shared_from_this();  // a handler may close the form
     for (FormObject* o : form.allObjects()) {
         if (!form.isOpen()) return;
         send(EventKind::kOpen, form, o);
@@ -185,6 +188,7 @@ void Dispatcher::openObjects(Form& form) {
 // --- buttons -------------------------------------------------------------------------------------
 
 Status Dispatcher::press(Form& form, FormObject& object) {
+    FormHandle keep = form.shared_from_this();  // a handler may close the form
     Event ev = send(EventKind::kPushButton, form, &object);
     if (!form.isOpen() || ev.isDefaultDisabled()) return Status::ok();
     if (isToggle(object)) return changeValue(form, object, object.isOn() ? "False" : "True");
@@ -194,6 +198,7 @@ Status Dispatcher::press(Form& form, FormObject& object) {
 // --- keys ------------------------------------------------------------------------------------------
 
 void Dispatcher::key(Form& form, FormObject* target, int virtualKey, int shiftState, const std::string& text) {
+    FormHandle keep = form.shared_from_this();  // a handler may close the form
     Event ev = send(EventKind::kKeyPhysical, form, target, [&](Event& e) {
         e.virtualKey_ = virtualKey;
         e.shiftState_ = shiftState;
@@ -262,10 +267,7 @@ void Dispatcher::typeCharacter(Form& form, FormObject& object, const std::string
             runtime_.setStatus("The form is not in edit mode: " + displayName(object) + " cannot be changed.");
             return;
         }
-        if (rec.cursor().isEmpty()) {
-            runtime_.setStatus("There is no record to type into; Insert adds one.");
-            return;
-        }
+        if (rec.cursor().isEmpty() && !rec.ensureRecord()) return;
     }
     std::string next = object.value_;
     size_t at = detail::byteOffset(next, static_cast<size_t>(object.caret_));
@@ -323,6 +325,7 @@ void Dispatcher::editKey(Form& form, FormObject& object, int virtualKey) {
 // --- desktop input -----------------------------------------------------------------------------------
 
 void Dispatcher::mouseDown(Form& form, FormObject& object, const MouseState& state) {
+    FormHandle keep = form.shared_from_this();  // a handler may close the form
     if (!takesInput(form)) return;
     FormObject& t = mouseTarget(object);
     form.mouseDownOn_ = &t;
@@ -336,6 +339,7 @@ void Dispatcher::mouseDown(Form& form, FormObject& object, const MouseState& sta
 }
 
 void Dispatcher::mouseUp(Form& form, FormObject& object, const MouseState& state) {
+    FormHandle keep = form.shared_from_this();  // a handler may close the form
     if (!takesInput(form)) return;
     FormObject& t = mouseTarget(object);
     bool pressedHere = form.mouseDownOn_ == &t;
@@ -356,6 +360,7 @@ void Dispatcher::mouseUp(Form& form, FormObject& object, const MouseState& state
 }
 
 void Dispatcher::mouseEnter(Form& form, FormObject& object, const MouseState& state) {
+    FormHandle keep = form.shared_from_this();  // a handler may close the form
     if (!takesInput(form)) return;
     send(EventKind::kMouseEnter, form, &mouseTarget(object), [&](Event& e) {
         e.leftDown_ = state.leftDown;
@@ -365,6 +370,7 @@ void Dispatcher::mouseEnter(Form& form, FormObject& object, const MouseState& st
 }
 
 void Dispatcher::mouseExit(Form& form, FormObject& object, const MouseState& state) {
+    FormHandle keep = form.shared_from_this();  // a handler may close the form
     if (!takesInput(form)) return;
     send(EventKind::kMouseExit, form, &mouseTarget(object), [&](Event& e) {
         e.leftDown_ = state.leftDown;
@@ -392,19 +398,23 @@ void Dispatcher::menuChosen(int popupIndex, int itemIndex) {
 }
 
 void Dispatcher::focusRequested(Form& form, FormObject& object) {
+    FormHandle keep = form.shared_from_this();  // a handler may close the form
     if (!takesInput(form)) return;
     if (object.isTabStop() && object.isShown() && !object.isReadOnly()) (void)moveFocus(form, &object);
 }
 
 void Dispatcher::listItemChosen(Form& form, FormObject& object, int itemIndex) {
+    FormHandle keep = form.shared_from_this();  // a handler may close the form
     if (!takesInput(form) || object.kind() != ObjectKind::kList || object.isReadOnly()) return;
     if (itemIndex < 0 || static_cast<size_t>(itemIndex) >= object.items().size()) return;
     if (form.focus_ != &object)
         if (!moveFocus(form, &object) || form.focus_ != &object) return;
-    if (object.binding() == Binding::kTableField &&
-        (!form.record_->isOpen() || !form.record_->cursor().isEditing() || form.record_->cursor().isEmpty())) {
-        runtime_.setStatus("The form is not in edit mode: " + displayName(object) + " cannot be changed.");
-        return;
+    if (object.binding() == Binding::kTableField) {
+        if (!form.record_->isOpen() || !form.record_->cursor().isEditing()) {
+            runtime_.setStatus("The form is not in edit mode: " + displayName(object) + " cannot be changed.");
+            return;
+        }
+        if (!form.record_->ensureRecord()) return;
     }
     object.value_ = object.items()[static_cast<size_t>(itemIndex)];
     object.editing_ = true;

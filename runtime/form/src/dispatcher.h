@@ -4,7 +4,9 @@
 // Runtime's DesktopInput.
 //
 // Invariants:
-//   1. A form is kept alive (shared handle) for as long as one of its events is dispatched.
+//   1. A form is kept alive (shared handle) for as long as one of its events is dispatched, and by
+//      every operation that still looks at the form after its handlers ran (a handler may close the
+//      form, and nobody else may hold it).
 //   2. After each handler the dispatcher checks that the form is still open; a form closed by a
 //      handler gets no further handlers and no default action.
 //   3. Input for a form that waits, or is closed, is dropped before any event is built.

@@ -43,6 +43,15 @@ Result<std::shared_ptr<Form>> FormBuilder::build(Runtime& runtime, FormDescripti
         if (std::find(form->tabOrder_.begin(), form->tabOrder_.end(), o) == form->tabOrder_.end())
             form->tabOrder_.push_back(o);
 
+    if (form->desc_.table.empty()) {
+        for (FormObject* o : form->allObjects())
+            if (o->binding() == Binding::kTableField)
+                return Status::error(ErrorCode::kSyntax, form->desc_.fileName + ":" + std::to_string(o->description().line) +
+                                                             ": " + (o->name().empty() ? std::string("an object") : o->name()) +
+                                                             " is bound to \"" + o->fieldName() +
+                                                             "\", but the form has no table");
+    }
+
     form->handlers_ = std::make_unique<Form::HandlerTable>();
     if (module) {
         for (const FormModule::ObjectHandlers& h : module->objectHandlers()) {

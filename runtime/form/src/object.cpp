@@ -69,6 +69,7 @@ Status FormObject::setValue(std::string_view text) {
         db::Cursor& cursor = rec.cursor();
         if (!cursor.isEditing())
             if (Status s = cursor.edit(); !s) return s;
+        if (Status s = rec.ensureRecord(); !s) return s;
         const db::FieldType* type = rec.fieldType(*this);
         std::string toStore(text);
         if (type_ == ValueType::kLogical) {

@@ -48,6 +48,15 @@ Status RecordModel::ensureOpen() {
     return Status::ok();
 }
 
+Status RecordModel::ensureRecord() {
+    if (!cursor_.isOpen() || !cursor_.isEmpty()) return Status::ok();
+    if (!cursor_.isEditing())
+        if (Status s = cursor_.edit(); !s) return s;
+    Status s = cursor_.insertRecord();
+    refresh();
+    return s;
+}
+
 const db::FieldType* RecordModel::fieldType(const FormObject& object) const {
     if (!cursor_.isOpen() || object.binding() != Binding::kTableField) return nullptr;
     const db::TableDef& def = cursor_.definition();
@@ -98,6 +107,14 @@ void RecordModel::reread() {
     }
     if (editing) (void)cursor_.edit();
     refresh();
+}
+
+void RecordModel::writeBack(FormObject* focused) {
+    if (!cursor_.isOpen()) return;
+    if (focused && focused->editing_ && focused->binding() == Binding::kTableField && cursor_.isEditing())
+        (void)cursor_.setText(focused->fieldName(), focused->value_);
+    (void)cursor_.close();
+    if (cursor_.isOpen()) cursor_.abandon();
 }
 
 void RecordModel::close() {

@@ -30,6 +30,9 @@ public:
     // The stored (buffer) text of a bound object's field.
     std::string bufferText(const FormObject& object) const;
 
+    // A form in edit mode on an empty table starts a new blank record when the user (or a handler)
+    // first puts a value into it, as if Insert had been pressed.
+    Status ensureRecord();
     // Shows the cursor's record in every bound object that is not being typed into, and the
     // counters; sends change notices for what changed.
     void refresh();
@@ -37,6 +40,9 @@ public:
     void reread();
     // Closes the cursor without posting (the form posted before).
     void close();
+    // Last chance when the program goes: the focused object's typing into the buffer, then post and
+    // close, ignoring refusals (there is nobody left to tell).
+    void writeBack(FormObject* focused);
 
 private:
     Form& form_;

@@ -43,10 +43,11 @@ Runtime::Runtime(Desktop& desktop, db::Session& session, const ModuleRegistry& m
 }
 
 Runtime::~Runtime() {
-    // Forms still open when the runtime goes are dropped without their close events.
+    // Forms still open when the runtime goes (the program is quitting) get no more events, but what
+    // the user typed is written where the table takes it.
     for (const FormHandle& f : forms_) {
         f->open_ = false;
-        f->record_->close();
+        f->record_->writeBack(f->focus_);
     }
 }
 

@@ -29,10 +29,11 @@ TEST(MainWindow, FormMenusReplaceTheHostMenusAndHintsAreNotShortcuts) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_NE(menuTitled(window.menuBar(), "&File"), nullptr);
 
-    std::vector<std::string> chosen;
-    window.showFormMenuBar({{"&File", {{"&Report\tF11"}, {"", true}, {"&Exit"}}},
-                            {"&Edit", {{"Search &Next\tCtrl+G"}}}},
-                           [&](const std::string& text) { chosen.push_back(text); });
+    std::vector<std::pair<int, int>> chosen;
+    form::MenuBar bar;
+    bar.addPopup("&File", form::Menu().addItem("&Report\tF11").addSeparator().addItem("&Exit"));
+    bar.addPopup("&Edit", form::Menu().addItem("Search &Next\tCtrl+G"));
+    window.showFormMenuBar(bar, [&](int popup, int item) { chosen.emplace_back(popup, item); });
     QMenu* file = menuTitled(window.menuBar(), "&File");
     ASSERT_NE(file, nullptr);
     ASSERT_EQ(file->actions().size(), 3);
@@ -48,7 +49,8 @@ TEST(MainWindow, FormMenusReplaceTheHostMenusAndHintsAreNotShortcuts) {
 
     report->trigger();
     menuTitled(window.menuBar(), "&Edit")->actions()[0]->trigger();
-    EXPECT_EQ(chosen, (std::vector<std::string>{"&Report\tF11", "Search &Next\tCtrl+G"}));
+    file->actions()[2]->trigger();
+    EXPECT_EQ(chosen, (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {0, 2}}));
 
     window.removeFormMenuBar();
     EXPECT_FALSE(window.formMenuBarShown());
@@ -72,7 +74,9 @@ TEST(MainWindow, HostToolBarStatusLineAndFormWindowPlacement) {
     EXPECT_EQ(window.statusText(), "");
 
     auto* content = new QWidget;
-    QMdiSubWindow* sub = window.addFormWindow(content, 360, 360, 8193, 4770, "Merrivan");
+    auto* sub = new QMdiSubWindow;
+    sub->setWidget(content);
+    window.addFormWindow(sub, 360, 360, 8193, 4770, "Merrivan");
     sub->show();
     EXPECT_EQ(sub->pos(), QPoint(24, 24));
     EXPECT_EQ(content->size(), QSize(546, 318));

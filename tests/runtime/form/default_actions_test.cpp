@@ -21,7 +21,7 @@ protected:
 };
 
 TEST_F(DefaultActionsTest, TabShiftTabAndEnterMoveInTabOrder) {
-    // Tab stops in object order: Short, When, Amount, Choice, Tick (buttons are not tab stops).
+    // Tab stops in object order: Short, When, Amount, Choice, Tick, Pick (buttons are not tab stops).
     struct Step {
         int key;
         int shift;
@@ -29,8 +29,8 @@ TEST_F(DefaultActionsTest, TabShiftTabAndEnterMoveInTabOrder) {
     };
     const Step steps[] = {
         {vk::kTab, 0, "When"},   {vk::kReturn, 0, "Amount"}, {vk::kTab, 0, "Choice"},
-        {vk::kTab, 0, "Tick"},   {vk::kTab, 0, "Short"},     {vk::kTab, shift::kShift, "Tick"},
-        {vk::kTab, shift::kShift, "Choice"},
+        {vk::kTab, 0, "Tick"},   {vk::kTab, 0, "Pick"},      {vk::kTab, 0, "Short"},
+        {vk::kTab, shift::kShift, "Pick"}, {vk::kTab, shift::kShift, "Tick"},
     };
     for (const Step& s : steps) {
         desk_.key(s.key, s.shift);
@@ -89,6 +89,19 @@ TEST_F(DefaultActionsTest, PushTogglesRadioButtonsAndCheckBoxes) {
     EXPECT_EQ(value("Tick"), "False");
     ASSERT_TRUE(form_->pressButton("Choice").isOk());
     EXPECT_EQ(value("Choice"), "False");
+}
+
+TEST_F(DefaultActionsTest, AListChoiceIsCommittedThroughChangeValue) {
+    std::vector<std::string> changes;
+    modules_.add("EVENTS").on("Pick", EventKind::kChangeValue,
+                              [&](Event& e) { changes.push_back(e.oldValue() + ">" + e.newValue()); });
+    auto f = open("EVENTS");  // a second form, with the handler
+    ASSERT_TRUE(f);
+    desk_.in("").chooseListItem("Pick", "Pears").chooseListItem("Pick", "Apples").chooseListItem("Pick", "Plums");
+    desk_.runPending();
+    EXPECT_EQ(f->object("Pick")->value(), "Apples");
+    EXPECT_EQ(changes, (std::vector<std::string>{">Pears", "Pears>Apples"}));
+    EXPECT_EQ(desk_.problems(), std::vector<std::string>{"list Pick: no item \"Plums\""});
 }
 
 TEST_F(DefaultActionsTest, EditingKeysAndEscape) {

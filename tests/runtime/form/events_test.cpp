@@ -196,6 +196,7 @@ TEST_F(EventsTest, OpenFailuresNameTheReason) {
         {"NOWHERE", ErrorCode::kNotFound, "Can not open form NOWHERE: NOWHERE.FDL was not found."},
         {"broken", ErrorCode::kSyntax, "BROKEN.FDL:7: expected a number (width) after 'at', found word 'ten'"},
         {"asker", ErrorCode::kNotFound, "ASKER.FDL has no object named NoSuchButton, which the handlers of ASKER expect."},
+        {"notable", ErrorCode::kSyntax, "NOTABLE.FDL:7: Name is bound to \"Name\", but the form has no table"},
         {"../etc/x", ErrorCode::kNotFound, "Can not open form \"../etc/x\": not a form name."},
     };
     for (const Case& c : cases) {

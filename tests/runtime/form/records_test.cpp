@@ -160,12 +160,64 @@ TEST_F(RecordsTest, ReturningAValueWritesTheRecordFirst) {
     EXPECT_EQ(desk_.boxes().size(), 1u);
 }
 
+TEST_F(RecordsTest, TypingIsWrittenWhenTheProgramGoesWithTheFormOpen) {
+    desk_.key(vk::kTab).key(vk::kEnd).type("wick");
+    desk_.runPending();
+    form_.reset();
+    runtime_.reset();
+    EXPECT_EQ(storedCity("Ann"), "Bathwick");
+}
+
 TEST_F(RecordsTest, TypingNeedsEditMode) {
     ASSERT_TRUE(form_->endEdit().isOk());
     desk_.type("Z");
     desk_.runPending();
     EXPECT_EQ(value("Name"), "Ann");
     EXPECT_NE(desk_.statusText().find("not in edit mode"), std::string::npos) << desk_.statusText();
+}
+
+}  // namespace
+}  // namespace merrivan::form::testing
+
+namespace merrivan::form::testing {
+namespace {
+
+// A form in edit mode on an empty table: the first value put into it starts the first record.
+class EmptyTableTest : public FormTest {
+protected:
+    void SetUp() override {
+        FormTest::SetUp();
+        makeTable("CONTACTS.DB", {{"Name", "A10"}, {"City", "A10"}, {"Since", "D"}}, 1, {});
+        form_ = open("CONTACTS");
+        ASSERT_TRUE(form_);
+        ASSERT_TRUE(form_->editMode().isOk());
+    }
+    FormHandle form_;
+};
+
+TEST_F(EmptyTableTest, TypingStartsTheFirstRecord) {
+    EXPECT_TRUE(form_->isEmpty());
+    EXPECT_EQ(form_->object("Record_Number")->value(), "0");
+    // Moves on an empty table do nothing and say nothing.
+    EXPECT_EQ(form_->nextRecord().code(), ErrorCode::kNotFound);
+    EXPECT_EQ(form_->firstRecord().code(), ErrorCode::kNotFound);
+    desk_.type("Zed");
+    desk_.runPending();
+    EXPECT_EQ(form_->object("Name")->value(), "Zed");
+    EXPECT_EQ(form_->object("Number_of_Records")->value(), "1");
+    ASSERT_TRUE(form_->postRecord().isOk());
+    auto c = session_->openCursor("CONTACTS");
+    ASSERT_TRUE(c.isOk());
+    EXPECT_EQ(c->recordCount(), 1);
+    EXPECT_EQ(c->text("Name").value(), "Zed");
+    EXPECT_TRUE(desk_.boxes().empty());
+}
+
+TEST_F(EmptyTableTest, AHandlersValueStartsTheFirstRecord) {
+    ASSERT_TRUE(form_->object("City")->setValue("Ely").isOk());
+    EXPECT_TRUE(form_->isRecordLocked());
+    EXPECT_EQ(form_->recordCount(), 1);
+    EXPECT_EQ(form_->object("City")->value(), "Ely");
 }
 
 }  // namespace

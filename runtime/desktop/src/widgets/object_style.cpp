@@ -1,9 +1,11 @@
 #include "src/widgets/object_style.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
 
 #include <algorithm>
+#include <vector>
 
 #include "merrivan/report/fonts.h"
 
@@ -71,11 +73,17 @@ void paintFrame(QPainter& painter, const QRect& rect, form::FrameStyle frame,
 }
 
 QPixmap pixmapFor(const form::Picture& picture) {
-    QPixmap pixmap;
-    std::string xpm = picture.xpm();
-    pixmap.loadFromData(reinterpret_cast<const uchar*>(xpm.data()), static_cast<uint>(xpm.size()),
-                        "XPM");
-    return pixmap;
+    // Qt's own XPM reader takes the lines directly; going through the image-format
+    // plug-ins would load every one of them at start-up.
+    std::vector<const char*> lines;
+    lines.reserve(picture.lines.size());
+    for (const std::string& line : picture.lines) {
+        lines.push_back(line.c_str());
+    }
+    if (lines.empty()) {
+        return QPixmap();
+    }
+    return QPixmap::fromImage(QImage(lines.data()));
 }
 
 void drawUnderlinedText(QPainter& painter, const QRect& rect, Qt::Alignment align,

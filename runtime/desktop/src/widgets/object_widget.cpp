@@ -191,6 +191,20 @@ std::string FieldWidget::shownValue() const {
     return (edit_ != nullptr ? edit_->text() : list_->currentText()).toStdString();
 }
 
+void FieldWidget::showReadOnly(bool readOnly) {
+    if (edit_ != nullptr) {
+        edit_->setReadOnly(readOnly);
+    } else {
+        list_->setEnabled(!readOnly);
+    }
+}
+
+void FieldWidget::showCaret(int caret) {
+    if (edit_ != nullptr) {
+        edit_->setCursorPosition(caret);
+    }
+}
+
 void FieldWidget::showLabel(const std::string& label) {
     label_ = label;
     placeEditArea();

@@ -47,6 +47,8 @@ class Screen {
     // The characters from column to column + length - 1 of a row.
     std::string text_at(int column, int row, int length) const;
 
+    // Every cell to be drawn again, as after a clear (the terminal showed something else).
+    void touch_all();
     // Cells changed since the last take_dirty(), in row-major index order (row-1)*80+column-1.
     std::bitset<kColumns * kRows> take_dirty();
     bool cleared_since_last_take() const { return cleared_; }

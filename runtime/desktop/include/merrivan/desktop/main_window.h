@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "merrivan/form/menu.h"
+
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -23,27 +25,16 @@ inline int pixels(int twips) {
     return (twips + (twips >= 0 ? kTwipsPerPixel / 2 : -kTwipsPerPixel / 2)) / kTwipsPerPixel;
 }
 
-// A menu bar as a form builds it: pop-ups under titles, items with "&" mnemonics and
-// an optional "\t" hint; an item with `separator` set is a separator line.
-struct MenuItemSpec {
-    std::string text;
-    bool separator = false;
-};
-struct MenuPopupSpec {
-    std::string title;
-    std::vector<MenuItemSpec> items;
-};
-using MenuBarSpec = std::vector<MenuPopupSpec>;
-
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     MainWindow();
 
     // Shows a form's menu bar in place of the current one. `chosen` receives the chosen
-    // item's text exactly as given ("&Report\tF11"). The text after "\t" is shown at the
-    // right of the item as a hint and is not bound as a shortcut.
-    void showFormMenuBar(const MenuBarSpec& menus, std::function<void(const std::string&)> chosen);
+    // item's position (pop-up, item within it, separators counted). "&" marks the mnemonic;
+    // the text after "\t" is shown at the right of the item as a hint and is not bound as a
+    // shortcut, so the hint's key reaches the form as a plain key.
+    void showFormMenuBar(const form::MenuBar& menus, std::function<void(int, int)> chosen);
     // Brings the host's own menus back.
     void removeFormMenuBar();
     bool formMenuBarShown() const { return formMenus_; }
@@ -57,11 +48,11 @@ public:
     void setStatusText(const std::string& text);
     std::string statusText() const;
 
-    // Places `content` as a form window at `x`, `y` (twips, from the area's top-left),
-    // its client area `width` × `height` twips, titled `title` (no title bar text when
-    // empty). The window is owned by the area; closing it is left to `closeRequested`.
-    QMdiSubWindow* addFormWindow(QWidget* content, int x, int y, int width, int height,
-                                 const std::string& title);
+    // Places `window` (a sub-window holding a form's page as its widget) at `x`, `y`
+    // (twips, from the area's top-left), its client area `width` × `height` twips, titled
+    // `title` (no title bar text when empty). The area owns the window from now on.
+    void addFormWindow(QMdiSubWindow* window, int x, int y, int width, int height,
+                       const std::string& title);
     QMdiArea* formArea() const { return area_; }
 
     // Called when the user chooses the host's "Exit" or closes the main window.

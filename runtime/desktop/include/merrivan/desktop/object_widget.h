@@ -12,6 +12,10 @@
 
 #include "merrivan/form/fdl.h"
 
+namespace merrivan::form {
+class FormObject;
+}
+
 class QLineEdit;
 class QComboBox;
 class QAbstractButton;
@@ -25,6 +29,9 @@ public:
 
     const std::string& formObjectName() const { return name_; }
     form::ObjectKind kind() const { return kind_; }
+    // The live object shown, or nullptr for a form drawn from its description alone.
+    form::FormObject* object() const { return object_; }
+    void setObject(form::FormObject* object) { object_ = object; }
 
     // The native widget that takes the user's input (an edit line, a drop-down list, a
     // button), or this widget itself.
@@ -35,12 +42,16 @@ public:
     virtual void showLabel(const std::string& label) { (void)label; }
     // A plain button or picture button drawn pressed while the mouse holds it.
     virtual void showPressed(bool pressed) { (void)pressed; }
+    virtual void showReadOnly(bool readOnly) { (void)readOnly; }
+    // The text cursor of a field, at character `caret`.
+    virtual void showCaret(int caret) { (void)caret; }
 
 protected:
     void paintBackgroundAndFrame(QPainter& painter);
 
     std::string name_;
     form::ObjectKind kind_;
+    form::FormObject* object_ = nullptr;
     std::optional<form::Rgb> colour_;
     form::Rgb textColour_;
     form::FrameStyle frame_;
@@ -85,6 +96,8 @@ public:
     void showValue(const std::string& value) override;
     std::string shownValue() const override;
     void showLabel(const std::string& label) override;
+    void showReadOnly(bool readOnly) override;
+    void showCaret(int caret) override;
     QLineEdit* edit() const { return edit_; }
     QComboBox* list() const { return list_; }
 

@@ -1,0 +1,304 @@
+#include "merrivan/desktop/qt_desktop.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <cstdio>
+
+#include "merrivan/desktop/help_viewer.h"
+#include "merrivan/form/form.h"
+#include "merrivan/form/object.h"
+#include "merrivan/report/table_records.h"
+#include "src/form_window.h"
+#include "src/input_router.h"
+
+namespace merrivan::desktop {
+
+QtDesktop::QtDesktop(QtDesktopOptions options)
+    : options_(std::move(options)),
+      window_(std::make_unique<MainWindow>()),
+      help_(std::make_unique<HelpViewer>(options_.productDirs)),
+      router_(std::make_unique<InputRouter>(*this)) {
+    window_->setExitHandler([this] { closeAllForms(); });
+    window_->setHelpHandler([this] {
+        if (Status s = showHelp("MERRIVAN.HLP", std::nullopt); !s) {
+            errorBox("Help", s.message());
+        }
+    });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &QtDesktop::quit);
+}
+
+QtDesktop::~QtDesktop() {
+    for (auto& [form, window] : windows_) {
+        if (window) {
+            window->detach();
+        }
+    }
+}
+
+FormWindow* QtDesktop::windowOf(const form::Form& form) const {
+    auto it = windows_.find(&form);
+    return it == windows_.end() ? nullptr : it->second.data();
+}
+
+FormView* QtDesktop::viewOf(const form::Form& form) const {
+    FormWindow* w = windowOf(form);
+    return w == nullptr ? nullptr : &w->view();
+}
+
+void QtDesktop::attach(form::DesktopInput& input) {
+    input_ = &input;
+}
+
+void QtDesktop::quit() {
+    quitting_ = true;
+    for (Loop& l : loops_) {
+        l.loop->quit();
+    }
+}
+
+void QtDesktop::closeAllForms() {
+    // Newest first, as the user would close them; a form that refuses stays open.
+    std::vector<form::Form*> forms;
+    for (auto& [form, window] : windows_) {
+        if (window && !window->isDetached()) {
+            forms.push_back(&window->form());
+        }
+    }
+    for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
+        if (windowOf(**it) != nullptr && input_ != nullptr) {
+            input_->closeRequested(**it);
+        }
+    }
+    checkLoops();
+}
+
+void QtDesktop::formOpened(form::Form& form) {
+    form::Form* f = &form;
+    auto* window = new FormWindow(
+        form,
+        [this, f] {
+            if (input_ != nullptr && windowOf(*f) != nullptr) {
+                input_->closeRequested(*f);
+                checkLoops();
+            }
+        },
+        [this, f] {
+            if (firstPaint_ && windowOf(*f) != nullptr) {
+                firstPaint_(*f);
+            }
+        });
+    windows_[&form] = window;
+    const form::Rect& page = form.page().rect();
+    window_->addFormWindow(window, form.window().x, form.window().y, page.width, page.height,
+                           form.title().value_or(""));
+    router_->watch(*window);
+    if (!window_->isVisible()) {
+        window_->show();
+    }
+    if (!form.isHidden()) {
+        window->show();
+        window_->formArea()->setActiveSubWindow(window);
+    }
+    if (form::FormObject* focus = form.focus()) {
+        objectChanged(form, *focus, form::Change::kFocus);
+    } else {
+        window->view().page()->setFocus();
+    }
+}
+
+void QtDesktop::formVisibilityChanged(form::Form& form) {
+    if (FormWindow* w = windowOf(form)) {
+        w->setVisible(!form.isHidden());
+        if (!form.isHidden()) {
+            window_->formArea()->setActiveSubWindow(w);
+        }
+    }
+}
+
+void QtDesktop::formTitleChanged(form::Form& form) {
+    if (FormWindow* w = windowOf(form)) {
+        w->showTitle();
+    }
+}
+
+void QtDesktop::formInputEnabled(form::Form& form, bool enabled) {
+    if (FormWindow* w = windowOf(form)) {
+        w->setEnabled(enabled);
+        if (enabled && !form.isHidden()) {
+            window_->formArea()->setActiveSubWindow(w);
+            if (form::FormObject* focus = form.focus()) {
+                objectChanged(form, *focus, form::Change::kFocus);
+            }
+        }
+    }
+}
+
+void QtDesktop::formClosed(form::Form& form) {
+    auto it = windows_.find(&form);
+    if (it == windows_.end()) {
+        return;
+    }
+    QPointer<FormWindow> window = it->second;
+    windows_.erase(it);
+    if (window) {
+        router_->forget(*window);
+        window->detach();
+        window->hide();
+        window_->formArea()->removeSubWindow(window);
+        // The close may come from inside one of the window's own events.
+        window->deleteLater();
+    }
+    QTimer::singleShot(0, this, &QtDesktop::checkLoops);
+}
+
+void QtDesktop::objectChanged(form::Form& form, const form::FormObject& object,
+                              form::Change what) {
+    FormWindow* window = windowOf(form);
+    if (window == nullptr) {
+        return;
+    }
+    ObjectWidget* widget = window->view().widgetOf(object);
+    if (widget == nullptr) {
+        return;
+    }
+    switch (what) {
+        case form::Change::kValue:
+            widget->showValue(object.value());
+            if (object.hasFocus()) {
+                widget->showCaret(object.caret());
+            }
+            break;
+        case form::Change::kVisible:
+            widget->setVisible(object.isVisible());
+            break;
+        case form::Change::kReadOnly:
+            widget->showReadOnly(object.isReadOnly());
+            break;
+        case form::Change::kFocus:
+            if (object.hasFocus()) {
+                widget->inputWidget()->setFocus(Qt::OtherFocusReason);
+                widget->showCaret(object.caret());
+            } else if (form.focus() == nullptr) {
+                window->view().page()->setFocus(Qt::OtherFocusReason);
+            }
+            break;
+        case form::Change::kCaret:
+            widget->showCaret(object.caret());
+            break;
+    }
+}
+
+void QtDesktop::showMenuBar(const form::MenuBar* bar) {
+    if (bar == nullptr) {
+        window_->removeFormMenuBar();
+        return;
+    }
+    window_->showFormMenuBar(*bar, [this](int popup, int item) {
+        if (input_ != nullptr) {
+            input_->menuChosen(popup, item);
+            checkLoops();
+        }
+    });
+}
+
+void QtDesktop::setStatusText(const std::string& text) {
+    window_->setStatusText(text);
+}
+
+void QtDesktop::messageBox(const std::string& title, const std::string& text) {
+    if (options_.boxesToStandardError) {
+        std::fprintf(stderr, "merrivan: [%s] %s\n", title.c_str(), text.c_str());
+        return;
+    }
+    QMessageBox::information(window_.get(), QString::fromStdString(title),
+                             QString::fromStdString(text));
+}
+
+void QtDesktop::errorBox(const std::string& title, const std::string& text) {
+    if (options_.boxesToStandardError) {
+        std::fprintf(stderr, "merrivan: [%s] %s\n", title.c_str(), text.c_str());
+        return;
+    }
+    QMessageBox::critical(window_.get(), QString::fromStdString(title),
+                          QString::fromStdString(text));
+}
+
+form::Answer QtDesktop::questionBox(const std::string& title, const std::string& text) {
+    if (options_.boxesToStandardError) {
+        std::fprintf(stderr, "merrivan: [%s] %s (answered No)\n", title.c_str(), text.c_str());
+        return form::Answer::kNo;
+    }
+    QMessageBox::StandardButton b = QMessageBox::question(
+        window_.get(), QString::fromStdString(title), QString::fromStdString(text),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    return b == QMessageBox::Yes ? form::Answer::kYes : form::Answer::kNo;
+}
+
+Status QtDesktop::showHelp(const std::string& helpFile, std::optional<int> context) {
+    Status s = context ? help_->showContext(helpFile, *context) : help_->showContents(helpFile);
+    if (!s) {
+        errorBox("Help", s.message());
+    }
+    return s;
+}
+
+Status QtDesktop::printReport(const std::string& reportName) {
+    report::PrintJob job;
+    job.reportName = reportName;
+    job.layoutDirs = options_.productDirs;
+    job.pdfDirectory = options_.pdfDirectory;
+    job.destination = options_.printDestination;
+    db::Session* session = options_.session;
+    Result<report::PrintOutcome> outcome = report::printReport(
+        job, [session](const std::string& table) -> Result<std::unique_ptr<report::RecordSource>> {
+            if (session == nullptr) {
+                return Status::error(ErrorCode::kState, "No tables are open for printing.");
+            }
+            return report::openTableRecords(*session, table);
+        });
+    if (!outcome) {
+        // The form says that printing failed; the status line says why.
+        setStatusText(outcome.status().message());
+        return outcome.status();
+    }
+    setStatusText(outcome->describe(reportName));
+    return Status::ok();
+}
+
+void QtDesktop::setHostToolBarVisible(bool visible) {
+    if (visible) {
+        window_->restoreHostToolBar();
+    } else {
+        window_->hideHostToolBar();
+    }
+}
+
+bool QtDesktop::runUntil(const std::function<bool()>& done) {
+    if (done()) {
+        return true;
+    }
+    if (quitting_) {
+        return false;
+    }
+    QEventLoop loop;
+    loops_.push_back(Loop{&loop, &done});
+    loop.exec();
+    loops_.pop_back();
+    if (done()) {
+        return true;
+    }
+    return false;
+}
+
+void QtDesktop::checkLoops() {
+    if (!loops_.empty() && (*loops_.back().done)()) {
+        loops_.back().loop->quit();
+    }
+}
+
+}  // namespace merrivan::desktop

@@ -1,0 +1,156 @@
+#pragma once
+// A running application on the scripted desktop: a fresh working directory for the tables, an
+// application directory holding the three form files, the startup form, main form and about
+// box registered, and helpers to fill MERRIVAN.DB and read tables back.
+//
+// Every pushButton of the forms is also recorded (pressed()), so a test can tell which button a
+// key or a menu item pressed, even for buttons whose commands other modules supply.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "merrivan/db/cursor.h"
+#include "merrivan/db/session.h"
+#include "merrivan/form/event.h"
+#include "merrivan/form/runtime.h"
+#include "merrivan/form/scripted_desktop.h"
+#include "merrivan/forms/about_box.h"
+#include "merrivan/forms/main_form.h"
+#include "merrivan/forms/startup_form.h"
+
+namespace merrivan::forms::testing {
+
+namespace fs = std::filesystem;
+
+inline db::TableDef contactDef() {
+    return db::makeTableDef({{"Company Name", "A60"}, {"Phone Number", "A15"}, {"Type of Job", "A50"},
+                             {"Fax Number", "A15"}, {"Address Line 1", "A60"}, {"Address Line 2", "A60"},
+                             {"City", "A20"}, {"State", "A2"}, {"Zip", "A10"}, {"Contact Name", "A30"},
+                             {"Contact Date", "D"}, {"Follow Up Date", "D"}, {"ModRec", "A1"},
+                             {"Input Date", "D"}, {"ThisRecNum", "N"}, {"Response", "A30"}},
+                            4)
+        .value();
+}
+
+class AppFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root_ = fs::temp_directory_path() /
+                ("merrivan-app-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
+                 std::to_string(::getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "work");
+        fs::create_directories(root_ / "priv");
+        fs::create_directories(root_ / "app");
+        for (const char* file : {"forms/startup/MERRIVAN.FDL", "forms/main/MVMAIN.FDL", "forms/about/MVABOUT.FDL"}) {
+            fs::copy_file(fs::path(MERRIVAN_SOURCE_DIR) / file, root_ / "app" / fs::path(file).filename());
+        }
+        desk_ = std::make_unique<form::ScriptedDesktop>();
+        modules_ = std::make_unique<form::ModuleRegistry>();
+        pressed_.clear();
+        auto opened = db::Session::open({root_ / "work", root_ / "priv"});
+        ASSERT_TRUE(opened.isOk()) << opened.status().message();
+        session_ = std::make_unique<db::Session>(std::move(opened.value()));
+    }
+
+    void TearDown() override {
+        runtime_.reset();
+        desk_.reset();
+        session_.reset();
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+
+    // Registers the modules (and the recorder of button presses), then builds the runtime.
+    form::Runtime& runtime() {
+        if (!runtime_) {
+            registerStartupForm(*modules_);
+            registerMainForm(*modules_);
+            registerAboutBox(*modules_);
+            for (const char* module : {"MERRIVAN", "MVMAIN", "MVABOUT"}) recordPresses(module);
+            runtime_ = std::make_unique<form::Runtime>(*desk_, *session_, *modules_, root_ / "app");
+        }
+        return *runtime_;
+    }
+
+    form::FormHandle open(const std::string& name) {
+        auto f = runtime().openForm(name);
+        EXPECT_TRUE(f.isOk()) << f.status().message();
+        return f.isOk() ? f.value() : nullptr;
+    }
+
+    db::Session& session() { return *session_; }
+    fs::path workDir() const { return root_ / "work"; }
+    fs::path appDir() const { return root_ / "app"; }
+    const std::vector<std::string>& pressed() const { return pressed_; }
+    void clearPressed() { pressed_.clear(); }
+
+    // MERRIVAN.DB with `n` records whose Company Names "Company 01", "Company 02", … sort in
+    // the order they are numbered.
+    void createContacts(int n) {
+        ASSERT_TRUE(session().create("MERRIVAN.DB", contactDef()).isOk());
+        db::Cursor c;
+        ASSERT_TRUE(c.open(session(), "MERRIVAN.DB").isOk());
+        ASSERT_TRUE(c.edit().isOk());
+        for (int i = 1; i <= n; ++i) {
+            ASSERT_TRUE(c.insertRecord().isOk());
+            ASSERT_TRUE(c.setValue("Company Name", companyName(i)).isOk());
+            ASSERT_TRUE(c.post().isOk());
+        }
+        ASSERT_TRUE(c.close().isOk());
+    }
+
+    static std::string companyName(int i) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "Company %02d", i);
+        return buf;
+    }
+
+    // The text of `field` in every record of `table`, in table order.
+    std::vector<std::string> column(const std::string& table, const std::string& field) {
+        std::vector<std::string> out;
+        db::Cursor c;
+        if (!c.open(session(), table).isOk()) return out;
+        for (std::int64_t i = 1; i <= c.recordCount(); ++i) {
+            if (!c.moveTo(i).isOk()) break;
+            auto t = c.text(field);
+            out.push_back(t.isOk() ? t.value() : "<" + t.status().message() + ">");
+        }
+        (void)c.close();
+        return out;
+    }
+
+    form::ScriptedDesktop& desk() { return *desk_; }
+
+    // Starts again from nothing: new directories, tables, desktop and runtime (for a test that
+    // runs a table of cases, each from a fresh start).
+    void restart() {
+        TearDown();
+        SetUp();
+    }
+
+private:
+    void recordPresses(const char* module) {
+        form::FormModule& m = modules_->add(module);
+        m.onForm(form::EventKind::kPushButton, [this](form::Event& e) {
+            if (e.isPreFilter() && e.target() != nullptr) pressed_.push_back(e.target()->name());
+        });
+    }
+
+    fs::path root_;
+    std::unique_ptr<db::Session> session_;
+    std::unique_ptr<form::ScriptedDesktop> desk_;
+    std::unique_ptr<form::ModuleRegistry> modules_;
+    std::unique_ptr<form::Runtime> runtime_;
+    std::vector<std::string> pressed_;
+};
+
+}  // namespace merrivan::forms::testing

@@ -1,0 +1,362 @@
+// The main form on the scripted desktop: first run, SEEKBOX.DB preparation, the record
+// commands, the menu bar, the keys, the status texts and the clean-up on close.
+#include "app_fixture.h"
+
+#include "merrivan/form/keys.h"
+
+namespace merrivan::forms {
+namespace {
+
+using form::Answer;
+using form::MenuBar;
+using testing::AppFixture;
+namespace vk = form::vk;
+namespace shift = form::shift;
+
+std::string fieldText(form::Form& f, const char* object) {
+    form::FormObject* o = f.object(object);
+    return o ? o->value() : "<no " + std::string(object) + ">";
+}
+
+MenuBar expectedMenuBar() {
+    form::Menu file, edit, movement, help;
+    file.addItem("&Report\tF11").addItem("&Print\tF12").addSeparator().addItem("&Exit");
+    edit.addItem("&Add Record\tInsert").addItem("&Delete Record\tCtrl+Del").addSeparator();
+    edit.addItem("&Search...\tF3").addItem("Search &Next\tCtrl+G");
+    movement.addItem("&Next Record\tPgDn").addItem("&Previous Record\tPgUp").addItem("Next &Set\tCtrl+PgDn");
+    movement.addItem("Pre&vious Set\tCtrl+PgUp").addItem("&Beginning\tCtrl+Home").addItem("&End\tCtrl+End");
+    help.addItem("&Contents\tF1").addSeparator().addItem("&Support Info").addSeparator();
+    help.addItem("&About Merrivan...");
+    MenuBar bar;
+    bar.addPopup("&File", file).addPopup("&Edit", edit).addPopup("&Movement", movement).addPopup("&Help", help);
+    return bar;
+}
+
+class MainForm : public AppFixture {};
+
+TEST_F(MainForm, FirstRunCreatesTheTablesAndShowsOneBlankRecord) {
+    auto f = open("mvmain");
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(session().exists("MERRIVAN.DB"));
+    EXPECT_TRUE(session().exists("SEEKBOX.DB"));
+
+    auto def = session().describe("MERRIVAN.DB");
+    ASSERT_TRUE(def.isOk());
+    EXPECT_EQ(def.value(), testing::contactDef());
+    auto seek = session().describe("SEEKBOX.DB");
+    ASSERT_TRUE(seek.isOk());
+    EXPECT_EQ(seek.value(), db::makeTableDef({{"Value", "A30"}, {"FieldName", "A30"}}).value());
+
+    EXPECT_EQ(f->recordNumber(), 1);
+    EXPECT_EQ(f->recordCount(), 1);
+    EXPECT_EQ(fieldText(*f, "Record_Number"), "1");
+    EXPECT_EQ(fieldText(*f, "Number_of_Records"), "1");
+    EXPECT_EQ(fieldText(*f, "Company_Name"), "");
+    EXPECT_TRUE(f->isEditMode());
+    EXPECT_FALSE(f->vars().logical("SRCHSTART"));
+    EXPECT_TRUE(f->vars().has("SRCHSTART"));
+
+    // Ready for typing: what is typed lands in MERRIVAN.DB once the record is left.
+    desk().type("Acme").key(vk::kNext);
+    desk().runPending();
+    EXPECT_EQ(column("MERRIVAN.DB", "Company Name"), std::vector<std::string>{"Acme"});
+
+    EXPECT_EQ(column("SEEKBOX.DB", "Value"), std::vector<std::string>{""});
+    EXPECT_EQ(column("SEEKBOX.DB", "FieldName"), std::vector<std::string>{"Company Name"});
+    ASSERT_TRUE(desk().currentMenuBar().has_value());
+    EXPECT_EQ(*desk().currentMenuBar(), expectedMenuBar());
+    EXPECT_EQ(desk().hostToolBarChanges(), std::vector<bool>{false});
+    EXPECT_TRUE(desk().boxes().empty());
+    EXPECT_TRUE(desk().problems().empty());
+}
+
+TEST_F(MainForm, AnExistingContactTableIsKeptAsItIs) {
+    createContacts(3);
+    auto f = open("mvmain");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->recordCount(), 3);
+    EXPECT_EQ(f->recordNumber(), 1);
+    EXPECT_EQ(fieldText(*f, "Company_Name"), "Company 01");
+}
+
+TEST_F(MainForm, ArrivingResetsSeekBox) {
+    struct Case {
+        const char* what;
+        bool exists;
+        std::vector<std::pair<std::string, std::string>> records;  // Value, FieldName
+    };
+    const Case cases[] = {
+        {"missing", false, {}},
+        {"empty", true, {}},
+        {"from an earlier search", true, {{"Acme", "City"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        if (c.exists) {
+            ASSERT_TRUE(session().create("SEEKBOX.DB", db::makeTableDef({{"Value", "A30"}, {"FieldName", "A30"}}).value()).isOk());
+            db::Cursor cur;
+            ASSERT_TRUE(cur.open(session(), "SEEKBOX").isOk());
+            ASSERT_TRUE(cur.edit().isOk());
+            for (const auto& [value, field] : c.records) {
+                ASSERT_TRUE(cur.insertRecord().isOk());
+                ASSERT_TRUE(cur.setValue("Value", value).isOk());
+                ASSERT_TRUE(cur.setValue("FieldName", field).isOk());
+            }
+            ASSERT_TRUE(cur.close().isOk());
+        }
+        ASSERT_TRUE(open("mvmain"));
+        EXPECT_EQ(column("SEEKBOX.DB", "Value"), std::vector<std::string>{""});
+        EXPECT_EQ(column("SEEKBOX.DB", "FieldName"), std::vector<std::string>{"Company Name"});
+    }
+}
+
+TEST_F(MainForm, MovesOnTwentyFiveRecords) {
+    struct Case {
+        int from;
+        const char* button;
+        std::vector<int> landings;  // after each press
+    };
+    const Case cases[] = {
+        {3, "Plus10Btn", {13, 23, 25}}, {25, "Minus10Btn", {15, 5, 1}}, {10, "Minus10Btn", {1}},
+        {11, "Minus10Btn", {1}},        {15, "Plus10Btn", {25}},        {1, "Minus10Btn", {1}},
+        {25, "Plus10Btn", {25}},        {1, "Minus1Btn", {1}},          {25, "Plus1Btn", {25}},
+        {5, "Plus1Btn", {6, 7}},        {5, "Minus1Btn", {4, 3}},       {17, "BeginBtn", {1}},
+        {17, "EndBtn", {25}},
+    };
+    createContacts(25);
+    auto f = open("mvmain");
+    ASSERT_TRUE(f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " from " + std::to_string(c.from));
+        ASSERT_TRUE(f->moveToRecord(c.from).isOk());
+        for (int expected : c.landings) {
+            ASSERT_TRUE(f->pressButton(c.button).isOk());
+            EXPECT_EQ(f->recordNumber(), expected);
+            EXPECT_EQ(fieldText(*f, "Company_Name"), testing::AppFixture::companyName(expected));
+            EXPECT_EQ(fieldText(*f, "Record_Number"), std::to_string(expected));
+        }
+    }
+    EXPECT_TRUE(desk().boxes().empty());
+}
+
+TEST_F(MainForm, MovesOnAnEmptyTableDoNothing) {
+    createContacts(0);
+    auto f = open("mvmain");
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->isEmpty());
+    for (const char* button : {"BeginBtn", "EndBtn", "Plus10Btn", "Minus10Btn", "Plus1Btn", "Minus1Btn"}) {
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(f->pressButton(button).isOk());
+        EXPECT_TRUE(f->isEmpty());
+        EXPECT_EQ(fieldText(*f, "Number_of_Records"), "0");
+    }
+    EXPECT_TRUE(desk().boxes().empty());
+}
+
+TEST_F(MainForm, DeleteAsksFirst) {
+    createContacts(3);
+    auto f = open("mvmain");
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->moveToRecord(2).isOk());
+
+    desk().answer(Answer::kNo);
+    ASSERT_TRUE(f->pressButton("MinusRecBtn").isOk());
+    ASSERT_EQ(desk().boxes().size(), 1U);
+    EXPECT_EQ(desk().boxes()[0].kind, form::ScriptedDesktop::BoxKind::kQuestion);
+    EXPECT_EQ(desk().boxes()[0].title, "Confirm");
+    EXPECT_EQ(desk().boxes()[0].text, "Are you sure you want to delete this record?");
+    EXPECT_EQ(f->recordCount(), 3);
+    EXPECT_EQ(fieldText(*f, "Company_Name"), "Company 02");
+
+    desk().answer(Answer::kYes);
+    ASSERT_TRUE(f->pressButton("MinusRecBtn").isOk());
+    EXPECT_EQ(desk().boxes().size(), 2U);
+    EXPECT_EQ(f->recordCount(), 2);
+    EXPECT_EQ(column("MERRIVAN.DB", "Company Name"), (std::vector<std::string>{"Company 01", "Company 03"}));
+    EXPECT_TRUE(f->isEditMode());
+}
+
+TEST_F(MainForm, AddStartsABlankRecord) {
+    createContacts(2);
+    auto f = open("mvmain");
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->pressButton("AddRecBtn").isOk());
+    EXPECT_EQ(f->recordCount(), 3);
+    EXPECT_EQ(fieldText(*f, "Company_Name"), "");
+    EXPECT_TRUE(f->isRecordLocked());
+    EXPECT_TRUE(f->isEditMode());
+}
+
+TEST_F(MainForm, ButtonStatusTexts) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"AddRecBtn", "Add Record"},        {"MinusRecBtn", "Delete Record"},
+        {"BeginBtn", "Beginning of Table"}, {"Minus10Btn", "Minus 10 Records"},
+        {"Minus1Btn", "Minus 1 Record"},    {"Plus1Btn", "Plus 1 Record"},
+        {"Plus10Btn", "Plus 10 Records"},   {"EndBtn", "End of Table"},
+        {"SearchBtn", "Search"},            {"SrchDotBtn", "Search Next..."},
+        {"ReportBtn", "Report"},            {"PrintBtn", "Print"},
+        {"btnAbout", "About Merrivan"},     {"btnHelp", "Load help file"},
+        {"btnExit", "Exit Merrivan"},
+    };
+    ASSERT_TRUE(open("mvmain"));
+    for (const auto& [button, text] : cases) {
+        SCOPED_TRACE(button);
+        desk().mouseEnter(button).mouseExit(button);
+        desk().runPending();
+        EXPECT_EQ(desk().statusText(), text);  // stays after the pointer has left
+    }
+    EXPECT_TRUE(pressed().empty());
+    EXPECT_TRUE(desk().problems().empty());
+}
+
+TEST_F(MainForm, KeysWithAndWithoutCtrl) {
+    struct Case {
+        int key;
+        int shiftState;
+        const char* text;            // what the key types
+        const char* button;          // pressed, or "" for none
+        int recordAfter;             // from record 5 of 25
+        const char* companyTyped;    // Company_Name afterwards
+    };
+    const Case cases[] = {
+        {vk::kF1, shift::kNone, "", "btnHelp", 5, "Company 05"},
+        {vk::kF1, shift::kCtrl, "", "btnHelp", 5, "Company 05"},
+        {vk::kF1 + 2, shift::kNone, "", "SearchBtn", 5, "Company 05"},
+        {vk::kF1 + 2, shift::kCtrl, "", "SearchBtn", 5, "Company 05"},
+        {vk::kF1 + 10, shift::kNone, "", "ReportBtn", 5, "Company 05"},
+        {vk::kF1 + 10, shift::kCtrl, "", "ReportBtn", 5, "Company 05"},
+        {vk::kF12, shift::kNone, "", "PrintBtn", 5, "Company 05"},
+        {vk::kF12, shift::kCtrl, "", "PrintBtn", 5, "Company 05"},
+        {'G', shift::kCtrl, "", "SrchDotBtn", 5, "Company 05"},
+        {'G', shift::kNone, "g", "", 5, "Company 05g"},
+        {vk::kNext, shift::kCtrl, "", "Plus10Btn", 15, "Company 15"},
+        {vk::kNext, shift::kNone, "", "", 6, "Company 06"},
+        {vk::kPrior, shift::kCtrl, "", "Minus10Btn", 1, "Company 01"},
+        {vk::kPrior, shift::kNone, "", "", 4, "Company 04"},
+        {vk::kHome, shift::kCtrl, "", "", 1, "Company 01"},
+        {vk::kEnd, shift::kCtrl, "", "", 25, "Company 25"},
+    };
+    createContacts(25);
+    auto f = open("mvmain");
+    ASSERT_TRUE(f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(form::keyName(c.key) + (c.shiftState ? " with Ctrl" : ""));
+        ASSERT_TRUE(f->moveToRecord(5).isOk());
+        ASSERT_TRUE(f->moveFocus(*f->object("Company_Name")).isOk());
+        desk().caret("Company_Name", 10);
+        clearPressed();
+        desk().key(c.key, c.shiftState, c.text);
+        desk().runPending();
+        EXPECT_EQ(pressed(), c.button[0] ? std::vector<std::string>{c.button} : std::vector<std::string>{});
+        EXPECT_EQ(f->recordNumber(), c.recordAfter);
+        EXPECT_EQ(fieldText(*f, "Company_Name"), c.companyTyped);
+        ASSERT_TRUE(f->revertRecord().isOk());
+    }
+    EXPECT_TRUE(desk().problems().empty());
+}
+
+TEST_F(MainForm, CtrlDelInAFieldAsksToDeleteTheRecordAndKeepsTheText) {
+    createContacts(3);
+    auto f = open("mvmain");
+    ASSERT_TRUE(f);
+    desk().caret("Company_Name", 0).key(vk::kDelete, shift::kCtrl);  // answered No
+    desk().runPending();
+    EXPECT_EQ(pressed(), std::vector<std::string>{"MinusRecBtn"});
+    ASSERT_EQ(desk().boxes().size(), 1U);
+    EXPECT_EQ(desk().boxes()[0].title, "Confirm");
+    EXPECT_EQ(fieldText(*f, "Company_Name"), "Company 01");
+    EXPECT_EQ(f->recordCount(), 3);
+
+    // A plain Del still edits the field.
+    desk().caret("Company_Name", 0).key(vk::kDelete);
+    desk().runPending();
+    EXPECT_EQ(fieldText(*f, "Company_Name"), "ompany 01");
+    EXPECT_EQ(desk().boxes().size(), 1U);
+}
+
+TEST_F(MainForm, MenuItems) {
+    struct Case {
+        const char* item;
+        const char* button;  // pressed, "" for none
+        int recordAfter;     // from record 5 of 25
+        int countAfter;
+    };
+    const Case cases[] = {
+        {"&Report\tF11", "ReportBtn", 5, 25},
+        {"&Print\tF12", "PrintBtn", 5, 25},
+        {"&Add Record\tInsert", "", 5, 26},  // Insert's own default: a blank record before the current
+        {"&Search...\tF3", "SearchBtn", 5, 25},
+        {"Search &Next\tCtrl+G", "SrchDotBtn", 5, 25},
+        {"&Next Record\tPgDn", "", 6, 25},
+        {"&Previous Record\tPgUp", "", 4, 25},
+        {"Next &Set\tCtrl+PgDn", "Plus10Btn", 15, 25},
+        {"Pre&vious Set\tCtrl+PgUp", "Minus10Btn", 1, 25},
+        {"&Beginning\tCtrl+Home", "", 1, 25},
+        {"&End\tCtrl+End", "", 25, 25},
+        {"&Contents\tF1", "btnHelp", 5, 25},
+    };
+    createContacts(25);
+    auto f = open("mvmain");
+    ASSERT_TRUE(f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        ASSERT_TRUE(f->revertRecord().isOk());
+        ASSERT_TRUE(f->moveToRecord(5).isOk());
+        clearPressed();
+        desk().chooseMenu(c.item);
+        desk().runPending();
+        EXPECT_EQ(pressed(), c.button[0] ? std::vector<std::string>{c.button} : std::vector<std::string>{});
+        EXPECT_EQ(f->recordNumber(), c.recordAfter);
+        EXPECT_EQ(f->recordCount(), c.countAfter);
+    }
+    EXPECT_TRUE(desk().problems().empty());
+}
+
+TEST_F(MainForm, HelpContentsAndSupportInfo) {
+    auto f = open("mvmain");
+    ASSERT_TRUE(f);
+    desk().chooseMenu("&Support Info");
+    desk().runPending();
+    ASSERT_EQ(desk().helpCalls().size(), 1U);
+    EXPECT_EQ(desk().helpCalls()[0].file, "MERRIVAN.HLP");
+    EXPECT_EQ(desk().helpCalls()[0].context, 5);
+    EXPECT_EQ(desk().statusText(), "");  // no status message for Support Info
+    EXPECT_TRUE(pressed().empty());
+
+    desk().key(vk::kF1);
+    desk().runPending();
+    ASSERT_EQ(desk().helpCalls().size(), 2U);
+    EXPECT_EQ(desk().helpCalls()[1].file, "merrivan.hlp");
+    EXPECT_EQ(desk().helpCalls()[1].context, std::nullopt);
+    EXPECT_EQ(desk().statusText(), "Loading help system, please wait...");
+}
+
+TEST_F(MainForm, ExitCleansUp) {
+    createContacts(2);
+    auto f = open("mvmain");
+    ASSERT_TRUE(f);
+    {
+        // What a search would have left behind.
+        db::Cursor c;
+        ASSERT_TRUE(c.open(session(), "SEEKBOX").isOk());
+        ASSERT_TRUE(c.edit().isOk());
+        ASSERT_TRUE(c.setValue("Value", "Acme").isOk());
+        ASSERT_TRUE(c.setValue("FieldName", "City").isOk());
+        ASSERT_TRUE(c.close().isOk());
+    }
+    desk().caret("Company_Name", 0).type("X").chooseMenu("&Exit");
+    desk().runPending();
+    EXPECT_EQ(pressed(), std::vector<std::string>{"btnExit"});
+    EXPECT_FALSE(f->isOpen());
+    EXPECT_EQ(column("MERRIVAN.DB", "Company Name"), (std::vector<std::string>{"Company 02", "XCompany 01"}));
+    EXPECT_EQ(column("SEEKBOX.DB", "Value"), std::vector<std::string>{""});
+    EXPECT_EQ(column("SEEKBOX.DB", "FieldName"), std::vector<std::string>{"City"});
+    EXPECT_EQ(desk().statusText(), "");
+    EXPECT_EQ(desk().hostToolBarChanges(), (std::vector<bool>{false, true}));
+    EXPECT_FALSE(desk().currentMenuBar().has_value());
+    EXPECT_TRUE(runtime().openForms().empty());
+}
+
+}  // namespace
+}  // namespace merrivan::forms
