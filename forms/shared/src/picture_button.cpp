@@ -41,10 +41,10 @@ bool swallowedByGuard(Event& e) {
 
 }  // namespace
 
-void attachPictureButton(form::FormModule& module, const PictureButtonSpec& spec) {
-    const std::string button(spec.button);
-    const Guard guard = spec.guard;
-    const std::string status(spec.statusText);
+void attachPictureButton(form::FormModule& module, const PictureButton& config) {
+    const std::string button(config.button);
+    const Guard guard = config.guard;
+    const std::string status(config.statusText);
 
     module.on(button, EventKind::kOpen, [](Event& e) {
         FormObject& b = *e.target();
@@ -78,17 +78,17 @@ void attachPictureButton(form::FormModule& module, const PictureButtonSpec& spec
 }
 
 void attachHelpPush(form::FormModule& module) {
-    for (const PictureButtonSpec& spec : pictureButtons()) {
-        if (!sameName(spec.module, module.name()) || !(spec.helpContents || spec.helpContext)) continue;
-        std::optional<int> context = spec.helpContents ? std::nullopt : spec.helpContext;
-        module.on(std::string(spec.button), EventKind::kPushButton,
+    for (const PictureButton& config : pictureButtons()) {
+        if (!sameName(config.module, module.name()) || !(config.helpContents || config.helpContext)) continue;
+        std::optional<int> context = config.helpContents ? std::nullopt : config.helpContext;
+        module.on(std::string(config.button), EventKind::kPushButton,
                   [context](Event& e) { loadHelp(e.runtime(), context); });
     }
 }
 
 void attachPictureButtons(form::FormModule& module) {
-    for (const PictureButtonSpec& spec : pictureButtons())
-        if (sameName(spec.module, module.name())) attachPictureButton(module, spec);
+    for (const PictureButton& config : pictureButtons())
+        if (sameName(config.module, module.name())) attachPictureButton(module, config);
 }
 
 }  // namespace merrivan::forms

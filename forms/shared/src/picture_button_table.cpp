@@ -4,7 +4,7 @@
 namespace merrivan::forms {
 namespace {
 
-constexpr PictureButtonSpec kButtons[] = {
+constexpr PictureButton kButtons[] = {
     // startup form
     {"MERRIVAN", "btnOK", Guard::kNone, "", false, std::nullopt},
     // main form
@@ -33,6 +33,6 @@ constexpr PictureButtonSpec kButtons[] = {
 
 }  // namespace
 
-std::span<const PictureButtonSpec> pictureButtons() { return kButtons; }
+std::span<const PictureButton> pictureButtons() { return kButtons; }
 
 }  // namespace merrivan::forms

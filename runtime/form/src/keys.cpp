@@ -42,6 +42,14 @@ int virtualKeyOf(std::string_view name) {
         }
         if (f >= 1) return vk::kF1 + f - 1;
     }
+    if (n.size() > 3 && n.size() <= 6 && n.substr(0, 3) == "VK_") {  // "VK_191", as keyName writes it
+        int code = 0;
+        for (char c : n.substr(3)) {
+            if (c < '0' || c > '9') return 0;
+            code = code * 10 + (c - '0');
+        }
+        return code <= 255 ? code : 0;
+    }
     return 0;
 }
 

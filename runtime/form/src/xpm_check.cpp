@@ -26,11 +26,11 @@ bool parseHeader(const std::string& header, int& w, int& h, int& n, int& cpp) {
 
 bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-bool validColour(const std::string& spec) {
-    if (spec == "None" || spec == "none") return true;
-    if (spec.size() == 7 && spec[0] == '#') {
+bool validColour(const std::string& colour) {
+    if (colour == "None" || colour == "none") return true;
+    if (colour.size() == 7 && colour[0] == '#') {
         for (size_t i = 1; i < 7; ++i)
-            if (!isHex(spec[i])) return false;
+            if (!isHex(colour[i])) return false;
         return true;
     }
     return false;

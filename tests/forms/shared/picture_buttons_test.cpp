@@ -41,10 +41,10 @@ protected:
         for (const char* b : {"btnOK", "btnCancel"})
             seek.on(b, EventKind::kPushButton, [this, b](Event&) { pushes_.push_back(b); });
     }
-    // The startup form's button as the table has it, or as `spec` says.
-    void registerStartup(const PictureButtonSpec* spec = nullptr) {
+    // The startup form's button as the table has it, or as `config` says.
+    void registerStartup(const PictureButton* config = nullptr) {
         form::FormModule& start = modules_.add("MERRIVAN");
-        if (spec) attachPictureButton(start, *spec);
+        if (config) attachPictureButton(start, *config);
         else attachPictureButtons(start);
         start.on("btnOK", EventKind::kPushButton, [this](Event&) { pushes_.push_back("start"); });
     }
@@ -163,8 +163,8 @@ TEST_F(PictureButtonsTest, HelpButtonLoadsHelpAtItsContext) {
 
 TEST_F(PictureButtonsTest, GuardedEntryShowsNoStatusTheFirstTime) {
     // The startup fixture's button, configured as the report dialog's Help: guarded entry.
-    const PictureButtonSpec spec{"MERRIVAN", "btnOK", Guard::kEnter, "Load Help system", false, 2};
-    registerStartup(&spec);
+    const PictureButton config{"MERRIVAN", "btnOK", Guard::kEnter, "Load Help system", false, 2};
+    registerStartup(&config);
     auto f = open("MERRIVAN");
     ASSERT_TRUE(f);
     desk_.mouseEnter("btnOK").mouseExit("btnOK").mouseEnter("btnOK");
@@ -175,7 +175,7 @@ TEST_F(PictureButtonsTest, GuardedEntryShowsNoStatusTheFirstTime) {
 
 TEST_F(PictureButtonsTest, TheTableNamesEveryButtonOnce) {
     std::set<std::string> seen;
-    for (const PictureButtonSpec& b : pictureButtons())
+    for (const PictureButton& b : pictureButtons())
         EXPECT_TRUE(seen.insert(std::string(b.module) + "." + std::string(b.button)).second) << b.module << "." << b.button;
     EXPECT_EQ(seen.size(), 17u);
 }

@@ -31,7 +31,7 @@ enum class Guard {
     kEnter,  // the first pointer entry while MOUSEOK is 0 is swallowed (no status text)
 };
 
-struct PictureButtonSpec {
+struct PictureButton {
     std::string_view module;      // the form module: "SEEKBOX"
     std::string_view button;      // "btnOK"
     Guard guard;
@@ -42,12 +42,12 @@ struct PictureButtonSpec {
 };
 
 // The seventeen picture buttons of the application's seven forms.
-std::span<const PictureButtonSpec> pictureButtons();
+std::span<const PictureButton> pictureButtons();
 
 // Registers the picture-button handlers of every button of `module` listed in pictureButtons().
 void attachPictureButtons(form::FormModule& module);
 // Registers the handlers of one button (for forms and tests outside the table).
-void attachPictureButton(form::FormModule& module, const PictureButtonSpec& spec);
+void attachPictureButton(form::FormModule& module, const PictureButton& button);
 // Registers the push of `module`'s Help button (the table's row with a help target), if it has one.
 void attachHelpPush(form::FormModule& module);
 

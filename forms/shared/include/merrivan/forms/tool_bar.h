@@ -9,17 +9,17 @@
 
 namespace merrivan::forms {
 
-struct ToolBarButtonSpec {
+struct ToolBarButton {
     std::string_view button;      // "AddRecBtn"
     std::string_view statusText;  // "Add Record"
 };
 
 // The main form's twelve tool-bar buttons with their status texts, in tool-bar order.
-std::span<const ToolBarButtonSpec> mainToolBar();
+std::span<const ToolBarButton> mainToolBar();
 // The report browser's nine (the main form's less AddRecBtn, MinusRecBtn and ReportBtn).
-std::span<const ToolBarButtonSpec> reportBrowserToolBar();
+std::span<const ToolBarButton> reportBrowserToolBar();
 
 // Registers the status-text mouseEnter handler of each button.
-void attachToolBarStatusTexts(form::FormModule& module, std::span<const ToolBarButtonSpec> buttons);
+void attachToolBarStatusTexts(form::FormModule& module, std::span<const ToolBarButton> buttons);
 
 }  // namespace merrivan::forms

@@ -55,7 +55,7 @@ inline constexpr int kAlt = 16;
 
 std::string keyName(int virtualKey);
 
-// The virtual key of a key name ("VK_F3" → 114, "G" → 71); 0 when the name is unknown.
+// The virtual key of a key name ("VK_F3" → 114, "G" → 71, "VK_191" → 191); 0 when unknown.
 int virtualKeyOf(std::string_view name);
 
 // The virtual key that types `c` on a US keyboard, and whether Shift is needed (for scripted
