@@ -1,5 +1,6 @@
 #include "src/input_router.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -162,6 +163,34 @@ bool InputRouter::mouseRelease(const QPoint& global, int shiftState) {
     return true;
 }
 
+void InputRouter::paste(const QPointer<FormWindow>& window) {
+    // Pasted text is typed, character by character, so the form sees every keyPhysical and
+    // keyChar as if the user had typed it (and a field refuses what it would refuse then).
+    QString text = QGuiApplication::clipboard()->text();
+    text = text.left(text.indexOf(QLatin1Char('\n')) < 0 ? text.size()
+                                                        : text.indexOf(QLatin1Char('\n')));
+    for (QChar c : text) {
+        if (!alive(window) || window->form().focus() == nullptr) {
+            return;
+        }
+        if (c < QChar(0x20) || c == QChar(0x7f)) {
+            continue;
+        }
+        std::string typed = QString(c).toStdString();
+        form::KeyStroke stroke =
+            c.unicode() < 0x7f ? form::keyStrokeFor(static_cast<char>(c.unicode())) : form::KeyStroke{};
+        desktop_.input_->keyPressed(window->form(), stroke.virtualKey,
+                                    stroke.shift ? form::shift::kShift : 0, typed);
+    }
+}
+
+void InputRouter::copy(const QPointer<FormWindow>& window) {
+    form::FormObject* focus = window->form().focus();
+    if (focus != nullptr && !focus->value().empty()) {
+        QGuiApplication::clipboard()->setText(QString::fromStdString(focus->value()));
+    }
+}
+
 bool InputRouter::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget == nullptr || desktop_.input_ == nullptr) {
@@ -238,6 +267,13 @@ bool InputRouter::eventFilter(QObject* watched, QEvent* event) {
                 return true;  // a lone modifier
             }
             desktop_.input_->keyPressed(window->form(), key.virtualKey, key.shiftState, key.text);
+            if (key.shiftState == form::shift::kCtrl && alive(guard)) {
+                if (ke->key() == Qt::Key_V) {
+                    paste(guard);
+                } else if (ke->key() == Qt::Key_C) {
+                    copy(guard);
+                }
+            }
             desktop_.checkLoops();
             return true;
         }

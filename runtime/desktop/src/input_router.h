@@ -13,6 +13,8 @@
 //   keys       every key press, with its virtual key, shift bits and typed text; the widget
 //              never sees it (the model edits, then the widget shows the model's text)
 //   lists      a choice in a drop-down list's pop-up (listItemChosen)
+//   clipboard  after Ctrl+C has gone to the form, the focused field's value is copied;
+//              after Ctrl+V, the clipboard's first line is typed into the form
 //
 // After every input the desktop checks whether a modal wait has ended.
 
@@ -55,6 +57,8 @@ private:
                     int shiftState);
     bool mouseMove(const QPoint& global);
     bool mouseRelease(const QPoint& global, int shiftState);
+    void paste(const QPointer<FormWindow>& window);
+    void copy(const QPointer<FormWindow>& window);
     // True while the window's form is open (an input may have closed it).
     bool alive(const QPointer<FormWindow>& window) const;
 

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -206,6 +207,17 @@ TEST_F(QtDesktopTest, TypingGoesThroughKeyPhysicalThenKeyCharAndConsumedKeysNeve
     EXPECT_EQ(form_->object("Company_Name")->value(), "b");
     EXPECT_EQ(edit->text(), "b");
     EXPECT_EQ(edit->cursorPosition(), 0);
+
+    // Paste is typing: each character goes through keyPhysical and keyChar, X is consumed.
+    QGuiApplication::clipboard()->setText("Xy\nsecond line");
+    modules_.log.clear();
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(modules_.log, (std::vector<std::string>{"keyPhysical V", "keyPhysical X",
+                                                      "keyPhysical Y", "keyChar y"}));
+    EXPECT_EQ(form_->object("Company_Name")->value(), "yb");
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "yb");
 }
 
 TEST_F(QtDesktopTest, AModalDialogIsAnsweredInsideTheNestedLoop) {
