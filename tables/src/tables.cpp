@@ -25,6 +25,8 @@ const std::vector<db::FieldDef>& contactFields() {
 
 db::TableDef contactTable() { return db::TableDef{contactFields(), 4}; }
 
+std::vector<std::string> contactTableIndexes() { return {"ThisRecNum"}; }
+
 db::TableDef reportTable() { return unkeyed(contactFields()); }
 
 db::TableDef seekBoxTable() {
@@ -45,7 +47,8 @@ db::TableDef sumUpBoxTable() {
                     {"SortHow", db::FieldType::shortInt()}});
 }
 
-Result<bool> createIfMissing(db::Session& session, std::string_view name, const db::TableDef& def) {
+Result<bool> createIfMissing(db::Session& session, std::string_view name, const db::TableDef& def,
+                             const std::vector<std::string>& indexedFields) {
     if (session.exists(name)) {
         return false;
     }
@@ -53,7 +56,17 @@ Result<bool> createIfMissing(db::Session& session, std::string_view name, const 
     if (!created) {
         return created;
     }
+    for (const std::string& field : indexedFields) {
+        Status indexed = session.createIndex(name, field);
+        if (!indexed) {
+            return indexed;
+        }
+    }
     return true;
+}
+
+Result<bool> createContactTableIfMissing(db::Session& session) {
+    return createIfMissing(session, kContactTableName, contactTable(), contactTableIndexes());
 }
 
 }  // namespace merrivan::tables

@@ -39,7 +39,7 @@ TEST(TableDefsTest, FieldsInOrderWithTheirTypesAndKeys) {
 }
 
 TEST_F(DbTest, TheContactTableFileShowsTheSixteenColumnsAndTheKey) {
-    auto created = createIfMissing(session(), kContactTableName, contactTable());
+    auto created = createContactTableIfMissing(session());
     ASSERT_TRUE(created) << created.status().message();
     EXPECT_TRUE(created.value());
     sqlite3* db = nullptr;
@@ -65,6 +65,18 @@ TEST_F(DbTest, TheContactTableFileShowsTheSixteenColumnsAndTheKey) {
               "State|Zip|Contact Name|Contact Date|Follow Up Date|ModRec|Input Date|ThisRecNum|"
               "Response");
     EXPECT_EQ(key, "1:Company Name 2:Phone Number 3:Type of Job 4:Fax Number ");
+    sqlite3_open_v2(workPath("MERRIVAN.DB").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    std::string index;
+    sqlite3_exec(
+        db, "SELECT name FROM pragma_index_info('MERRIVAN by ThisRecNum')",
+        [](void* out, int, char** v, char**) {
+            *static_cast<std::string*>(out) += v[0];
+            return 0;
+        },
+        &index, nullptr);
+    sqlite3_close(db);
+    EXPECT_EQ(index, "ThisRecNum");
+    EXPECT_FALSE(createContactTableIfMissing(session()).value());
 }
 
 TEST_F(DbTest, AnExistingTableIsNeverChanged) {

@@ -170,8 +170,8 @@ Status Cursor::moveTo(std::int64_t n) { return impl_ ? impl_->moveTo(n) : notOpe
 
 std::int64_t Cursor::recNo() { return impl_ ? impl_->recNo() : 0; }
 std::int64_t Cursor::recordCount() { return impl_ ? impl_->recordCount() : 0; }
-bool Cursor::atFirst() { return recNo() <= 1; }
-bool Cursor::atLast() { return recNo() >= recordCount(); }
+bool Cursor::atFirst() { return !impl_ || impl_->atEnd(true); }
+bool Cursor::atLast() { return !impl_ || impl_->atEnd(false); }
 bool Cursor::isEmpty() { return recordCount() == 0; }
 
 Result<bool> Cursor::locateFirst(std::string_view field, std::string_view text) {
@@ -233,7 +233,7 @@ Status Cursor::copyRecordFrom(const Cursor& other) {
     const TableDef& mine = impl_->table().def;
     const TableDef& theirs = other.impl_->table().def;
     const bool otherHasRecord = other.impl_->state() != CursorImpl::State::kEmpty;
-    std::vector<Value> values = impl_->buffer();
+    std::vector<Value> values = impl_->values();
     for (std::size_t i = 0; i < mine.fields.size(); ++i) {
         auto j = theirs.indexOf(mine.fields[i].name);
         if (j) {

@@ -1,5 +1,6 @@
 #include "cursor_impl.h"
 
+#include <functional>
 #include <limits>
 
 #include "merrivan/db/sql_access.h"
@@ -9,6 +10,9 @@ namespace merrivan::db::detail {
 namespace {
 
 constexpr std::int64_t kMaxChunk = 256;
+constexpr std::int64_t kUnknown = -1;  // a position not counted yet (see recNo)
+
+std::int64_t plus(std::int64_t pos, std::int64_t delta) { return pos < 0 ? kUnknown : pos + delta; }
 constexpr std::size_t kMaxBehind = 256;
 
 std::string params(int first, int count) {
@@ -84,10 +88,11 @@ std::unique_ptr<CursorImpl> CursorImpl::attachedTo(const CursorImpl& other) {
 
 // --- statements and rows --------------------------------------------------------------------
 
-Result<Statement*> CursorImpl::statement(const std::string& id, const std::string& sql) {
+Result<Statement*> CursorImpl::statement(const std::string& id,
+                                         const std::function<std::string()>& makeSql) {
     auto it = statements_.find(id);
     if (it == statements_.end()) {
-        auto s = Statement::prepare(engine_->db(), sql);
+        auto s = Statement::prepare(engine_->db(), makeSql());
         if (!s) {
             return s.status();
         }
@@ -143,11 +148,11 @@ Result<std::vector<Row>> CursorImpl::fetch(Statement& s, std::size_t limit) {
 Result<std::vector<Row>> CursorImpl::fetchNear(const Row& from, bool forward, std::int64_t limit,
                                                std::int64_t offset) {
     const std::string id = forward ? "after" : "before";
-    auto s = statement(id, select_ + " WHERE " + keyExpr_ + (forward ? " > " : " < ") +
+    auto s = statement(id, [&] { return std::string(select_ + " WHERE " + keyExpr_ + (forward ? " > " : " < ") +
                                params(1, keyParams_) + " ORDER BY " +
                                (forward ? orderAsc_ : orderDesc_) + " LIMIT ?" +
                                std::to_string(keyParams_ + 1) + " OFFSET ?" +
-                               std::to_string(keyParams_ + 2));
+                               std::to_string(keyParams_ + 2)); });
     if (!s) {
         return s.status();
     }
@@ -159,9 +164,8 @@ Result<std::vector<Row>> CursorImpl::fetchNear(const Row& from, bool forward, st
 }
 
 Result<std::vector<Row>> CursorImpl::fetchEnd(bool fromFirst, std::int64_t offset) {
-    auto s = statement(fromFirst ? "first" : "last",
-                       select_ + " ORDER BY " + (fromFirst ? orderAsc_ : orderDesc_) +
-                           " LIMIT 1 OFFSET ?1");
+    auto s = statement(fromFirst ? "first" : "last", [&] { return std::string(select_ + " ORDER BY " + (fromFirst ? orderAsc_ : orderDesc_) +
+                           " LIMIT 1 OFFSET ?1"); });
     if (!s) {
         return s.status();
     }
@@ -170,8 +174,8 @@ Result<std::vector<Row>> CursorImpl::fetchEnd(bool fromFirst, std::int64_t offse
 }
 
 Result<std::int64_t> CursorImpl::countBefore(const Row& row) {
-    auto s = statement("countBefore", "SELECT count(*) FROM " + table_->qualified + " WHERE " +
-                                          keyExpr_ + " < " + params(1, keyParams_));
+    auto s = statement("countBefore", [&] { return std::string("SELECT count(*) FROM " + table_->qualified + " WHERE " +
+                                          keyExpr_ + " < " + params(1, keyParams_)); });
     if (!s) {
         return s.status();
     }
@@ -188,7 +192,7 @@ Result<std::int64_t> CursorImpl::countBefore(const Row& row) {
 }
 
 Result<std::optional<Row>> CursorImpl::fetchByKey(const Row& row) {
-    auto s = statement("byKey", select_ + " WHERE " + keyExpr_ + " = " + params(1, keyParams_));
+    auto s = statement("byKey", [&] { return std::string(select_ + " WHERE " + keyExpr_ + " = " + params(1, keyParams_)); });
     if (!s) {
         return s.status();
     }
@@ -242,8 +246,8 @@ void CursorImpl::clearWindows() {
 
 void CursorImpl::standOn(Row row, std::int64_t pos) {
     current_ = std::move(row);
-    buffer_ = current_.values;
-    dirty_.assign(buffer_.size(), false);
+    ownBuffer_ = false;  // the buffer is the stored record until the first change
+    dirty_.assign(current_.values.size(), false);
     state_ = State::kOnRecord;
     hasAnchor_ = false;
     pos_ = pos;
@@ -256,8 +260,7 @@ Status CursorImpl::start() {
         return rows.status();
     }
     if (rows->empty()) {
-        state_ = State::kEmpty;
-        pos_ = 0;
+        becomeEmpty();
     } else {
         standOn(std::move(rows->front()), 1);
     }
@@ -288,15 +291,7 @@ Status CursorImpl::sync() {
                 return relocate();  // gone although the order did not change: another program
             }
             if (state_ == State::kOnRecord) {
-                for (std::size_t i = 0; i < buffer_.size(); ++i) {
-                    if (!dirty_[i]) {
-                        buffer_[i] = row.value()->values[i];
-                    }
-                }
-                current_ = std::move(*row.value());
-                for (std::size_t i = 0; i < buffer_.size(); ++i) {
-                    dirty_[i] = buffer_[i] != current_.values[i];
-                }
+                mergeStored(std::move(*row.value()));
             } else {
                 anchor_ = std::move(*row.value());
             }
@@ -337,36 +332,23 @@ Status CursorImpl::relocate() {
                 hasAnchor_ = false;
                 pos_ = 1;
             } else {
-                state_ = State::kEmpty;
-                pos_ = 0;
-                buffer_.assign(buffer_.size(), Value());
+                becomeEmpty();
             }
             return Status::ok();
         }
         row = std::move(after->front());
         if (state_ == State::kOnRecord) {
-            dirty_.assign(buffer_.size(), false);  // the changed record no longer exists
-            buffer_ = row->values;
+            // The changed record no longer exists: its changes go with it.
+            standOn(std::move(*row), kUnknown);
+            return Status::ok();
         }
-    }
-    auto before = countBefore(*row);
-    if (!before) {
-        return before.status();
     }
     if (state_ == State::kOnRecord) {
-        for (std::size_t i = 0; i < buffer_.size(); ++i) {
-            if (!dirty_[i]) {
-                buffer_[i] = row->values[i];
-            }
-        }
-        current_ = std::move(*row);
-        for (std::size_t i = 0; i < buffer_.size(); ++i) {
-            dirty_[i] = buffer_[i] != current_.values[i];
-        }
+        mergeStored(std::move(*row));
     } else {
         anchor_ = std::move(*row);
     }
-    pos_ = before.value() + 1 + (state_ == State::kNew && anchorAfter_ ? 1 : 0);
+    pos_ = kUnknown;  // counted when asked for
     return Status::ok();
 }
 
@@ -414,8 +396,45 @@ Result<int> CursorImpl::fieldIndex(std::string_view field) const {
     return *index;
 }
 
+void CursorImpl::mergeStored(Row row) {
+    if (ownBuffer_) {
+        for (std::size_t i = 0; i < buffer_.size(); ++i) {
+            if (!dirty_[i]) {
+                buffer_[i] = row.values[i];
+            }
+        }
+    }
+    current_ = std::move(row);
+    bool changed = false;
+    for (std::size_t i = 0; i < dirty_.size(); ++i) {
+        dirty_[i] = ownBuffer_ && buffer_[i] != current_.values[i];
+        changed = changed || dirty_[i];
+    }
+    ownBuffer_ = changed;
+}
+
+void CursorImpl::becomeEmpty() {
+    state_ = State::kEmpty;
+    pos_ = 0;
+    hasAnchor_ = false;
+    buffer_.assign(table_->def.fields.size(), Value());
+    ownBuffer_ = true;
+    dirty_.assign(buffer_.size(), false);
+}
+
+void CursorImpl::ownTheBuffer() {
+    if (!ownBuffer_) {
+        buffer_ = current_.values;
+        ownBuffer_ = true;
+    }
+}
+
+const std::vector<Value>& CursorImpl::values() const {
+    return ownBuffer_ || state_ != State::kOnRecord ? buffer_ : current_.values;
+}
+
 Value CursorImpl::valueAt(int index) const {
-    return state_ == State::kEmpty ? Value() : buffer_[static_cast<std::size_t>(index)];
+    return state_ == State::kEmpty ? Value() : values()[static_cast<std::size_t>(index)];
 }
 
 Status CursorImpl::setValueAt(int index, const Value& value) {
@@ -424,6 +443,12 @@ Status CursorImpl::setValueAt(int index, const Value& value) {
     auto checked = coerceValue(f.type, value, f.name);
     if (!checked) {
         return checked.status();
+    }
+    if (state_ == State::kOnRecord) {
+        if (!ownBuffer_ && checked.value() == current_.values[i]) {
+            return Status::ok();  // the value the field holds: nothing changes
+        }
+        ownTheBuffer();
     }
     buffer_[i] = std::move(checked.value());
     if (state_ == State::kOnRecord) {
@@ -441,6 +466,12 @@ Status CursorImpl::setAll(const std::vector<Value>& values) {
             return v.status();
         }
         checked.push_back(std::move(v.value()));
+    }
+    if (state_ == State::kOnRecord) {
+        if (!ownBuffer_ && checked == current_.values) {
+            return Status::ok();
+        }
+        ownTheBuffer();
     }
     for (std::size_t i = 0; i < checked.size(); ++i) {
         buffer_[i] = std::move(checked[i]);
@@ -475,9 +506,8 @@ Result<std::int64_t> CursorImpl::rowidForInsert() {
     // anchor and its neighbour on the side it was inserted.
     const std::int64_t r = anchor_.rowid;
     const bool after = anchorAfter_;
-    auto s = statement(after ? "nextRowid" : "prevRowid",
-                       after ? "SELECT min(rowid) FROM " + table_->qualified + " WHERE rowid > ?1"
-                             : "SELECT max(rowid) FROM " + table_->qualified + " WHERE rowid < ?1");
+    auto s = statement(after ? "nextRowid" : "prevRowid", [&] { return std::string(after ? "SELECT min(rowid) FROM " + table_->qualified + " WHERE rowid > ?1"
+                             : "SELECT max(rowid) FROM " + table_->qualified + " WHERE rowid < ?1"); });
     if (!s) {
         return s.status();
     }
@@ -506,7 +536,7 @@ Result<std::int64_t> CursorImpl::rowidForInsert() {
     }
     // No gap: move `high` and every record after it up by one, in two steps that never collide
     // (first beyond the largest rowid, then back down).
-    auto maxStmt = statement("maxRowid", "SELECT max(rowid) FROM " + table_->qualified);
+    auto maxStmt = statement("maxRowid", [&] { return std::string("SELECT max(rowid) FROM " + table_->qualified); });
     if (!maxStmt) {
         return maxStmt.status();
     }
@@ -517,8 +547,7 @@ Result<std::int64_t> CursorImpl::rowidForInsert() {
     const std::int64_t top = maxStmt.value()->columnInt(0);
     maxStmt.value()->reset();
     const std::int64_t shift = top - high + 2;
-    auto up = statement("shiftUp",
-                        "UPDATE " + table_->qualified + " SET rowid = rowid + ?1 WHERE rowid >= ?2");
+    auto up = statement("shiftUp", [&] { return std::string("UPDATE " + table_->qualified + " SET rowid = rowid + ?1 WHERE rowid >= ?2"); });
     if (!up) {
         return up.status();
     }
@@ -561,19 +590,20 @@ Status CursorImpl::postNew() {
         }
         rowid = id.value();
     }
-    std::string sql = "INSERT INTO " + table_->qualified + " (" + (keyed ? "" : "rowid, ");
-    std::string values;
-    int n = 1;
-    if (!keyed) {
-        values = "?1";
-        n = 2;
-    }
-    for (std::size_t i = 0; i < def.fields.size(); ++i) {
-        sql += (i ? ", " : "") + quoteIdentifier(def.fields[i].name);
-        values += (values.empty() ? "?" : ", ?") + std::to_string(n++);
-    }
-    sql += ") VALUES (" + values + ")";
-    auto s = statement("insert", sql);
+    auto s = statement("insert", [&] {
+        std::string sql = "INSERT INTO " + table_->qualified + " (" + (keyed ? "" : "rowid, ");
+        std::string values;
+        int n = 1;
+        if (!keyed) {
+            values = "?1";
+            n = 2;
+        }
+        for (std::size_t i = 0; i < def.fields.size(); ++i) {
+            sql += (i ? ", " : "") + quoteIdentifier(def.fields[i].name);
+            values += (values.empty() ? "?" : ", ?") + std::to_string(n++);
+        }
+        return sql + ") VALUES (" + values + ")";
+    });
     if (!s) {
         return undo(s.status());
     }
@@ -619,34 +649,34 @@ Status CursorImpl::postNew() {
     table_->changedOrder();
     adoptGenerations();
     clearWindows();
-    std::int64_t pos = pos_ == 0 ? 1 : pos_;
-    if (keyed) {
-        auto before = countBefore(row);
-        if (!before) {
-            return before.status();
-        }
-        pos = before.value() + 1;
-    }
-    standOn(std::move(row), pos);
+    // An unkeyed record stays where it was inserted; a keyed one goes to its key place, counted
+    // when asked for.
+    standOn(std::move(row), keyed ? kUnknown : (pos_ == 0 ? 1 : pos_));
     return Status::ok();
 }
 
 Status CursorImpl::postChanges() {
     const TableDef& def = table_->def;
     std::string id = "update:";
-    std::string sets;
     bool keyChanged = false;
-    int n = 1;
     for (std::size_t i = 0; i < dirty_.size(); ++i) {
         if (dirty_[i]) {
             id += std::to_string(i) + ",";
-            sets += (sets.empty() ? "" : ", ") + quoteIdentifier(def.fields[i].name) + " = ?" +
-                    std::to_string(n++);
             keyChanged = keyChanged || static_cast<int>(i) < def.keyFieldCount;
         }
     }
-    auto s = statement(id, "UPDATE " + table_->qualified + " SET " + sets + " WHERE " + keyExpr_ +
-                               " = " + params(n, keyParams_));
+    auto s = statement(id, [&] {
+        std::string sets;
+        int n = 1;
+        for (std::size_t i = 0; i < dirty_.size(); ++i) {
+            if (dirty_[i]) {
+                sets += (sets.empty() ? "" : ", ") + quoteIdentifier(def.fields[i].name) + " = ?" +
+                        std::to_string(n++);
+            }
+        }
+        return "UPDATE " + table_->qualified + " SET " + sets + " WHERE " + keyExpr_ + " = " +
+               params(n, keyParams_);
+    });
     if (!s) {
         return s.status();
     }
@@ -674,18 +704,19 @@ Status CursorImpl::postChanges() {
         return Status::error(ErrorCode::kState,
                              "The record is no longer in " + table_->fileName + ".");
     }
-    current_.values = buffer_;
-    dirty_.assign(buffer_.size(), false);
+    for (std::size_t i = 0; i < dirty_.size(); ++i) {
+        if (dirty_[i]) {
+            current_.values[i] = buffer_[i];
+            dirty_[i] = false;
+        }
+    }
+    ownBuffer_ = false;
     if (keyChanged) {
-        current_.key = keyOf(buffer_);
+        current_.key = keyOf(current_.values);
         table_->changedOrder();
         adoptGenerations();
         clearWindows();
-        auto before = countBefore(current_);
-        if (!before) {
-            return before.status();
-        }
-        pos_ = before.value() + 1;
+        pos_ = kUnknown;
     } else {
         ++table_->dataGen;
         seenData_ = table_->dataGen;
@@ -698,14 +729,12 @@ void CursorImpl::cancelEdits() {
         if (hasAnchor_) {
             standOn(anchor_, anchorPos());
         } else {
-            state_ = State::kEmpty;
-            pos_ = 0;
-            buffer_.assign(buffer_.size(), Value());
+            becomeEmpty();
         }
         return;
     }
-    buffer_ = current_.values;
-    dirty_.assign(buffer_.size(), false);
+    ownBuffer_ = false;
+    dirty_.assign(dirty_.size(), false);
 }
 
 Status CursorImpl::insertRecord(bool after) {
@@ -721,7 +750,7 @@ Status CursorImpl::insertRecord(bool after) {
         hasAnchor_ = true;
         anchorAfter_ = after;
         if (after) {
-            ++pos_;
+            pos_ = plus(pos_, 1);
         }
     } else {
         hasAnchor_ = false;
@@ -729,7 +758,8 @@ Status CursorImpl::insertRecord(bool after) {
         pos_ = 1;
     }
     state_ = State::kNew;
-    buffer_.assign(buffer_.size(), Value());
+    buffer_.assign(table_->def.fields.size(), Value());
+    ownBuffer_ = true;
     dirty_.assign(buffer_.size(), false);
     clearWindows();
     return Status::ok();
@@ -751,8 +781,8 @@ Status CursorImpl::deleteRecord() {
         return Status::error(ErrorCode::kState,
                              "There is no record in " + table_->fileName + " to delete.");
     }
-    auto del = statement("delete", "DELETE FROM " + table_->qualified + " WHERE " + keyExpr_ +
-                                       " = " + params(1, keyParams_));
+    auto del = statement("delete", [&] { return std::string("DELETE FROM " + table_->qualified + " WHERE " + keyExpr_ +
+                                       " = " + params(1, keyParams_)); });
     if (!del) {
         return del.status();
     }
@@ -785,7 +815,7 @@ Status CursorImpl::deleteRecord() {
     if (!behind_.empty()) {
         Row prev = std::move(behind_.front());
         behind_.pop_front();
-        standOn(std::move(prev), pos_ - 1);
+        standOn(std::move(prev), plus(pos_, -1));
         return Status::ok();
     }
     auto before = fetchNear(gone, false, 1, 0);
@@ -793,13 +823,10 @@ Status CursorImpl::deleteRecord() {
         return before.status();
     }
     if (!before->empty()) {
-        standOn(std::move(before->front()), pos_ - 1);
+        standOn(std::move(before->front()), plus(pos_, -1));
         return Status::ok();
     }
-    state_ = State::kEmpty;
-    pos_ = 0;
-    buffer_.assign(buffer_.size(), Value());
-    dirty_.assign(buffer_.size(), false);
+    becomeEmpty();
     return Status::ok();
 }
 
@@ -873,7 +900,7 @@ Status CursorImpl::next() {
     }
     Row row = std::move(ahead_.front());
     ahead_.pop_front();
-    standOn(std::move(row), pos_ + 1);
+    standOn(std::move(row), plus(pos_, 1));
     return Status::ok();
 }
 
@@ -907,7 +934,7 @@ Status CursorImpl::prior() {
     }
     Row row = std::move(behind_.front());
     behind_.pop_front();
-    standOn(std::move(row), pos_ - 1);
+    standOn(std::move(row), plus(pos_, -1));
     return Status::ok();
 }
 
@@ -924,11 +951,12 @@ Status CursorImpl::moveTo(std::int64_t n) {
         return Status::error(ErrorCode::kNotFound, "There is no record " + std::to_string(n) +
                                                        " in " + table_->fileName + ".");
     }
-    if (state_ == State::kOnRecord && n == pos_) {
+    const bool known = state_ == State::kOnRecord && pos_ > 0;
+    if (known && n == pos_) {
         return Status::ok();
     }
-    const std::int64_t delta = n - pos_;
-    if (state_ == State::kOnRecord && delta > 0 &&
+    const std::int64_t delta = known ? n - pos_ : 0;
+    if (known && delta > 0 &&
         delta <= static_cast<std::int64_t>(ahead_.size())) {
         for (std::int64_t i = 0; i < delta; ++i) {
             behind_.push_front(std::move(current_));
@@ -941,7 +969,7 @@ Status CursorImpl::moveTo(std::int64_t n) {
         standOn(std::move(current_), n);
         return Status::ok();
     }
-    if (state_ == State::kOnRecord && delta < 0 &&
+    if (known && delta < 0 &&
         -delta <= static_cast<std::int64_t>(behind_.size())) {
         for (std::int64_t i = 0; i < -delta; ++i) {
             ahead_.push_front(std::move(current_));
@@ -957,10 +985,11 @@ Status CursorImpl::moveTo(std::int64_t n) {
     // One query from the nearest known place: the first record, the last, or this one.
     const std::int64_t fromStart = n - 1;
     const std::int64_t fromEnd = count.value() - n;
-    const std::int64_t fromHere =
-        state_ == State::kOnRecord ? (delta > 0 ? delta - 1 : -delta - 1) : fromStart + 1;
+    const std::int64_t fromHere = known ? (delta > 0 ? delta - 1 : -delta - 1) : fromStart + 1;
     Result<std::vector<Row>> rows = std::vector<Row>();
-    if (fromHere < fromStart && fromHere < fromEnd) {
+    // Counting on from here tests the key of every record it passes; counting from an end does not,
+    // and is about four times as fast a record: go from here only when that is clearly nearer.
+    if (4 * fromHere < fromStart && 4 * fromHere < fromEnd) {
         rows = fetchNear(current_, delta > 0, 1, fromHere);
     } else if (fromStart <= fromEnd) {
         rows = fetchEnd(true, fromStart);
@@ -980,11 +1009,55 @@ Status CursorImpl::moveTo(std::int64_t n) {
     return Status::ok();
 }
 
-std::int64_t CursorImpl::recNo() {
-    if (!sync()) {
-        return pos_;
+Result<std::int64_t> CursorImpl::position() {
+    Status s = sync();
+    if (!s) {
+        return s;
     }
-    return state_ == State::kEmpty ? 0 : pos_;
+    if (state_ == State::kEmpty) {
+        return std::int64_t{0};
+    }
+    if (pos_ < 0) {
+        if (state_ == State::kNew && !hasAnchor_) {
+            pos_ = 1;
+        } else {
+            auto before = countBefore(state_ == State::kOnRecord ? current_ : anchor_);
+            if (!before) {
+                return before.status();
+            }
+            pos_ = before.value() + 1 + (state_ == State::kNew && anchorAfter_ ? 1 : 0);
+        }
+    }
+    return pos_;
+}
+
+std::int64_t CursorImpl::recNo() {
+    auto pos = position();
+    return pos ? pos.value() : std::max<std::int64_t>(pos_, 0);
+}
+
+bool CursorImpl::atEnd(bool first) {
+    if (!sync() || state_ == State::kEmpty) {
+        return true;
+    }
+    if (pos_ > 0) {
+        return first ? pos_ == 1 : pos_ == recordCount();
+    }
+    // Without a counted position: is there a neighbour on that side?
+    if (state_ == State::kNew) {
+        if (!hasAnchor_) {
+            return true;
+        }
+        if (first == anchorAfter_) {
+            return false;  // the anchor is on that side
+        }
+    }
+    const std::deque<Row>& window = first ? behind_ : ahead_;
+    if (!window.empty()) {
+        return false;
+    }
+    auto rows = fetchNear(state_ == State::kOnRecord ? current_ : anchor_, !first, 1, 0);
+    return rows && rows->empty();
 }
 
 std::int64_t CursorImpl::recordCount() {
@@ -1009,18 +1082,18 @@ Result<bool> CursorImpl::locate(int index, const Value& value, bool fromStart) {
     if (!typed) {
         return false;  // a value the field can not hold matches nothing
     }
-    const std::string column = quoteIdentifier(f.name);
     const bool blank = typed->isBlank();
-    const std::string cond = blank ? blankTest(column) : column + " = ?1";
     const int keyFirst = blank ? 1 : 2;
-    std::string sql = select_ + " WHERE " + cond;
-    if (!fromStart) {
-        sql += " AND " + keyExpr_ + " > " + params(keyFirst, keyParams_);
-    }
-    sql += " ORDER BY " + orderAsc_ + " LIMIT 1";
     const std::string id = "locate:" + std::to_string(index) + (blank ? ":b" : ":v") +
                            (fromStart ? ":first" : ":next");
-    auto st = statement(id, sql);
+    auto st = statement(id, [&] {
+        const std::string column = quoteIdentifier(f.name);
+        std::string sql = select_ + " WHERE " + (blank ? blankTest(column) : column + " = ?1");
+        if (!fromStart) {
+            sql += " AND " + keyExpr_ + " > " + params(keyFirst, keyParams_);
+        }
+        return sql + " ORDER BY " + orderAsc_ + " LIMIT 1";
+    });
     if (!st) {
         return st.status();
     }
@@ -1037,12 +1110,8 @@ Result<bool> CursorImpl::locate(int index, const Value& value, bool fromStart) {
     if (rows->empty()) {
         return false;
     }
-    auto before = countBefore(rows->front());
-    if (!before) {
-        return before.status();
-    }
     clearWindows();
-    standOn(std::move(rows->front()), before.value() + 1);
+    standOn(std::move(rows->front()), kUnknown);  // counted when asked for
     return true;
 }
 

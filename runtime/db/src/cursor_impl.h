@@ -12,9 +12,14 @@
 // (an insert, delete, key change, sort, rollback) makes the cursor find its record again and count
 // its position (relocate); a change of dataGen only drops the windows and re-reads the current
 // record. The cursor's own writes update what they change and then adopt the new generations.
+//
+// Lazy positions. After a locate, a post that moves a keyed record, or a relocation, `pos_` is
+// unknown (-1) and counted only when someone asks (recNo); steps keep it unknown until then, so a
+// loop of locates and writes (the report browser's write-back) never counts at all.
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -60,7 +65,8 @@ public:
     Status requireRecordForWrite() const;
     Status requireEditing() const;
     State state() const { return state_; }
-    const std::vector<Value>& buffer() const { return buffer_; }
+    // What the caller sees: the buffer, or the stored record while nothing was changed.
+    const std::vector<Value>& values() const;
 
     Status insertRecord(bool after);
     Status deleteRecord();
@@ -72,6 +78,10 @@ public:
     Status moveTo(std::int64_t n);
     std::int64_t recNo();
     std::int64_t recordCount();
+    // The position, counted now if a jump or locate left it unknown.
+    Result<std::int64_t> position();
+    // at first (first = true) / at last, without counting the position when it is not known.
+    bool atEnd(bool first);
 
     Result<bool> locate(int index, const Value& value, bool fromStart);
 
@@ -81,8 +91,12 @@ private:
     void adoptGenerations();
     void clearWindows();
     void standOn(Row row, std::int64_t pos);
+    void mergeStored(Row row);  // a fresh read of the current record, keeping the caller's changes
+    void becomeEmpty();
+    void ownTheBuffer();
 
-    Result<Statement*> statement(const std::string& id, const std::string& sql);
+    // The statement `id`, prepared from makeSql() on first use, reset for this one.
+    Result<Statement*> statement(const std::string& id, const std::function<std::string()>& makeSql);
     void bindKey(Statement& s, int first, const Row& row) const;
     Row readRow(const Statement& s) const;
     Result<std::vector<Row>> fetch(Statement& s, std::size_t limit);
@@ -103,13 +117,14 @@ private:
 
     State state_ = State::kEmpty;
     Row current_;                 // kOnRecord: the stored record
-    std::vector<Value> buffer_;   // what the caller sees and writes
+    std::vector<Value> buffer_;   // the caller's changes, once ownBuffer_ (see values())
+    bool ownBuffer_ = false;      // false: the buffer is current_.values (copied on first change)
     std::vector<bool> dirty_;     // kOnRecord: fields whose buffer differs from current_
     std::int64_t pos_ = 0;
     bool hasAnchor_ = false;      // kNew: the record the new one was inserted next to
     bool anchorAfter_ = false;    // kNew: inserted after the anchor (else before it)
     Row anchor_;
-    std::int64_t anchorPos() const { return anchorAfter_ ? pos_ - 1 : pos_; }
+    std::int64_t anchorPos() const { return anchorAfter_ && pos_ > 0 ? pos_ - 1 : pos_; }
 
     std::deque<Row> ahead_;
     std::deque<Row> behind_;

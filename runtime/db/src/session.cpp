@@ -137,6 +137,28 @@ Status Session::sort(std::string_view tableName, const std::vector<std::string>&
     return Status::ok();
 }
 
+Status Session::createIndex(std::string_view tableName, std::string_view fieldName) {
+    auto state = engine_->table(tableName);
+    if (!state) {
+        return state.status();
+    }
+    auto& table = *state.value();
+    auto index = table.def.indexOf(fieldName);
+    if (!index) {
+        return Status::error(ErrorCode::kNotFound, table.fileName + " has no field \"" +
+                                                       std::string(fieldName) + "\".");
+    }
+    const std::string& field = table.def.fields[static_cast<std::size_t>(*index)].name;
+    const int rc = detail::execute(
+        engine_->db(), "CREATE INDEX IF NOT EXISTS " + quoteIdentifier(table.schema) + "." +
+                           quoteIdentifier(table.sqlTable + " by " + field) + " ON " +
+                           quoteIdentifier(table.sqlTable) + " (" + quoteIdentifier(field) + ")");
+    if (rc != SQLITE_OK) {
+        return engine_->fail(rc, table.fileName);
+    }
+    return Status::ok();
+}
+
 Result<Cursor> Session::openCursor(std::string_view tableName) {
     Cursor cursor;
     Status opened = cursor.open(*this, tableName);

@@ -232,6 +232,17 @@ TEST_F(KeyedTest, LocateComparesByTheFieldsType) {
             EXPECT_EQ(c.recNo(), k.next != 0 ? k.next : k.first);
         }
     }
+    // After a locate the position is counted only when asked; the ends are known without it.
+    ASSERT_TRUE(c.locateFirst("Name", "Dan").value());
+    EXPECT_TRUE(c.atLast());
+    EXPECT_FALSE(c.atFirst());
+    ASSERT_TRUE(c.locateFirst("Name", "Alice").value());
+    EXPECT_TRUE(c.atFirst());
+    ASSERT_TRUE(c.next());
+    ASSERT_TRUE(c.next());
+    EXPECT_EQ(c.recNo(), 3);
+    EXPECT_EQ(c.text("Name").value(), "Carol");
+
     auto unknown = c.locateFirst("Town", "Oslo");
     EXPECT_FALSE(unknown);
     EXPECT_EQ(unknown.status().code(), ErrorCode::kNotFound);

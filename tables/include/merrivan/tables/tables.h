@@ -6,6 +6,7 @@
 // is there is used as it is (its structure is neither checked nor changed), and a file of that
 // name that is not a table is left alone and reported by the engine when it is opened.
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,9 @@ const std::vector<db::FieldDef>& contactFields();
 
 // MERRIVAN.DB: the contact record, keyed on Company Name, Phone Number, Type of Job, Fax Number.
 db::TableDef contactTable();
+// Fields of MERRIVAN.DB with a secondary index: ThisRecNum, by which the report browser writes its
+// changed records back.
+std::vector<std::string> contactTableIndexes();
 // MVREPORT.DB: the same fields, no key (records stay in the order written).
 db::TableDef reportTable();
 // SEEKBOX.DB: "Value" A30, "FieldName" A30, no key.
@@ -37,9 +41,13 @@ db::TableDef paperBoxTable();
 // SUMUPBOX.DB: "Which" S, "StartDate" D, "EndDate" D, "SortHow" S, no key.
 db::TableDef sumUpBoxTable();
 
-// Creates `name` with `def` when no table of that name exists. true: created now; false: it was
-// there and is left unchanged. Errors are the engine's (a name that can not be a table, a disk that
-// can not be written).
-Result<bool> createIfMissing(db::Session& session, std::string_view name, const db::TableDef& def);
+// Creates `name` with `def` (and secondary indexes on `indexedFields`) when no table of that name
+// exists. true: created now; false: it was there and is left unchanged. Errors are the engine's (a
+// name that can not be a table, a disk that can not be written).
+Result<bool> createIfMissing(db::Session& session, std::string_view name, const db::TableDef& def,
+                             const std::vector<std::string>& indexedFields = {});
+
+// The contact table with its index, when missing.
+Result<bool> createContactTableIfMissing(db::Session& session);
 
 }  // namespace merrivan::tables

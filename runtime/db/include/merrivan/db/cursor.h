@@ -4,8 +4,9 @@
 // Positions. Records are numbered from 1: in key order for a keyed table, in stored order for an
 // unkeyed one. recNo() is the current record's number (0 when the table is empty); recordCount()
 // the number of records. Both are kept by the cursor itself: a step (next, prior, a move by a few
-// records) costs O(1) queries, a jump or a locate recomputes the position once, and the count is
-// shared by every cursor of the session on that table and kept current on insert and delete. Writes
+// records) costs O(1) queries; after a locate, or a post that moves a keyed record, the position is
+// counted once, when recNo() is next asked for; the count is shared by every cursor of the session
+// on that table and kept current on insert and delete. Writes
 // made by another program while the table is open are seen record by record, but the count and the
 // positions follow only this session's writes.
 //
@@ -131,9 +132,12 @@ public:
     // Moves to record number n (from 1). kNotFound for n outside 1..recordCount(); the cursor stays.
     Status moveTo(std::int64_t n);
 
-    // Record number of the current record (0 when Empty) and the number of records.
+    // Record number of the current record (0 when Empty) and the number of records. On an engine
+    // failure they return the last known figures; the next movement reports the failure.
     std::int64_t recNo();
     std::int64_t recordCount();
+    // Whether there is no record before / after the current one (both true when Empty). Cheap even
+    // when the position is not counted yet.
     bool atFirst();
     bool atLast();
     bool isEmpty();

@@ -85,6 +85,11 @@ public:
     // keyed table (it always keeps its key order). All or nothing.
     Status sort(std::string_view tableName, const std::vector<std::string>& fields);
 
+    // Adds a secondary index on one field (a plain SQLite index, invisible to the records), so that
+    // locating on that field no longer reads the whole table. Ok when it is already there.
+    // kNotFound for an unknown field.
+    Status createIndex(std::string_view tableName, std::string_view fieldName);
+
     // Opens a cursor on the first record of the table (see cursor.h).
     Result<Cursor> openCursor(std::string_view tableName);
 

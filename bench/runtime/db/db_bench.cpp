@@ -1,0 +1,618 @@
+// The table engine against the raw-SQLite floor on generated contact tables.
+//
+//   merrivan_db_bench [--sizes=1000,10000,100000,1000000] [Google Benchmark flags]
+//
+// Every operation runs twice at each size: "ours/<op>/<n>" through the engine (cursors, locate,
+// query by example, sort) and "floor/<op>/<n>" as plain SQLite calls doing the same work on a
+// copy of the same file with the same settings. The table at the end gives the ratios.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstring>
+#include <functional>
+#include <sstream>
+
+#include "contact_data.h"
+#include "merrivan/db/cursor.h"
+#include "merrivan/db/session.h"
+#include "merrivan/db/transaction.h"
+#include "merrivan/qbe/query.h"
+#include "paired_table.h"
+#include "raw_floor.h"
+
+namespace merrivan::bench {
+namespace {
+
+using db::Cursor;
+using db::Session;
+using db::Value;
+
+const char* const kKeyList = "\"Company Name\", \"Phone Number\", \"Type of Job\", \"Fax Number\"";
+const char* const kKeyTuple = "(\"Company Name\", \"Phone Number\", \"Type of Job\", \"Fax Number\")";
+const char* const kAllColumns =
+    "\"Company Name\", \"Phone Number\", \"Type of Job\", \"Fax Number\", \"Address Line 1\", "
+    "\"Address Line 2\", \"City\", \"State\", \"Zip\", \"Contact Name\", \"Contact Date\", "
+    "\"Follow Up Date\", \"ModRec\", \"Input Date\", \"ThisRecNum\", \"Response\"";
+
+double peakMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+Session openSession(const std::filesystem::path& dir) {
+    auto s = Session::open({dir, dir});
+    if (!s) {
+        throw std::runtime_error(s.status().message());
+    }
+    return std::move(s.value());
+}
+
+Cursor openCursor(Session& s, const char* table = "MERRIVAN") {
+    auto c = s.openCursor(table);
+    if (!c) {
+        throw std::runtime_error(c.status().message());
+    }
+    return std::move(c.value());
+}
+
+void need(const Status& s) {
+    if (!s) {
+        throw std::runtime_error(s.message());
+    }
+}
+
+std::string select(const std::string& rest) {
+    return std::string("SELECT ") + kAllColumns + " FROM MERRIVAN " + rest;
+}
+
+// Floor helpers: the key of a row, and "the row after / before this key".
+struct RawCursor {
+    RawDb& db;
+    RawRow row;
+    // Reads one row and resets, as the engine does: a statement left open would hold the file's
+    // read lock between calls and keep other programs from writing.
+    bool stepOne(sqlite3_stmt* s) {
+        if (sqlite3_step(s) != SQLITE_ROW) {
+            sqlite3_reset(s);
+            return false;
+        }
+        readRow(s, row);
+        sqlite3_reset(s);
+        return true;
+    }
+    void bindKey(sqlite3_stmt* s) {
+        for (int i = 0; i < 4; ++i) {
+            bindText(s, i + 1, row[static_cast<std::size_t>(i)]);
+        }
+    }
+    bool first() { return stepOne(db.stmt(select(std::string("ORDER BY ") + kKeyList + " LIMIT 1"))); }
+    bool last() {
+        return stepOne(db.stmt(select(
+            "ORDER BY \"Company Name\" DESC, \"Phone Number\" DESC, \"Type of Job\" DESC, "
+            "\"Fax Number\" DESC LIMIT 1")));
+    }
+    bool next(int offset = 0) {
+        sqlite3_stmt* s = db.stmt(select(std::string("WHERE ") + kKeyTuple + " > (?1, ?2, ?3, ?4) ORDER BY " +
+                                         kKeyList + " LIMIT 1 OFFSET ?5"));
+        bindKey(s);
+        sqlite3_bind_int64(s, 5, offset);
+        return stepOne(s);
+    }
+    bool prior() {
+        sqlite3_stmt* s = db.stmt(select(std::string("WHERE ") + kKeyTuple +
+                                         " < (?1, ?2, ?3, ?4) ORDER BY \"Company Name\" DESC, "
+                                         "\"Phone Number\" DESC, \"Type of Job\" DESC, \"Fax "
+                                         "Number\" DESC LIMIT 1"));
+        bindKey(s);
+        return stepOne(s);
+    }
+    bool at(std::int64_t n) {  // record n, from the nearer end
+        sqlite3_stmt* s = db.stmt(select(std::string("ORDER BY ") + kKeyList + " LIMIT 1 OFFSET ?1"));
+        sqlite3_bind_int64(s, 1, n - 1);
+        return stepOne(s);
+    }
+};
+
+// --- steps -------------------------------------------------------------------------------------
+
+void oursStepNext(benchmark::State& state) {
+    Session s = openSession(freshCopy(state.range(0), "read"));
+    Cursor c = openCursor(s);
+    for (auto _ : state) {
+        if (!c.next()) {
+            need(c.first());
+        }
+    }
+}
+
+void floorStepNext(benchmark::State& state) {
+    RawDb db(freshCopy(state.range(0), "read") / "MERRIVAN.DB");
+    RawCursor c{db, {}};
+    c.first();
+    for (auto _ : state) {
+        if (!c.next()) {
+            c.first();
+        }
+    }
+}
+
+void oursStepPrior(benchmark::State& state) {
+    Session s = openSession(freshCopy(state.range(0), "read"));
+    Cursor c = openCursor(s);
+    need(c.last());
+    for (auto _ : state) {
+        if (!c.prior()) {
+            need(c.last());
+        }
+    }
+}
+
+void floorStepPrior(benchmark::State& state) {
+    RawDb db(freshCopy(state.range(0), "read") / "MERRIVAN.DB");
+    RawCursor c{db, {}};
+    c.last();
+    for (auto _ : state) {
+        if (!c.prior()) {
+            c.last();
+        }
+    }
+}
+
+void oursStepPlus10(benchmark::State& state) {
+    Session s = openSession(freshCopy(state.range(0), "read"));
+    Cursor c = openCursor(s);
+    const std::int64_t n = c.recordCount();
+    for (auto _ : state) {
+        // The form's ten-forward: min(p + 10, n); at the end, start again.
+        const std::int64_t p = c.recNo();
+        if (p == n) {
+            need(c.first());
+        } else {
+            need(c.moveTo(std::min(p + 10, n)));
+        }
+    }
+}
+
+void floorStepPlus10(benchmark::State& state) {
+    RawDb db(freshCopy(state.range(0), "read") / "MERRIVAN.DB");
+    RawCursor c{db, {}};
+    c.first();
+    for (auto _ : state) {
+        if (!c.next(9) && !c.last()) {
+            c.first();
+        }
+    }
+}
+
+// --- jumps -------------------------------------------------------------------------------------
+
+void oursMoveTo(benchmark::State& state, bool toEnd) {
+    Session s = openSession(freshCopy(state.range(0), "read"));
+    Cursor c = openCursor(s);
+    const std::int64_t n = c.recordCount();
+    const std::int64_t target = toEnd ? n : n / 2;
+    bool there = false;
+    for (auto _ : state) {
+        need(c.moveTo(there ? 1 : target));
+        there = !there;
+    }
+}
+
+void floorMoveTo(benchmark::State& state, bool toEnd) {
+    RawDb db(freshCopy(state.range(0), "read") / "MERRIVAN.DB");
+    RawCursor c{db, {}};
+    const std::int64_t n = state.range(0);
+    bool there = false;
+    for (auto _ : state) {
+        if (there) {
+            c.first();
+        } else if (toEnd) {
+            c.last();
+        } else {
+            c.at(n / 2);
+        }
+        there = !there;
+    }
+}
+
+void oursPositionAfterJump(benchmark::State& state) {
+    Session s = openSession(freshCopy(state.range(0), "read"));
+    Cursor c = openCursor(s);
+    const std::string name = companyAt(state.range(0) / 2);
+    for (auto _ : state) {
+        if (!c.locateFirst("Company Name", name).value()) {
+            state.SkipWithError("not found");
+        }
+        benchmark::DoNotOptimize(c.recNo());
+    }
+}
+
+void floorPositionAfterJump(benchmark::State& state) {
+    RawDb db(freshCopy(state.range(0), "read") / "MERRIVAN.DB");
+    RawCursor c{db, {}};
+    const std::string name = companyAt(state.range(0) / 2);
+    for (auto _ : state) {
+        sqlite3_stmt* find = db.stmt(select(std::string("WHERE \"Company Name\" = ?1 ORDER BY ") + kKeyList + " LIMIT 1"));
+        bindText(find, 1, name);
+        c.stepOne(find);
+        sqlite3_stmt* count =
+            db.stmt(std::string("SELECT count(*) FROM MERRIVAN WHERE ") + kKeyTuple + " < (?1, ?2, ?3, ?4)");
+        c.bindKey(count);
+        sqlite3_step(count);
+        benchmark::DoNotOptimize(sqlite3_column_int64(count, 0) + 1);
+        sqlite3_reset(count);
+    }
+}
+
+void oursLocateNoMatch(benchmark::State& state) {
+    Session s = openSession(freshCopy(state.range(0), "read"));
+    Cursor c = openCursor(s);
+    for (auto _ : state) {
+        if (c.locateFirst("City", "Nowhere").value()) {
+            state.SkipWithError("found");
+        }
+    }
+}
+
+void floorLocateNoMatch(benchmark::State& state) {
+    RawDb db(freshCopy(state.range(0), "read") / "MERRIVAN.DB");
+    RawCursor c{db, {}};
+    for (auto _ : state) {
+        sqlite3_stmt* find =
+            db.stmt(select(std::string("WHERE \"City\" = ?1 ORDER BY ") + kKeyList + " LIMIT 1"));
+        bindText(find, 1, "Nowhere");
+        if (c.stepOne(find)) {
+            state.SkipWithError("found");
+        }
+    }
+}
+
+// --- the numbering walk ------------------------------------------------------------------------
+
+void resetNumbers(const std::filesystem::path& dir) {
+    RawDb db(dir / "MERRIVAN.DB");
+    db.exec("UPDATE MERRIVAN SET \"ThisRecNum\" = NULL, \"ModRec\" = NULL");
+}
+
+// The report command's walk, as its handler does it: ThisRecNum := 1, 2, ... and ModRec := "N" in
+// key order, in one transaction.
+void engineWalk(Session& s) {
+    auto tx = s.transaction();
+    need(tx.status());
+    Cursor c = openCursor(s);
+    need(c.edit());
+    for (double n = 1; n <= static_cast<double>(c.recNo()); n += 1) {
+        need(c.setValue("ThisRecNum", Value(n)));
+        need(c.setValue("ModRec", Value("N")));
+        (void)c.next();
+    }
+    need(c.close());
+    need(tx->commit());
+}
+
+void floorWalk(RawDb& db, bool skipUnchanged) {
+    db.exec("BEGIN IMMEDIATE");
+    sqlite3_stmt* scan = db.stmt(std::string("SELECT ") + kKeyList +
+                                 ", \"ThisRecNum\", \"ModRec\" FROM MERRIVAN ORDER BY " + kKeyList);
+    sqlite3_stmt* update = db.stmt(
+        std::string("UPDATE MERRIVAN SET \"ThisRecNum\" = ?1, \"ModRec\" = 'N' WHERE ") + kKeyTuple +
+        " = (?2, ?3, ?4, ?5)");
+    std::int64_t n = 0;
+    while (sqlite3_step(scan) == SQLITE_ROW) {
+        ++n;
+        if (skipUnchanged && sqlite3_column_type(scan, 4) != SQLITE_NULL &&
+            sqlite3_column_int64(scan, 4) == n && columnText(scan, 5) == "N") {
+            continue;
+        }
+        sqlite3_reset(update);
+        sqlite3_bind_double(update, 1, static_cast<double>(n));
+        for (int i = 0; i < 4; ++i) {
+            sqlite3_bind_text(update, i + 2, reinterpret_cast<const char*>(sqlite3_column_text(scan, i)),
+                              sqlite3_column_bytes(scan, i), SQLITE_TRANSIENT);
+        }
+        if (sqlite3_step(update) != SQLITE_DONE) {
+            throw std::runtime_error("update");
+        }
+    }
+    sqlite3_reset(scan);
+    db.exec("COMMIT");
+}
+
+void oursWalkFirst(benchmark::State& state) {
+    const auto dir = freshCopy(state.range(0), "walk");
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetNumbers(dir);
+        Session s = openSession(dir);
+        state.ResumeTiming();
+        engineWalk(s);
+    }
+    state.counters["peak_MB"] = peakMb();
+}
+
+void floorWalkFirst(benchmark::State& state) {
+    const auto dir = freshCopy(state.range(0), "walk");
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetNumbers(dir);
+        RawDb db(dir / "MERRIVAN.DB");
+        state.ResumeTiming();
+        floorWalk(db, false);
+    }
+}
+
+void oursWalkRepeat(benchmark::State& state) {
+    const auto dir = freshCopy(state.range(0), "walk");
+    Session s = openSession(dir);
+    engineWalk(s);
+    for (auto _ : state) {
+        engineWalk(s);
+    }
+    state.counters["peak_MB"] = peakMb();
+}
+
+void floorWalkRepeat(benchmark::State& state) {
+    const auto dir = freshCopy(state.range(0), "walk");
+    RawDb db(dir / "MERRIVAN.DB");
+    floorWalk(db, false);
+    for (auto _ : state) {
+        floorWalk(db, true);
+    }
+}
+
+// --- the report query and its sort --------------------------------------------------------------
+
+// "All by Date" for 1993, sorted on Zip and then Company Name.
+const char* const kReportQuery =
+    "QUERY\n"
+    "MERRIVAN.DB | Company Name | Phone Number | Type of Job |\n"
+    "            | Check        | Check ~PH    | Check       |\n"
+    "\n"
+    "MERRIVAN.DB | Fax Number | Address Line 1 | Address Line 2 |\n"
+    "            | Check ~FAX | Check ~ADDR    | Check          |\n"
+    "\n"
+    "MERRIVAN.DB | City  | State | Zip   | Contact Name |\n"
+    "            | Check | Check | Check | Check        |\n"
+    "\n"
+    "MERRIVAN.DB | Contact Date | Follow Up Date | ModRec |\n"
+    "            | Check ~CDATE | Check ~FDATE   | Check  |\n"
+    "\n"
+    "MERRIVAN.DB | Input Date  | ThisRecNum | Response |\n"
+    "            | Check ~DATE | Check      | Check    |\n"
+    "ENDQUERY\n";
+
+void oursQueryAndSort(benchmark::State& state) {
+    const auto dir = freshCopy(state.range(0), "report");
+    Session s = openSession(dir);
+    const qbe::Variables vars = {{"PH", ""},    {"FAX", ""},   {"ADDR", ""},
+                                 {"CDATE", ""}, {"FDATE", ""}, {"DATE", ">=1/1/93,<=12/31/93"}};
+    for (auto _ : state) {
+        auto rows = qbe::run(s, kReportQuery, vars, "MVREPORT.DB");
+        need(rows.status());
+        need(s.sort("MVREPORT", {"Zip", "Company Name"}));
+        state.counters["rows"] = static_cast<double>(rows.value());
+    }
+}
+
+std::string nullIfBlank(const std::string& columns) {
+    std::string out;
+    std::stringstream in(columns);
+    std::string c;
+    while (std::getline(in, c, ',')) {
+        while (!c.empty() && c.front() == ' ') {
+            c.erase(0, 1);
+        }
+        out += (out.empty() ? "" : ", ") + ("NULLIF(" + c + ", '')");
+    }
+    return out;
+}
+
+void floorQueryAndSort(benchmark::State& state, bool fused) {
+    const auto dir = freshCopy(state.range(0), "report");
+    RawDb db(dir / "MERRIVAN.DB");
+    {
+        // The answer file as the engine makes it.
+        Session s = openSession(dir);
+        need(qbe::run(s, kReportQuery,
+                      {{"PH", ""}, {"FAX", ""}, {"ADDR", ""}, {"CDATE", ""}, {"FDATE", ""}, {"DATE", ""}},
+                      "MVREPORT.DB")
+                 .status());
+    }
+    db.exec("ATTACH DATABASE '" + (dir / "MVREPORT.DB").string() + "' AS r");
+    db.exec("PRAGMA r.journal_mode=DELETE; PRAGMA r.synchronous=FULL");
+    std::string ddl;
+    {
+        sqlite3_stmt* s = db.stmt("SELECT sql FROM r.sqlite_schema WHERE name = 'MVREPORT'");
+        sqlite3_step(s);
+        ddl = columnText(s, 0);
+        sqlite3_reset(s);
+        ddl.replace(ddl.find("\"MVREPORT\""), 10, "r.\"MVREPORT\"");
+    }
+    const std::string where = " WHERE NULLIF(\"Input Date\", '') >= '1993-01-01' AND "
+                              "NULLIF(\"Input Date\", '') <= '1993-12-31'";
+    for (auto _ : state) {
+        db.exec("BEGIN IMMEDIATE");
+        db.exec("DROP TABLE r.\"MVREPORT\"");
+        db.exec(ddl);
+        if (fused) {
+            db.exec("INSERT INTO r.\"MVREPORT\" SELECT DISTINCT " + nullIfBlank(kAllColumns) +
+                    " FROM MERRIVAN" + where + " ORDER BY 9, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16");
+        } else {
+            db.exec("INSERT INTO r.\"MVREPORT\" SELECT DISTINCT " + nullIfBlank(kAllColumns) +
+                    " FROM MERRIVAN" + where + " ORDER BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16");
+            sqlite3_stmt* top = db.stmt("SELECT max(rowid) FROM r.\"MVREPORT\"");
+            sqlite3_step(top);
+            const std::int64_t last = sqlite3_column_int64(top, 0);
+            sqlite3_reset(top);
+            db.exec(std::string("INSERT INTO r.\"MVREPORT\" SELECT ") + kAllColumns +
+                    " FROM r.\"MVREPORT\" ORDER BY NULLIF(\"Zip\", ''), NULLIF(\"Company Name\", ''), rowid");
+            db.exec("DELETE FROM r.\"MVREPORT\" WHERE rowid <= " + std::to_string(last));
+        }
+        db.exec("COMMIT");
+    }
+}
+
+// --- the report browser's write-back ------------------------------------------------------------
+
+// A numbered contact table and a report table holding every hundredth record, marked changed.
+std::filesystem::path writeBackSetup(std::int64_t n) {
+    const auto dir = freshCopy(n, "writeback");
+    Session s = openSession(dir);
+    engineWalk(s);
+    need(qbe::run(s,
+                  "QUERY\nMERRIVAN.DB | " + std::string(kAllColumns).substr(0, 0) +
+                      "Company Name | Phone Number | Type of Job | Fax Number | Address Line 1 | "
+                      "Address Line 2 | City | State | Zip | Contact Name | Contact Date | Follow Up "
+                      "Date | ModRec | Input Date | ThisRecNum | Response |\n | Check | Check | Check "
+                      "| Check | Check | Check | Check | Check | Check | Check | Check | Check | "
+                      "Check | Check | Check | Check |\nENDQUERY",
+                  {}, "MVREPORT.DB")
+             .status());
+    RawDb db(dir / "MVREPORT.DB");
+    db.exec("DELETE FROM MVREPORT WHERE CAST(\"ThisRecNum\" AS INTEGER) % 100 != 0");
+    db.exec("UPDATE MVREPORT SET \"ModRec\" = 'Y'");
+    return dir;
+}
+
+void changeReport(const std::filesystem::path& dir, std::int64_t round) {
+    RawDb db(dir / "MVREPORT.DB");
+    db.exec("UPDATE MVREPORT SET \"Response\" = 'Second interview " + std::to_string(round) + "'");
+}
+
+void oursWriteBack(benchmark::State& state) {
+    const auto dir = writeBackSetup(state.range(0));
+    std::int64_t round = 0;
+    Session s = openSession(dir);
+    for (auto _ : state) {
+        state.PauseTiming();
+        changeReport(dir, ++round);
+        state.ResumeTiming();
+        // The report browser's Return, as its handler does it.
+        auto tx = s.transaction();
+        need(tx.status());
+        Cursor report = openCursor(s, "MVREPORT");
+        Cursor contact = openCursor(s, "MERRIVAN");
+        need(contact.edit());
+        for (std::int64_t i = 1; i <= report.recordCount(); ++i) {
+            if (report.text("ModRec").value() == "Y") {
+                auto found = contact.locateFirstValue("ThisRecNum", report.value("ThisRecNum").value());
+                if (found.value()) {
+                    need(contact.copyRecordFrom(report));
+                }
+            }
+            (void)report.next();
+        }
+        need(contact.close());
+        need(report.close());
+        need(tx->commit());
+    }
+}
+
+void floorWriteBack(benchmark::State& state) {
+    const auto dir = writeBackSetup(state.range(0));
+    std::int64_t round = 0;
+    RawDb db(dir / "MERRIVAN.DB");
+    db.exec("ATTACH DATABASE '" + (dir / "MVREPORT.DB").string() + "' AS r");
+    for (auto _ : state) {
+        state.PauseTiming();
+        changeReport(dir, ++round);
+        state.ResumeTiming();
+        db.exec("BEGIN IMMEDIATE");
+        sqlite3_stmt* scan = db.stmt(std::string("SELECT ") + kAllColumns +
+                                     " FROM r.MVREPORT WHERE \"ModRec\" = 'Y' ORDER BY rowid");
+        std::string sets;
+        std::stringstream in(kAllColumns);
+        std::string c;
+        int k = 1;
+        while (std::getline(in, c, ',')) {
+            while (c.front() == ' ') {
+                c.erase(0, 1);
+            }
+            sets += (sets.empty() ? "" : ", ") + c + " = ?" + std::to_string(k++);
+        }
+        sqlite3_stmt* update = db.stmt("UPDATE MERRIVAN SET " + sets + " WHERE \"ThisRecNum\" = ?17");
+        while (sqlite3_step(scan) == SQLITE_ROW) {
+            sqlite3_reset(update);
+            for (int i = 0; i < 16; ++i) {
+                sqlite3_bind_value(update, i + 1, sqlite3_column_value(scan, i));
+            }
+            sqlite3_bind_value(update, 17, sqlite3_column_value(scan, 14));
+            sqlite3_step(update);
+        }
+        sqlite3_reset(scan);
+        db.exec("COMMIT");
+    }
+}
+
+// --- registration --------------------------------------------------------------------------------
+
+struct Entry {
+    const char* op;
+    std::function<void(benchmark::State&)> ours;
+    std::function<void(benchmark::State&)> floor;
+    bool batch;  // one long run per iteration: few iterations
+};
+
+void registerAll(const std::vector<std::int64_t>& sizes) {
+    const std::vector<Entry> entries = {
+        {"step_next", oursStepNext, floorStepNext, false},
+        {"step_prior", oursStepPrior, floorStepPrior, false},
+        {"step_plus10", oursStepPlus10, floorStepPlus10, false},
+        {"move_to_middle", [](auto& s) { oursMoveTo(s, false); }, [](auto& s) { floorMoveTo(s, false); }, false},
+        {"move_to_end", [](auto& s) { oursMoveTo(s, true); }, [](auto& s) { floorMoveTo(s, true); }, false},
+        {"position_after_jump", oursPositionAfterJump, floorPositionAfterJump, false},
+        {"locate_no_match", oursLocateNoMatch, floorLocateNoMatch, false},
+        {"walk_first", oursWalkFirst, floorWalkFirst, true},
+        {"walk_repeat", oursWalkRepeat, floorWalkRepeat, true},
+        {"query_and_sort", oursQueryAndSort, [](auto& s) { floorQueryAndSort(s, false); }, true},
+        {"query_sorted_at_once", nullptr, [](auto& s) { floorQueryAndSort(s, true); }, true},
+        {"write_back_1pct", oursWriteBack, floorWriteBack, true},
+    };
+    for (const Entry& e : entries) {
+        for (std::int64_t n : sizes) {
+            const int iterations = !e.batch ? 0 : n >= 1000000 ? 1 : n >= 100000 ? 2 : n >= 10000 ? 5 : 20;
+            for (int side = 0; side < 2; ++side) {
+                const auto& fn = side == 0 ? e.ours : e.floor;
+                if (!fn) {
+                    continue;
+                }
+                auto* b = benchmark::RegisterBenchmark(
+                    (std::string(side == 0 ? "ours/" : "floor/") + e.op).c_str(), fn);
+                b->Arg(n)->Unit(benchmark::kMicrosecond)->UseRealTime();
+                if (iterations > 0) {
+                    b->Iterations(iterations);
+                } else if (n >= 100000) {
+                    b->MinTime(0.3);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace merrivan::bench
+
+int main(int argc, char** argv) {
+    std::vector<std::int64_t> sizes = {1000, 10000, 100000, 1000000};
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--sizes=", 8) == 0) {
+            sizes.clear();
+            std::stringstream in(argv[i] + 8);
+            std::string part;
+            while (std::getline(in, part, ',')) {
+                sizes.push_back(std::stoll(part));
+            }
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    int restCount = static_cast<int>(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    merrivan::bench::registerAll(sizes);
+    merrivan::bench::PairedTable reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

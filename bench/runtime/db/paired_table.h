@@ -1,0 +1,26 @@
+#pragma once
+// Prints the usual console lines and, at the end, one table of the engine against the floor.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace merrivan::bench {
+
+class PairedTable : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override;
+    void Finalize() override;
+
+private:
+    struct Figure {
+        double micros = 0;
+        double peakMb = 0;
+    };
+    // by operation, then size, then "ours" / "floor"
+    std::map<std::string, std::map<long, std::map<std::string, Figure>>> figures_;
+    std::vector<std::string> order_;
+};
+
+}  // namespace merrivan::bench
