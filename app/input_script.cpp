@@ -6,6 +6,7 @@
 #include <QKeySequence>
 #include <QMetaEnum>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
@@ -82,7 +83,7 @@ InputScript::InputScript(const QString& path, std::string& error) : path_(path) 
 void InputScript::start() { QTimer::singleShot(kStepDelayMs, this, [this] { next(); }); }
 
 void InputScript::fail(const QString& why) {
-    std::fprintf(stderr, "merrivan: input script %s, line %d: %s\n", path_.toLocal8Bit().constData(), line_ + 1,
+    std::fprintf(stderr, "merrivan: input script %s, line %d: %s\n", path_.toLocal8Bit().constData(), step_,
                  why.toLocal8Bit().constData());
     std::fflush(stderr);
     std::_Exit(3);
@@ -95,17 +96,24 @@ void InputScript::next() {
         ++line_;
     }
     if (line_ >= lines_.size()) return;
+    step_ = line_ + 1;
     const QString line = lines_[line_].trimmed();
     const QString verb = line.section(' ', 0, 0);
     const QString rest = line.section(' ', 1);
 
+    if (verb == "wait" && visibleWidget(rest) == nullptr) {
+        waited_ += kStepDelayMs;
+        if (waited_ > kWaitLimitMs) fail("no window or object named " + rest + " appeared");
+        QTimer::singleShot(kStepDelayMs, this, [this] { next(); });
+        return;
+    }
+    // The next step is due before this one acts: a click that opens a dialog returns only when
+    // the dialog has closed, and the steps for the dialog run meanwhile in its nested loop.
+    waited_ = 0;
+    ++line_;
+    QTimer::singleShot(kStepDelayMs, this, [this] { next(); });
+
     if (verb == "wait") {
-        if (visibleWidget(rest) == nullptr) {
-            waited_ += kStepDelayMs;
-            if (waited_ > kWaitLimitMs) fail("no window or object named " + rest + " appeared");
-            QTimer::singleShot(kStepDelayMs, this, [this] { next(); });
-            return;
-        }
     } else if (verb == "key") {
         const QStringList parts = rest.split(' ', Qt::SkipEmptyParts);
         const int code = parts.isEmpty() ? 0 : keyCode(parts[0]);
@@ -122,12 +130,15 @@ void InputScript::next() {
         QWidget* w = visibleWidget(rest);
         if (w == nullptr) fail("no visible object named " + rest);
         click(w);
+    } else if (verb == "screenshot") {
+        const QString name = rest.section(' ', 0, 0);
+        const QString file = rest.section(' ', 1);
+        QWidget* w = visibleWidget(name);
+        if (w == nullptr) fail("no visible object named " + name);
+        if (file.isEmpty() || !w->grab().save(file, "PNG")) fail("cannot save " + file);
     } else {
         fail("unknown step " + verb);
     }
-    waited_ = 0;
-    ++line_;
-    QTimer::singleShot(kStepDelayMs, this, [this] { next(); });
 }
 
 }  // namespace merrivan::app

@@ -9,6 +9,8 @@
 //                      without "Key_" (Return, Tab, PageDown, F1, G)
 //   type TEXT          each character of TEXT as a key press (the rest of the line, spaces kept)
 //   click NAME         a left click in the middle of the visible widget named NAME
+//   screenshot NAME FILE   saves the visible widget named NAME as a PNG file (desktopWindow is
+//                      the whole desktop; a form window is named by its module)
 // Each step runs once the program has handled the previous one's events. A step that cannot run
 // (no such widget within 10 seconds, a bad line) ends the program with exit status 3 and says why
 // on standard error.
@@ -33,7 +35,8 @@ private:
     void fail(const QString& why);
 
     QStringList lines_;
-    int line_ = 0;
+    int line_ = 0;  // the next line to read
+    int step_ = 0;  // the line of the step running, from 1
     int waited_ = 0;
     QString path_;
 };

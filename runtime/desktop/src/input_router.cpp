@@ -212,7 +212,9 @@ bool InputRouter::eventFilter(QObject* watched, QEvent* event) {
             return false;
     }
     FormWindow* window = windowOf(widget);
-    if (window == nullptr || window->isDetached()) {
+    if (window == nullptr || window->isDetached() || widget->window() != window->window()) {
+        // Not a form's, or a pop-up of one of its widgets (a drop-down list's list): those
+        // act natively, and their result comes back as listItemChosen.
         return false;
     }
     ObjectWidget* objectWidget = window->view().objectOf(widget);

@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -253,10 +255,8 @@ TEST_F(QtDesktopTest, WindowSitsAtItsTwipsPositionAndHoverShowsTheStatusText) {
     QWidget* page = view().page();
     EXPECT_EQ(page->size(), QSize(400, 200));  // 6000 x 3000 twips
     EXPECT_EQ(page->window(), &desktop_->mainWindow());
-    QWidget* sub = page->parentWidget();
-    while (sub != nullptr && sub->parentWidget() != nullptr &&
-           !sub->parentWidget()->inherits("QMdiArea") &&
-           !sub->parentWidget()->parentWidget()->inherits("QMdiArea")) {
+    QWidget* sub = page;
+    while (sub != nullptr && !sub->inherits("QMdiSubWindow")) {
         sub = sub->parentWidget();
     }
     ASSERT_NE(sub, nullptr);
@@ -265,6 +265,29 @@ TEST_F(QtDesktopTest, WindowSitsAtItsTwipsPositionAndHoverShowsTheStatusText) {
 
     QTest::mouseMove(&widget("btnOK"), QPoint(5, 5));
     EXPECT_EQ(desktop_->mainWindow().statusText(), "OK");
+}
+
+TEST_F(QtDesktopTest, ADropDownListOpensOnAClickAndItsChoiceReachesTheModel) {
+    auto* list = qobject_cast<QComboBox*>(widget("FieldName").inputWidget());
+    ASSERT_NE(list, nullptr);
+    QTest::mouseClick(list, Qt::LeftButton);
+    EXPECT_EQ(form_->focus(), form_->object("FieldName"));  // the click moved the focus
+    ASSERT_TRUE(list->view()->isVisible());                  // and the pop-up opened
+    QTest::keyClick(list->view(), Qt::Key_Down);
+    QTest::keyClick(list->view(), Qt::Key_Return);
+    EXPECT_EQ(form_->object("FieldName")->value(), "Zip");
+    EXPECT_EQ(list->currentText(), "Zip");
+}
+
+TEST_F(QtDesktopTest, TheWindowsOwnCloseClosesTheForm) {
+    QWidget* sub = view().page();
+    while (sub != nullptr && !sub->inherits("QMdiSubWindow")) {
+        sub = sub->parentWidget();
+    }
+    ASSERT_NE(sub, nullptr);
+    sub->close();
+    EXPECT_FALSE(form_->isOpen());
+    EXPECT_TRUE(runtime_->openForms().empty());
 }
 
 TEST_F(QtDesktopTest, ClosingTheDesktopWindowClosesTheFormsAndEndsTheLoop) {

@@ -168,6 +168,39 @@ TEST_F(RecordsTest, TypingIsWrittenWhenTheProgramGoesWithTheFormOpen) {
     EXPECT_EQ(storedCity("Ann"), "Bathwick");
 }
 
+TEST_F(RecordsTest, EscOnANewRecordDropsIt) {
+    desk_.key(vk::kInsert).type("Dee").key(vk::kEscape);
+    desk_.runPending();
+    EXPECT_EQ(value("Name"), "Ann");
+    EXPECT_EQ(counter(), "1 of 3");
+    EXPECT_FALSE(form_->isRecordLocked());
+}
+
+// The report browser marks a record and posts it from changeValue, before the change enters.
+TEST_F(RecordsTest, AChangeValueHandlerCanPostBeforeTheChangeEnters) {
+    std::string storedDuringChange;
+    modules_.add("CONTACTS").onForm(EventKind::kChangeValue, [&](Event& e) {
+        if (!e.isPreFilter() || e.target()->name() != "Since") return;
+        (void)e.form().object("City")->setValue("Marked");
+        (void)e.form().postRecord();
+        storedDuringChange = storedCity("Ann");
+    });
+    auto f = open("CONTACTS");
+    ASSERT_TRUE(f);
+    desk_.focus("Since").key(vk::kEnd);
+    for (int i = 0; i < 8; ++i) desk_.key(vk::kBack);
+    desk_.type("4/2/1994").key(vk::kTab);
+    desk_.runPending();
+    EXPECT_EQ(storedDuringChange, "Marked");
+    EXPECT_EQ(f->object("Since")->value(), "4/2/1994");
+    EXPECT_TRUE(f->isRecordLocked());  // the new date is in the record, not yet written
+    ASSERT_TRUE(f->nextRecord().isOk());
+    auto c = session_->openCursor("CONTACTS");
+    ASSERT_TRUE(c.isOk());
+    EXPECT_EQ(c->text("Since").value(), "4/2/1994");
+    EXPECT_EQ(c->text("City").value(), "Marked");
+}
+
 TEST_F(RecordsTest, TypingNeedsEditMode) {
     ASSERT_TRUE(form_->endEdit().isOk());
     desk_.type("Z");
