@@ -71,6 +71,7 @@ void PairedTable::ReportRuns(const std::vector<Run>& runs) {
         }
         Figure& f = figures_[op][size][side];
         f.micros = toMicros(run.GetAdjustedRealTime(), run.time_unit);
+        f.cpuMicros = toMicros(run.GetAdjustedCPUTime(), run.time_unit);
         auto peak = run.counters.find("peak_MB");
         if (peak != run.counters.end()) {
             f.peakMb = peak->second.value;
@@ -80,8 +81,8 @@ void PairedTable::ReportRuns(const std::vector<Run>& runs) {
 
 void PairedTable::Finalize() {
     ConsoleReporter::Finalize();
-    std::printf("\n%-22s %9s %12s %12s %8s %14s %8s\n", "operation", "records", "engine", "floor",
-                "ratio", "target", "peak MB");
+    std::printf("\n%-22s %9s %12s %12s %8s %14s %10s %8s\n", "operation", "records", "engine",
+                "floor", "ratio", "target", "cpu ratio", "peak MB");
     for (const std::string& op : order_) {
         for (const auto& [size, sides] : figures_[op]) {
             const auto ours = sides.find("ours");
@@ -90,17 +91,20 @@ void PairedTable::Finalize() {
                 continue;
             }
             double ratio = 0;
+            double cpuRatio = 0;
             std::string floorText = "-";
             if (op == "walk_repeat") {
                 auto first = figures_["walk_first"][size].find("ours");
                 if (first != figures_["walk_first"][size].end() && first->second.micros > 0) {
                     ratio = ours->second.micros / first->second.micros;
+                    cpuRatio = ours->second.cpuMicros / first->second.cpuMicros;
                 }
             }
             if (floor != sides.end()) {
                 floorText = human(floor->second.micros);
                 if (op != "walk_repeat" && floor->second.micros > 0) {
                     ratio = ours->second.micros / floor->second.micros;
+                    cpuRatio = ours->second.cpuMicros / floor->second.cpuMicros;
                 }
             }
             const char* target = "-";
@@ -115,8 +119,9 @@ void PairedTable::Finalize() {
             }
             std::string opName = op;
             std::replace(opName.begin(), opName.end(), '_', ' ');
-            std::printf("%-22s %9ld %12s %12s %8.2f %14s %8s\n", opName.c_str(), size,
-                        human(ours->second.micros).c_str(), floorText.c_str(), ratio, target, peak);
+            std::printf("%-22s %9ld %12s %12s %8.2f %14s %10.2f %8s\n", opName.c_str(), size,
+                        human(ours->second.micros).c_str(), floorText.c_str(), ratio, target,
+                        cpuRatio, peak);
         }
     }
     std::fflush(stdout);

@@ -15,7 +15,8 @@ public:
 
 private:
     struct Figure {
-        double micros = 0;
+        double micros = 0;     // real time per iteration
+        double cpuMicros = 0;  // CPU time per iteration
         double peakMb = 0;
     };
     // by operation, then size, then "ours" / "floor"

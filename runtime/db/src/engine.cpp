@@ -103,7 +103,10 @@ Result<std::shared_ptr<Engine>> Engine::open(SessionPaths paths) {
     }
     std::shared_ptr<Engine> engine(new Engine(std::move(paths)));
     const int rc = sqlite3_open_v2(":memory:", &engine->db_,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI,
+                                   // NOMUTEX: a session is used from one thread, so the
+                                   // connection needs no lock around every call.
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI |
+                                       SQLITE_OPEN_NOMUTEX,
                                    nullptr);
     if (rc != SQLITE_OK) {
         return Status::error(ErrorCode::kIo, "The database engine could not start.");
