@@ -6,9 +6,9 @@
 // the number of records. Both are kept by the cursor itself: a step (next, prior, a move by a few
 // records) costs O(1) queries; after a locate, or a post that moves a keyed record, the position is
 // counted once, when recNo() is next asked for; the count is shared by every cursor of the session
-// on that table and kept current on insert and delete. Writes
-// made by another program while the table is open are seen record by record, but the count and the
-// positions follow only this session's writes.
+// on that table and kept current on insert and delete. Writes made by another program while the
+// table is open are seen record by record; the count and the positions take them in when a cursor
+// is next opened on the table.
 //
 // The record buffer. The cursor holds the current record's values in a buffer. setValue / setText
 // change the buffer only; post() writes it. A posted record that breaks the key or a refused value
