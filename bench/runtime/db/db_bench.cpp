@@ -388,9 +388,13 @@ void oursQueryAndSort(benchmark::State& state) {
     const qbe::Variables vars = {{"PH", ""},    {"FAX", ""},   {"ADDR", ""},
                                  {"CDATE", ""}, {"FDATE", ""}, {"DATE", ">=1/1/93,<=12/31/93"}};
     for (auto _ : state) {
+        // The report command's steps 8 and 9 as one batch.
+        auto tx = s.transaction();
+        need(tx.status());
         auto rows = qbe::run(s, kReportQuery, vars, "MVREPORT.DB");
         need(rows.status());
         need(s.sort("MVREPORT", {"Zip", "Company Name"}));
+        need(tx->commit());
         state.counters["rows"] = static_cast<double>(rows.value());
     }
 }

@@ -13,8 +13,6 @@ namespace merrivan::db::detail {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 5000;
-
 std::string declaredType(const FieldType& type) {
     switch (type.kind) {
         case FieldKind::kAlpha:
@@ -110,7 +108,7 @@ Result<std::shared_ptr<Engine>> Engine::open(SessionPaths paths) {
     if (rc != SQLITE_OK) {
         return Status::error(ErrorCode::kIo, "The database engine could not start.");
     }
-    sqlite3_busy_timeout(engine->db_, kBusyTimeoutMs);
+    sqlite3_busy_timeout(engine->db_, engine->paths_.busyTimeoutMs);
     sqlite3_extended_result_codes(engine->db_, 1);
     return engine;
 }

@@ -207,6 +207,54 @@ TEST_F(TransactionTest, AKilledProgramLeavesAllOrNothing) {
     EXPECT_FALSE(std::filesystem::exists(workPath("W.DB-journal")));  // rolled back on reading
 }
 
+TEST_F(TransactionTest, AnotherProgramHoldingTheTableMeansWaitThenAClearError) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(workPath("T.DB").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    SessionPaths paths = session().paths();
+    paths.busyTimeoutMs = 50;
+    auto second = Session::open(paths);
+    ASSERT_TRUE(second);
+    auto c = second->openCursor("T");
+    ASSERT_FALSE(c);
+    EXPECT_EQ(c.status().code(), ErrorCode::kBusy);
+    EXPECT_EQ(c.status().message(), "T.DB is in use by another program.");
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+
+    // A write refused while the other program holds the file is kept in the buffer.
+    auto mine = second->openCursor("T");
+    ASSERT_TRUE(mine);
+    ASSERT_TRUE(mine->edit());
+    ASSERT_TRUE(mine->setText("N", "7"));
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(mine->post().code(), ErrorCode::kBusy);
+    EXPECT_TRUE(mine->isLocked());
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_TRUE(mine->post());
+    EXPECT_EQ(column("T", "N"), "7|2|3");
+}
+
+TEST_F(TransactionTest, TheNumberingWalkWritesOnceAndARepeatWritesNothing) {
+    auto walk = [&] {
+        auto tx = session().transaction();
+        ASSERT_TRUE(tx);
+        Cursor c = open("T");
+        ASSERT_TRUE(c.edit());
+        for (double n = 1; n <= static_cast<double>(c.recNo()); n += 1) {
+            ASSERT_TRUE(c.setValue("N", Value(n * 10)));
+            (void)c.next();
+        }
+        ASSERT_TRUE(c.close());
+        ASSERT_TRUE(tx->commit());
+    };
+    walk();
+    EXPECT_EQ(column("T", "N"), "10|20|30");
+    const std::string after = readFile(workPath("T.DB"));
+    walk();
+    EXPECT_EQ(readFile(workPath("T.DB")), after);  // not one page written
+}
+
 TEST_F(TransactionTest, ATableCreatedInARolledBackBatchIsGoneAgain) {
     {
         auto tx = session().transaction();

@@ -46,6 +46,8 @@ class Engine;
 struct SessionPaths {
     std::filesystem::path work;  // :WORK:
     std::filesystem::path priv;  // :PRIV:
+    // How long to wait for a table another program holds before reporting kBusy.
+    int busyTimeoutMs = 5000;
 };
 
 class Session {
