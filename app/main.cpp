@@ -134,8 +134,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!run && run.code() != merrivan::ErrorCode::kState) {
-        // The first form could not be opened (the runtime has shown why on a screen).
-        return fail("Merrivan cannot start: " + run.message());
+        // The first form could not be opened; the runtime has already shown why in a box.
+        std::fprintf(stderr, "merrivan: Merrivan cannot start: %s\n", run.message().c_str());
+        return 1;
     }
     return 0;
 }

@@ -77,6 +77,19 @@ TEST(MerrivanProgram, WithoutItsProductFilesSaysWhereItLooked) {
         << run.output;
 }
 
+TEST(MerrivanProgram, ABrokenStartupFormInTheDataFolderIsReportedNotRun) {
+    // The working directory's product files come first, so its broken MERRIVAN.FDL is the one read.
+    TempDir dir;
+    std::FILE* f = std::fopen((dir.path() / "MERRIVAN.FDL").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("fdl 1\nform MERRIVAN\n  colur 1 2 3\n", f);
+    std::fclose(f);
+    ProgramRun run = runMerrivan("'" + dir.path().string() + "'");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("merrivan: Merrivan cannot start: MERRIVAN.FDL:3:"), std::string::npos)
+        << run.output;
+}
+
 TEST(MerrivanProgram, OpensTheStartupFormOnAFreshDataFolder) {
     TempDir dir;
     std::filesystem::path shot = dir.path() / "startup.png";
