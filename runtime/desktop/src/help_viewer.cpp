@@ -66,6 +66,7 @@ void HelpViewer::ensureWindow() {
     auto* buttons = new QHBoxLayout;
     auto* contents = new QPushButton(QStringLiteral("&Contents"), w);
     auto* back = new QPushButton(QStringLiteral("&Back"), w);
+    back_ = back;
     buttons->addWidget(contents);
     buttons->addWidget(back);
     buttons->addStretch();
@@ -99,6 +100,7 @@ void HelpViewer::display(const HelpTopic& topic) {
     browser_->setHtml(QString::fromStdString(topic.body));
     window_->setWindowTitle(QStringLiteral("Merrivan Help - ") + QString::fromStdString(topic.title));
     note_->clear();
+    back_->setEnabled(!history_.empty());
 }
 
 void HelpViewer::followLink(const QUrl& url) {

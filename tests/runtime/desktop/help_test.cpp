@@ -76,8 +76,10 @@ TEST(HelpViewer, OpensAtContentsOrContextAndFollowsLinks) {
             back = b;
         }
     }
+    EXPECT_TRUE(back->isEnabled());
     QTest::mouseClick(back, Qt::LeftButton);
     EXPECT_EQ(viewer.currentTopic(), "3");
+    EXPECT_FALSE(back->isEnabled());  // back where the window opened
 
     // The working directory's copy comes first.
     work.write("Merrivan.hlp", "@topic contents Local Help\n<p>local</p>\n");

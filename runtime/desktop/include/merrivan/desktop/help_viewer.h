@@ -52,6 +52,7 @@ private:
     QPointer<QWidget> window_;
     QTextBrowser* browser_ = nullptr;
     QLabel* note_ = nullptr;
+    QWidget* back_ = nullptr;
 };
 
 }  // namespace merrivan::desktop
