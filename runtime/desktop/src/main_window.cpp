@@ -7,6 +7,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QIcon>
+#include <QPixmap>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -113,9 +115,14 @@ std::string MainWindow::statusText() const {
 void MainWindow::addFormWindow(QMdiSubWindow* sub, int x, int y, int width, int height,
                                const std::string& title) {
     sub->setWindowTitle(QString::fromStdString(title));
-    Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    // A title and a close button: a form's window is neither resized nor maximised (its page
+    // has a fixed size), and the system menu would offer just that.
+    Qt::WindowFlags flags =
+        Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     area_->addSubWindow(sub, flags);
+    QPixmap noIcon(16, 16);
+    noIcon.fill(Qt::transparent);
+    sub->setWindowIcon(QIcon(noIcon));
     if (QWidget* content = sub->widget()) {
         content->setFixedSize(pixels(width), pixels(height));
     }
