@@ -48,8 +48,17 @@ MainWindow::MainWindow() {
     resize(640, 520);
 }
 
-void MainWindow::buildHostMenus() {
+void MainWindow::clearMenus() {
+    // Later, not now: the menu bar is often replaced from inside one of its own items'
+    // triggered signal (a menu choice whose handler shows another menu bar).
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
+        menu->deleteLater();
+    }
     menuBar()->clear();
+}
+
+void MainWindow::buildHostMenus() {
+    clearMenus();
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     connect(file->addAction(QStringLiteral("E&xit")), &QAction::triggered, this, [this] {
         if (onExit_) {
@@ -65,7 +74,7 @@ void MainWindow::buildHostMenus() {
 }
 
 void MainWindow::showFormMenuBar(const form::MenuBar& menus, std::function<void(int, int)> chosen) {
-    menuBar()->clear();
+    clearMenus();
     auto callback = std::make_shared<std::function<void(int, int)>>(std::move(chosen));
     int popupIndex = 0;
     for (const form::MenuPopup& popup : menus.popups()) {

@@ -65,6 +65,7 @@ protected:
 
 private:
     void buildHostMenus();
+    void clearMenus();
 
     QMdiArea* area_ = nullptr;
     QToolBar* hostToolBar_ = nullptr;
