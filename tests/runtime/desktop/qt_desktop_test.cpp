@@ -251,6 +251,35 @@ TEST_F(QtDesktopTest, AModalDialogIsAnsweredInsideTheNestedLoop) {
     EXPECT_TRUE(view().page()->isEnabled());
 }
 
+TEST_F(QtDesktopTest, BoxesAreMessageBoxesWithTheirTitleTextAndIcon) {
+    struct Seen {
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+    } seen;
+    auto answerWith = [&](QMessageBox::StandardButton button) {
+        QTimer::singleShot(0, [&seen, button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            seen = {box->windowTitle(), box->text(), box->icon()};
+            box->button(button)->click();
+        });
+    };
+    answerWith(QMessageBox::Ok);
+    desktop_->errorBox("Print error", "No records to print");
+    EXPECT_EQ(seen.title, "Print error");
+    EXPECT_EQ(seen.text, "No records to print");
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+
+    answerWith(QMessageBox::Ok);
+    desktop_->messageBox("Merrivan", "Done.");
+    EXPECT_EQ(seen.icon, QMessageBox::Information);
+
+    answerWith(QMessageBox::No);
+    EXPECT_EQ(desktop_->questionBox("Confirm", "Are you sure you want to delete this record?"),
+              form::Answer::kNo);
+    EXPECT_EQ(seen.icon, QMessageBox::Question);
+}
+
 TEST_F(QtDesktopTest, WindowSitsAtItsTwipsPositionAndHoverShowsTheStatusText) {
     QWidget* page = view().page();
     EXPECT_EQ(page->size(), QSize(400, 200));  // 6000 x 3000 twips
