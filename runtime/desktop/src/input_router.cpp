@@ -269,6 +269,18 @@ bool InputRouter::eventFilter(QObject* watched, QEvent* event) {
                 return true;  // a lone modifier
             }
             desktop_.input_->keyPressed(window->form(), key.virtualKey, key.shiftState, key.text);
+            // Alt+Down and F4 open a drop-down list's pop-up, once the form has seen the key.
+            constexpr int kF4 = form::vk::kF1 + 3;
+            bool opensList =
+                (key.virtualKey == form::vk::kDown && key.shiftState == form::shift::kAlt) ||
+                (key.virtualKey == kF4 && key.shiftState == 0);
+            if (opensList && alive(guard) && objectWidget != nullptr) {
+                auto* list = qobject_cast<QComboBox*>(objectWidget->inputWidget());
+                if (list != nullptr && objectWidget->object() != nullptr &&
+                    objectWidget->object()->hasFocus() && !objectWidget->object()->isReadOnly()) {
+                    list->showPopup();
+                }
+            }
             if (key.shiftState == form::shift::kCtrl && alive(guard)) {
                 if (ke->key() == Qt::Key_V) {
                     paste(guard);

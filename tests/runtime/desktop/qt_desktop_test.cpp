@@ -306,6 +306,14 @@ TEST_F(QtDesktopTest, ADropDownListOpensOnAClickAndItsChoiceReachesTheModel) {
     QTest::keyClick(list->view(), Qt::Key_Return);
     EXPECT_EQ(form_->object("FieldName")->value(), "Zip");
     EXPECT_EQ(list->currentText(), "Zip");
+
+    // From the keyboard: Alt+Down opens the pop-up of the focused list.
+    ASSERT_FALSE(list->view()->isVisible());
+    QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(list->view()->isVisible());
+    QTest::keyClick(list->view(), Qt::Key_Up);
+    QTest::keyClick(list->view(), Qt::Key_Return);
+    EXPECT_EQ(form_->object("FieldName")->value(), "Company Name");
 }
 
 TEST_F(QtDesktopTest, TheWindowsOwnCloseClosesTheForm) {
