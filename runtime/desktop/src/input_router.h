@@ -34,7 +34,7 @@ class QtDesktop;
 
 class InputRouter : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit InputRouter(QtDesktop& desktop);
 
     // Starts watching every widget of the window's form.
@@ -42,10 +42,10 @@ public:
     // Forgets a press on a window that is going away.
     void forget(FormWindow& window);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     struct Press {
         QPointer<FormWindow> window;
         form::FormObject* object = nullptr;

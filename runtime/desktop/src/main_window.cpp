@@ -2,12 +2,12 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QIcon>
 #include <QPixmap>
 #include <QStatusBar>
 #include <QToolBar>

@@ -27,7 +27,7 @@ inline int pixels(int twips) {
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     MainWindow();
 
     // Shows a form's menu bar in place of the current one. `chosen` receives the chosen
@@ -60,10 +60,10 @@ public:
     // Called for the host's "Help" button.
     void setHelpHandler(std::function<void()> onHelp) { onHelp_ = std::move(onHelp); }
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void buildHostMenus();
     void clearMenus();
 
