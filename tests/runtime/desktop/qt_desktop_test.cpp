@@ -220,6 +220,14 @@ TEST_F(QtDesktopTest, TypingGoesThroughKeyPhysicalThenKeyCharAndConsumedKeysNeve
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "yb");
+
+    // Tab and Shift+Tab move the model's focus; the Qt focus follows it.
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(form_->focus(), form_->object("FieldName"));
+    EXPECT_EQ(QApplication::focusWidget(), widget("FieldName").inputWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(form_->focus(), form_->object("Company_Name"));
+    EXPECT_EQ(QApplication::focusWidget(), edit);
 }
 
 TEST_F(QtDesktopTest, AModalDialogIsAnsweredInsideTheNestedLoop) {
