@@ -65,9 +65,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::error_code ec;
-    std::filesystem::path workDir = args.isEmpty()
-                                        ? std::filesystem::current_path(ec)
-                                        : std::filesystem::path(args[0].toStdString());
+    std::filesystem::path workDir = args.isEmpty() ? std::filesystem::current_path(ec)
+                                                   : std::filesystem::path(args[0].toStdString());
     if (!std::filesystem::is_directory(workDir, ec)) {
         return fail("The folder " + workDir.string() + " does not exist.");
     }

@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <fstream>
-#include <sstream>
 #include <optional>
+#include <sstream>
 #include <vector>
 
 namespace merrivan::report {
@@ -18,7 +18,7 @@ struct Token {
 };
 
 class LineParser {
-public:
+  public:
     LineParser(const std::string& fileName, int line) : fileName_(fileName), line_(line) {}
 
     Status fail(const std::string& what) const {
@@ -107,7 +107,7 @@ public:
         return v;
     }
 
-private:
+  private:
     const std::string& fileName_;
     int line_;
 };

@@ -37,8 +37,9 @@ TEST(HelpFile, ReadsTopicsAndRefusesMalformedFiles) {
     } cases[] = {
         {"@topic 1 One\nx\n", "MERRIVAN.HLP has no contents topic."},
         {"hello\n@topic contents C\n", "MERRIVAN.HLP, line 1: text before the first @topic line."},
-        {"@topic contents C\n@topic\n", "MERRIVAN.HLP, line 2: a topic needs an id: \"contents\" or a "
-                                        "context number."},
+        {"@topic contents C\n@topic\n",
+         "MERRIVAN.HLP, line 2: a topic needs an id: \"contents\" or a "
+         "context number."},
         {"@topic contents C\n@topic search S\n",
          "MERRIVAN.HLP, line 2: the topic id \"search\" is neither \"contents\" nor a context "
          "number."},

@@ -58,6 +58,28 @@ TEST(MainWindow, FormMenusReplaceTheHostMenusAndHintsAreNotShortcuts) {
     EXPECT_EQ(menuTitled(window.menuBar(), "&Edit"), nullptr);
 }
 
+TEST(MainWindow, AMenuChoiceMayReplaceTheMenuBarItCameFrom) {
+    MainWindow window;
+    form::MenuBar first;
+    first.addPopup("&Help", form::Menu().addItem("&About Merrivan..."));
+    form::MenuBar blank;
+    blank.addPopup("", form::Menu().addItem(""));
+    int chosen = 0;
+    window.showFormMenuBar(first, [&](int, int) {
+        ++chosen;
+        window.showFormMenuBar(blank, [](int, int) {});
+    });
+    QMenu* help = menuTitled(window.menuBar(), "&Help");
+    ASSERT_NE(help, nullptr);
+    help->actions()[0]->trigger();
+    EXPECT_EQ(chosen, 1);
+    ASSERT_EQ(window.menuBar()->actions().size(), 1);
+    EXPECT_EQ(window.menuBar()->actions()[0]->text(), "");
+    // The replaced menus go once the event loop comes round; none pile up.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window.menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly).size(), 1);
+}
+
 TEST(MainWindow, HostToolBarStatusLineAndFormWindowPlacement) {
     MainWindow window;
     window.show();
