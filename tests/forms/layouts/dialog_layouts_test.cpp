@@ -3,6 +3,7 @@
 // at its place on the page (twips), with its kind, label, binding, font and colour; texts; the
 // tab order; the search dialog's field list; the bindings against the tables; the browser's tool
 // bar, counter and record; the picture buttons and their faces.
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -17,11 +18,11 @@ namespace {
 
 using testing::expectPictureButton;
 
-constexpr const char* kSeekBox = "forms/search_dialog/SEEKBOX.FDL";
-constexpr const char* kPaperBox = "forms/print_dialog/PAPERBOX.FDL";
-constexpr const char* kSumUpBox = "forms/report_dialog/SUMUPBOX.FDL";
-constexpr const char* kMvReport = "forms/report_browser/MVREPORT.FDL";
-constexpr const char* kAllForms[] = {kSeekBox, kPaperBox, kSumUpBox, kMvReport};
+constexpr const char* kSeek = "forms/search_dialog/SEEKBOX.FDL";
+constexpr const char* kPaper = "forms/print_dialog/PAPERBOX.FDL";
+constexpr const char* kSumUp = "forms/report_dialog/SUMUPBOX.FDL";
+constexpr const char* kBrowser = "forms/report_browser/MVREPORT.FDL";
+constexpr const char* kAllForms[] = {kSeek, kPaper, kSumUp, kBrowser};
 
 const Font kArial10{"Arial", 10};
 const Font kArial9Bold{"Arial", 9, true};
@@ -36,7 +37,8 @@ const Rgb kWhite{255, 255, 255};
 const FormDescription& form(const std::string& path) {
     static std::map<std::string, FormDescription> parsed;
     auto it = parsed.find(path);
-    if (it == parsed.end()) it = parsed.emplace(path, testing::loadForm(path)).first;
+    if (it == parsed.end())
+        it = parsed.emplace(path, testing::loadForm(path)).first;
     return it->second;
 }
 
@@ -55,28 +57,35 @@ bool findPlaced(const ObjectDescription& parent, int x, int y, const Match& matc
             out = {&child, r};
             return true;
         }
-        if (findPlaced(child, r.x, r.y, match, out)) return true;
+        if (findPlaced(child, r.x, r.y, match, out))
+            return true;
     }
     return false;
 }
 
 Placed placedByName(const std::string& path, const std::string& name) {
     Placed p;
-    findPlaced(form(path).page, 0, 0, [&](const ObjectDescription& o) { return o.name == name; }, p);
+    findPlaced(
+        form(path).page, 0, 0, [&](const ObjectDescription& o) { return o.name == name; }, p);
     return p;
 }
 
 Placed placedText(const std::string& path, const std::string& firstLine) {
     Placed p;
-    findPlaced(form(path).page, 0, 0,
-               [&](const ObjectDescription& o) {
-                   return o.kind == ObjectKind::kText && !o.lines.empty() && o.lines[0] == firstLine;
-               },
-               p);
+    findPlaced(
+        form(path).page, 0, 0,
+        [&](const ObjectDescription& o) {
+            return o.kind == ObjectKind::kText && !o.lines.empty() && o.lines[0] == firstLine;
+        },
+        p);
     return p;
 }
 
 // A width and height of 0 in a case: the layout fixes only the top-left corner.
+constexpr Rect corner(int x, int y) {
+    return {x, y, 0, 0};
+}
+
 void expectPlace(const Rect& actual, const Rect& expected) {
     EXPECT_EQ(actual.x, expected.x);
     EXPECT_EQ(actual.y, expected.y);
@@ -89,34 +98,37 @@ void expectPlace(const Rect& actual, const Rect& expected) {
 TEST(DialogLayouts, FormsWindowsPagesAndTables) {
     struct Case {
         const char* file;
-        const char* module;
         const char* name;
         std::optional<std::string> title;
         Rect window;
         const char* table;
-        Rect page;
+        int pageWidth;
+        int pageHeight;
         Rgb pageColour;
     };
+    // Each module is named as its file. The report browser has no title of its own: the Report
+    // command sets it.
+    const Rect kDialogWindow{360, 360, 3384, 3816};
+    const Rect kBrowserWindow{360, 360, 7833, 4406};
     const Case cases[] = {
-        {kSeekBox, "SEEKBOX", "SearchForm", "Locate Value", {360, 360, 3384, 3816}, ":WORK:SEEKBOX.DB",
-         {0, 0, 3780, 2970}, kLightGrey},
-        {kPaperBox, "PAPERBOX", "PrintForm", "Print Records", {360, 360, 3384, 3816}, "PAPERBOX.DB",
-         {0, 0, 3780, 3510}, kLightGrey},
-        {kSumUpBox, "SUMUPBOX", "ReportForm", "Choose Report Type", {360, 360, 3384, 3816}, "SUMUPBOX.DB",
-         {0, 0, 4050, 4680}, kLightGrey},
-        // The report browser has no title of its own: the Report command sets it.
-        {kMvReport, "MVREPORT", "MVReportForm", std::nullopt, {360, 360, 7833, 4406}, "MVREPORT.DB",
-         {0, 0, 8193, 4766}, kDarkGrey},
+        {kSeek, "SearchForm", "Locate Value", kDialogWindow, ":WORK:SEEKBOX.DB", 3780, 2970,
+         kLightGrey},
+        {kPaper, "PrintForm", "Print Records", kDialogWindow, "PAPERBOX.DB", 3780, 3510,
+         kLightGrey},
+        {kSumUp, "ReportForm", "Choose Report Type", kDialogWindow, "SUMUPBOX.DB", 4050, 4680,
+         kLightGrey},
+        {kBrowser, "MVReportForm", std::nullopt, kBrowserWindow, "MVREPORT.DB", 8193, 4766,
+         kDarkGrey},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const FormDescription& f = form(c.file);
-        EXPECT_EQ(f.module, c.module);
+        EXPECT_EQ(f.module, std::filesystem::path(c.file).stem().string());
         EXPECT_EQ(f.name, c.name);
         EXPECT_EQ(f.title, c.title);
         EXPECT_EQ(f.window, c.window);
         EXPECT_EQ(f.table, c.table);
-        EXPECT_EQ(f.page.at, c.page);
+        EXPECT_EQ(f.page.at, (Rect{0, 0, c.pageWidth, c.pageHeight}));
         EXPECT_EQ(f.page.colour, c.pageColour);
         EXPECT_TRUE(f.focus.empty()) << "the focus starts in the first object of the tab order";
         EXPECT_TRUE(f.tabOrder.empty()) << "the object order is the tab order";
@@ -129,76 +141,54 @@ TEST(DialogLayouts, ObjectsAtTheirPlacesOnThePage) {
         const char* name;
         ObjectKind kind;
         Rect onPage;
+        std::optional<Font> font = std::nullopt;  // nullopt: not checked
         const char* label = "";
         const char* field = "";  // "" = not bound to a table field
-        std::optional<Font> font = std::nullopt;
         std::optional<Rgb> colour = std::nullopt;
     };
     using K = ObjectKind;
+    const std::nullopt_t kAny = std::nullopt;
     const Case cases[] = {
         // Search dialog.
-        {kSeekBox, "ValueFrame", K::kBox, {360, 420, 3150, 510}},
-        {kSeekBox, "Value", K::kField, {525, 495, 2910, 305}, "", "Value", std::nullopt, kWhite},
-        {kSeekBox, "FieldFrame", K::kBox, {360, 1260, 3150, 510}},
-        {kSeekBox, "FieldName", K::kList, {525, 1335, 2820, 300}, "", "FieldName", std::nullopt, kWhite},
+        {kSeek, "ValueFrame", K::kBox, {360, 420, 3150, 510}},
+        {kSeek, "Value", K::kField, {525, 495, 2910, 305}, kAny, "", "Value", kWhite},
+        {kSeek, "FieldFrame", K::kBox, {360, 1260, 3150, 510}},
+        {kSeek, "FieldName", K::kList, {525, 1335, 2820, 300}, kAny, "", "FieldName", kWhite},
         // Print dialog.
-        {kPaperBox, "ChoiceFrame", K::kBox, {720, 450, 2340, 1350}},
-        {kPaperBox, "AllBtn", K::kRadio, {810, 540, 2160, 270}, "All", "", kTimes10},
-        {kPaperBox, "CurRecBtn", K::kRadio, {810, 810, 2160, 270}, "Current Record", "", kTimes10},
-        {kPaperBox, "RangeBtn", K::kRadio, {810, 1080, 2160, 270}, "Range:", "", kTimes10},
-        {kPaperBox, "From", K::kField, {1080, 1440, 540, 270}, "", "From", std::nullopt, kWhite},
-        {kPaperBox, "To", K::kField, {1980, 1440, 540, 270}, "", "To", std::nullopt, kWhite},
-        {kPaperBox, "ListFrame", K::kBox, {720, 2250, 2340, 300}},
-        {kPaperBox, "ListBtn", K::kCheckBox, {810, 2265, 2160, 270}, "Yes", "", kTimes10},
-        {kPaperBox, "Type", K::kHidden, {270, 540, 360, 240}, "", "Type"},
-        {kPaperBox, "List", K::kHidden, {270, 2250, 360, 240}, "", "List"},
+        {kPaper, "ChoiceFrame", K::kBox, {720, 450, 2340, 1350}},
+        {kPaper, "AllBtn", K::kRadio, {810, 540, 2160, 270}, kTimes10, "All"},
+        {kPaper, "CurRecBtn", K::kRadio, {810, 810, 2160, 270}, kTimes10, "Current Record"},
+        {kPaper, "RangeBtn", K::kRadio, {810, 1080, 2160, 270}, kTimes10, "Range:"},
+        {kPaper, "From", K::kField, {1080, 1440, 540, 270}, kAny, "", "From", kWhite},
+        {kPaper, "To", K::kField, {1980, 1440, 540, 270}, kAny, "", "To", kWhite},
+        {kPaper, "ListFrame", K::kBox, {720, 2250, 2340, 300}},
+        {kPaper, "ListBtn", K::kCheckBox, {810, 2265, 2160, 270}, kTimes10, "Yes"},
+        {kPaper, "Type", K::kHidden, {270, 540, 360, 240}, kAny, "", "Type"},
+        {kPaper, "List", K::kHidden, {270, 2250, 360, 240}, kAny, "", "List"},
         // Report dialog: the three groups of choices in framed grey boxes.
-        {kSumUpBox, "RecordTypeFrame", K::kBox, {180, 450, 0, 0}, "", "", std::nullopt, kLightGrey},
-        {kSumUpBox, "AllButton", K::kRadio, {270, 540, 1620, 270}, "All Information", "", kTimes10},
-        {kSumUpBox, "AddrButton", K::kRadio, {270, 810, 1620, 270}, "Addresses", "", kTimes10},
-        {kSumUpBox, "PhNumButton", K::kRadio, {270, 1080, 1710, 270}, "Phone/Fax", "", kTimes10},
-        {kSumUpBox, "StartDate", K::kField, {270, 1800, 1200, 270}, "", "StartDate", std::nullopt, kWhite},
-        {kSumUpBox, "EndDate", K::kField, {270, 2340, 1200, 270}, "", "EndDate", std::nullopt, kWhite},
-        {kSumUpBox, "SortByFrame", K::kBox, {2070, 450, 0, 0}, "", "", std::nullopt, kLightGrey},
-        {kSumUpBox, "CompanyButton", K::kRadio, {2160, 540, 1605, 270}, "Company", "", kTimes9},
-        {kSumUpBox, "TypeofJobButton", K::kRadio, {2160, 810, 0, 0}, "Type of Job", "", kTimes10},
-        {kSumUpBox, "PhoneButton", K::kRadio, {2160, 1080, 0, 0}, "Phone #", "", kTimes9},
-        {kSumUpBox, "ZipButton", K::kRadio, {2160, 1350, 0, 0}, "Zip Code", "", kTimes9},
-        {kSumUpBox, "FollowUpButton", K::kRadio, {2160, 1620, 0, 0}, "Follow Up Date", "", kTimes9},
-        {kSumUpBox, "ContactButton", K::kRadio, {2160, 1890, 0, 0}, "Contact Date", "", kTimes10},
-        {kSumUpBox, "SortHow", K::kHidden, {2160, 2160, 360, 240}, "", "SortHow"},
-        {kSumUpBox, "Which", K::kHidden, {2790, 2160, 360, 240}, "", "Which"},
-        {kSumUpBox, "VariablesFrame", K::kBox, {180, 3060, 0, 0}, "", "", std::nullopt, kLightGrey},
-        {kSumUpBox, "ContactedButton", K::kRadio, {255, 3150, 0, 0}, "Contacted", "", kTimes10},
-        {kSumUpBox, "FollowedUpButton", K::kRadio, {255, 3420, 0, 0}, "Followed Up", "", kTimes10},
-        {kSumUpBox, "NotContactedButton", K::kRadio, {1800, 3150, 0, 0}, "Not Contacted", "", kTimes10},
-        {kSumUpBox, "NotFollowedUpButton", K::kRadio, {1800, 3420, 0, 0}, "Not Followed Up", "", kTimes10},
-        // Report browser: the record's fields, grey and labelled, row by row.
-        {kMvReport, "MVREPORT", K::kRecords, {180, 540, 7740, 3492}},
-        {kMvReport, "Input_Date", K::kField, {360, 720, 0, 0}, "Input Date : ", "Input Date", kArial10, kLightGrey},
-        {kMvReport, "Contact_Date", K::kField, {2700, 720, 0, 0}, "Contact Date : ", "Contact Date", kArial10,
-         kLightGrey},
-        {kMvReport, "Follow_Up_Date", K::kField, {5220, 720, 0, 0}, "Follow Up Date : ", "Follow Up Date",
-         kArial10, kLightGrey},
-        {kMvReport, "Company_Name", K::kField, {360, 1080, 0, 0}, "Company Name : ", "Company Name", kArial10,
-         kLightGrey},
-        {kMvReport, "Address_Line_1", K::kField, {360, 1440, 0, 0}, "Address Line 1 : ", "Address Line 1",
-         kArial10, kLightGrey},
-        {kMvReport, "Address_Line_2", K::kField, {360, 1800, 0, 0}, "Address Line 2 : ", "Address Line 2",
-         kArial10, kLightGrey},
-        {kMvReport, "City", K::kField, {360, 2160, 0, 0}, "City : ", "City", kArial10, kLightGrey},
-        {kMvReport, "State", K::kField, {4230, 2160, 0, 0}, "State : ", "State", kArial10, kLightGrey},
-        {kMvReport, "Zip", K::kField, {5580, 2160, 0, 0}, "Zip : ", "Zip", kArial10, kLightGrey},
-        {kMvReport, "Phone_Number", K::kField, {360, 2520, 0, 0}, "Phone Number : ", "Phone Number", kArial10,
-         kLightGrey},
-        {kMvReport, "Fax_Number", K::kField, {3870, 2520, 0, 0}, "Fax Number : ", "Fax Number", kArial10,
-         kLightGrey},
-        {kMvReport, "Type_of_Job", K::kField, {360, 2880, 0, 0}, "Type of Job : ", "Type of Job", kArial10,
-         kLightGrey},
-        {kMvReport, "Contact_Name", K::kField, {360, 3240, 0, 0}, "Contact Name : ", "Contact Name", kArial10,
-         kLightGrey},
-        {kMvReport, "Response", K::kField, {360, 3600, 0, 0}, "Response : ", "Response", kArial10, kLightGrey},
-        {kMvReport, "ModRec", K::kHidden, {180, 4140, 0, 0}, "", "ModRec"},
+        {kSumUp, "RecordTypeFrame", K::kBox, corner(180, 450), kAny, "", "", kLightGrey},
+        {kSumUp, "AllButton", K::kRadio, {270, 540, 1620, 270}, kTimes10, "All Information"},
+        {kSumUp, "AddrButton", K::kRadio, {270, 810, 1620, 270}, kTimes10, "Addresses"},
+        {kSumUp, "PhNumButton", K::kRadio, {270, 1080, 1710, 270}, kTimes10, "Phone/Fax"},
+        {kSumUp, "StartDate", K::kField, {270, 1800, 1200, 270}, kAny, "", "StartDate", kWhite},
+        {kSumUp, "EndDate", K::kField, {270, 2340, 1200, 270}, kAny, "", "EndDate", kWhite},
+        {kSumUp, "SortByFrame", K::kBox, corner(2070, 450), kAny, "", "", kLightGrey},
+        {kSumUp, "CompanyButton", K::kRadio, {2160, 540, 1605, 270}, kTimes9, "Company"},
+        {kSumUp, "TypeofJobButton", K::kRadio, corner(2160, 810), kTimes10, "Type of Job"},
+        {kSumUp, "PhoneButton", K::kRadio, corner(2160, 1080), kTimes9, "Phone #"},
+        {kSumUp, "ZipButton", K::kRadio, corner(2160, 1350), kTimes9, "Zip Code"},
+        {kSumUp, "FollowUpButton", K::kRadio, corner(2160, 1620), kTimes9, "Follow Up Date"},
+        {kSumUp, "ContactButton", K::kRadio, corner(2160, 1890), kTimes10, "Contact Date"},
+        {kSumUp, "SortHow", K::kHidden, {2160, 2160, 360, 240}, kAny, "", "SortHow"},
+        {kSumUp, "Which", K::kHidden, {2790, 2160, 360, 240}, kAny, "", "Which"},
+        {kSumUp, "VariablesFrame", K::kBox, corner(180, 3060), kAny, "", "", kLightGrey},
+        {kSumUp, "ContactedButton", K::kRadio, corner(255, 3150), kTimes10, "Contacted"},
+        {kSumUp, "FollowedUpButton", K::kRadio, corner(255, 3420), kTimes10, "Followed Up"},
+        {kSumUp, "NotContactedButton", K::kRadio, corner(1800, 3150), kTimes10, "Not Contacted"},
+        {kSumUp, "NotFollowedUpButton", K::kRadio, corner(1800, 3420), kTimes10, "Not Followed Up"},
+        // Report browser.
+        {kBrowser, "MVREPORT", K::kRecords, {180, 540, 7740, 3492}},
+        {kBrowser, "ModRec", K::kHidden, corner(180, 4140), kAny, "", "ModRec"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.name);
@@ -225,7 +215,8 @@ TEST(DialogLayouts, ObjectsAtTheirPlacesOnThePage) {
             EXPECT_EQ(o.frame, FrameStyle::kLine);
         }
         if (c.kind == ObjectKind::kRadio || c.kind == ObjectKind::kCheckBox) {
-            EXPECT_EQ(o.value, "False") << "every choice starts off; the handlers switch the first ones on";
+            EXPECT_EQ(o.value, "False")
+                << "every choice starts off; the handlers switch the first ones on";
         }
     }
 }
@@ -238,16 +229,16 @@ TEST(DialogLayouts, TextsAtTheirPlacesOnThePage) {
         Font font;
     };
     const Case cases[] = {
-        {kSeekBox, "Value:", {360, 180, 3150, 255}, kArial9BoldFirstUnderlined},
-        {kSeekBox, "Fields:", {360, 990, 3150, 255}, kArial9Bold},
-        {kPaperBox, "Print:", {720, 180, 2340, 270}, kTimes10},
-        {kPaperBox, "to", {1710, 1440, 165, 240}, kArial10},
-        {kPaperBox, "In List Format:", {720, 1980, 2340, 270}, kTimes10},
-        {kSumUpBox, "Record Type:", {180, 180, 1800, 270}, kTimes10},
-        {kSumUpBox, "Date Range:", {180, 1440, 1800, 270}, kTimes10},
-        {kSumUpBox, "to", {270, 2070, 0, 0}, kTimes10},
-        {kSumUpBox, "Sort By:", {2070, 195, 0, 0}, kTimes10},
-        {kSumUpBox, "Variables:", {180, 2790, 3690, 270}, kTimes10},
+        {kSeek, "Value:", {360, 180, 3150, 255}, kArial9BoldFirstUnderlined},
+        {kSeek, "Fields:", {360, 990, 3150, 255}, kArial9Bold},
+        {kPaper, "Print:", {720, 180, 2340, 270}, kTimes10},
+        {kPaper, "to", {1710, 1440, 165, 240}, kArial10},
+        {kPaper, "In List Format:", {720, 1980, 2340, 270}, kTimes10},
+        {kSumUp, "Record Type:", {180, 180, 1800, 270}, kTimes10},
+        {kSumUp, "Date Range:", {180, 1440, 1800, 270}, kTimes10},
+        {kSumUp, "to", corner(270, 2070), kTimes10},
+        {kSumUp, "Sort By:", corner(2070, 195), kTimes10},
+        {kSumUp, "Variables:", {180, 2790, 3690, 270}, kTimes10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " \"" + c.text + "\"");
@@ -258,8 +249,8 @@ TEST(DialogLayouts, TextsAtTheirPlacesOnThePage) {
         EXPECT_EQ(p.object->lines.size(), 1U);
     }
     // The print dialog's captions stand on light grey of their own.
-    EXPECT_EQ(placedText(kPaperBox, "Print:").object->colour, kLightGrey);
-    EXPECT_EQ(placedText(kPaperBox, "In List Format:").object->colour, kLightGrey);
+    EXPECT_EQ(placedText(kPaper, "Print:").object->colour, kLightGrey);
+    EXPECT_EQ(placedText(kPaper, "In List Format:").object->colour, kLightGrey);
 }
 
 TEST(DialogLayouts, TabOrderIsTheObjectOrder) {
@@ -268,15 +259,16 @@ TEST(DialogLayouts, TabOrderIsTheObjectOrder) {
         std::vector<std::string> order;
     };
     const Case cases[] = {
-        {kSeekBox, {"Value", "FieldName"}},
-        {kPaperBox, {"AllBtn", "CurRecBtn", "RangeBtn", "From", "To", "ListBtn"}},
-        {kSumUpBox,
-         {"AllButton", "AddrButton", "PhNumButton", "StartDate", "EndDate", "CompanyButton", "TypeofJobButton",
-          "PhoneButton", "ZipButton", "FollowUpButton", "ContactButton", "ContactedButton", "FollowedUpButton",
-          "NotContactedButton", "NotFollowedUpButton"}},
-        {kMvReport,
-         {"Input_Date", "Contact_Date", "Follow_Up_Date", "Company_Name", "Address_Line_1", "Address_Line_2", "City",
-          "State", "Zip", "Phone_Number", "Fax_Number", "Type_of_Job", "Contact_Name", "Response"}},
+        {kSeek, {"Value", "FieldName"}},
+        {kPaper, {"AllBtn", "CurRecBtn", "RangeBtn", "From", "To", "ListBtn"}},
+        {kSumUp,
+         {"AllButton", "AddrButton", "PhNumButton", "StartDate", "EndDate", "CompanyButton",
+          "TypeofJobButton", "PhoneButton", "ZipButton", "FollowUpButton", "ContactButton",
+          "ContactedButton", "FollowedUpButton", "NotContactedButton", "NotFollowedUpButton"}},
+        {kBrowser,
+         {"Input_Date", "Contact_Date", "Follow_Up_Date", "Company_Name", "Address_Line_1",
+          "Address_Line_2", "City", "State", "Zip", "Phone_Number", "Fax_Number", "Type_of_Job",
+          "Contact_Name", "Response"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -285,12 +277,12 @@ TEST(DialogLayouts, TabOrderIsTheObjectOrder) {
 }
 
 TEST(DialogLayouts, SearchDialogOffersTheFourteenUserFieldsOfTheContactRecord) {
-    const ObjectDescription* list = testing::findObject(form(kSeekBox).page, "FieldName");
+    const ObjectDescription* list = testing::findObject(form(kSeek).page, "FieldName");
     ASSERT_NE(list, nullptr);
     const std::vector<std::string> expected = {
-        "Company Name", "Phone Number", "Fax Number",   "Type of Job",    "Address Line 1", "Address Line 2",
-        "City",         "State",        "Zip",          "Contact Name",   "Input Date",     "Contact Date",
-        "Follow Up Date", "Response"};
+        "Company Name",   "Phone Number", "Fax Number",     "Type of Job", "Address Line 1",
+        "Address Line 2", "City",         "State",          "Zip",         "Contact Name",
+        "Input Date",     "Contact Date", "Follow Up Date", "Response"};
     EXPECT_EQ(list->items, expected);
     // The dialog locates on the field named by the chosen item, in the contact table or the report
     // table: every item must be a field of both.
@@ -302,7 +294,8 @@ TEST(DialogLayouts, SearchDialogOffersTheFourteenUserFieldsOfTheContactRecord) {
 
 void collectBindings(const ObjectDescription& parent, std::vector<std::string>& out) {
     for (const ObjectDescription& child : parent.children) {
-        if (child.binding == Binding::kTableField) out.push_back(child.field);
+        if (child.binding == Binding::kTableField)
+            out.push_back(child.field);
         collectBindings(child, out);
     }
 }
@@ -314,10 +307,10 @@ TEST(DialogLayouts, EveryFieldOfTheTableIsBoundOnce) {
         std::set<std::string> notShown;
     };
     const Case cases[] = {
-        {kSeekBox, tables::seekBoxTable(), {}},
-        {kPaperBox, tables::paperBoxTable(), {}},
-        {kSumUpBox, tables::sumUpBoxTable(), {}},
-        {kMvReport, tables::reportTable(), {"ThisRecNum"}},
+        {kSeek, tables::seekBoxTable(), {}},
+        {kPaper, tables::paperBoxTable(), {}},
+        {kSumUp, tables::sumUpBoxTable(), {}},
+        {kBrowser, tables::reportTable(), {"ThisRecNum"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -326,7 +319,8 @@ TEST(DialogLayouts, EveryFieldOfTheTableIsBoundOnce) {
         std::map<std::string, int> times;
         for (const std::string& field : bound) {
             // Bindings are written exactly as the table spells its fields.
-            EXPECT_TRUE(c.table.indexOf(field).has_value()) << "bound to \"" << field << "\", not a field";
+            EXPECT_TRUE(c.table.indexOf(field).has_value())
+                << "bound to \"" << field << "\", not a field";
             ++times[field];
         }
         for (const db::FieldDef& field : c.table.fields) {
@@ -343,8 +337,9 @@ bool inside(const Rect& child, const Rect& parent) {
 
 void expectChildrenInside(const ObjectDescription& parent, const std::string& path) {
     for (const ObjectDescription& child : parent.children) {
-        const std::string here = path + "/" + (child.name.empty() ? std::string(kindKeyword(child.kind)) : child.name) + " (line " +
-                                 std::to_string(child.line) + ")";
+        const std::string here =
+            path + "/" + (child.name.empty() ? std::string(kindKeyword(child.kind)) : child.name) +
+            " (line " + std::to_string(child.line) + ")";
         EXPECT_TRUE(inside(child.at, parent.at)) << here << " falls outside its container";
         expectChildrenInside(child, here);
     }
@@ -366,18 +361,18 @@ TEST(DialogLayouts, PictureButtonsWithTheirFaces) {
         const char* downName = "btnDown";
     };
     const Case cases[] = {
-        {kSeekBox, "btnOK", {360, 2070, 1005, 645}, "ok"},
-        {kSeekBox, "btnCancel", {1440, 2070, 990, 645}, "cancel"},
-        {kSeekBox, "btnHelp", {2520, 2070, 1005, 645}, "help"},
-        {kPaperBox, "btnOK", {360, 2700, 1005, 645}, "ok"},
-        {kPaperBox, "btnCancel", {1440, 2700, 990, 645}, "cancel"},
-        {kPaperBox, "btnHelp", {2520, 2700, 1005, 645}, "help"},
-        {kSumUpBox, "btnOK", {270, 3870, 1005, 645}, "ok"},
-        {kSumUpBox, "btnCancel", {1530, 3870, 990, 645}, "cancel"},
-        {kSumUpBox, "btnHelp", {2790, 3870, 1005, 645}, "help"},
-        {kMvReport, "btnAbout", {4500, 4050, 1005, 645}, "about"},
-        {kMvReport, "btnHelp", {5715, 4050, 1005, 645}, "help"},
-        {kMvReport, "btnReturn", {6930, 4050, 1005, 645}, "return", "btnDn"},
+        {kSeek, "btnOK", {360, 2070, 1005, 645}, "ok"},
+        {kSeek, "btnCancel", {1440, 2070, 990, 645}, "cancel"},
+        {kSeek, "btnHelp", {2520, 2070, 1005, 645}, "help"},
+        {kPaper, "btnOK", {360, 2700, 1005, 645}, "ok"},
+        {kPaper, "btnCancel", {1440, 2700, 990, 645}, "cancel"},
+        {kPaper, "btnHelp", {2520, 2700, 1005, 645}, "help"},
+        {kSumUp, "btnOK", {270, 3870, 1005, 645}, "ok"},
+        {kSumUp, "btnCancel", {1530, 3870, 990, 645}, "cancel"},
+        {kSumUp, "btnHelp", {2790, 3870, 1005, 645}, "help"},
+        {kBrowser, "btnAbout", {4500, 4050, 1005, 645}, "about"},
+        {kBrowser, "btnHelp", {5715, 4050, 1005, 645}, "help"},
+        {kBrowser, "btnReturn", {6930, 4050, 1005, 645}, "return", "btnDn"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -400,8 +395,9 @@ TEST(DialogLayouts, ReportBrowserToolBarCarriesTheMainFormsIcons) {
         {"PrintBtn", 3690, "icon_print"},
     };
     std::vector<const ObjectDescription*> buttons;
-    for (const ObjectDescription& child : form(kMvReport).page.children)
-        if (child.kind == ObjectKind::kButton) buttons.push_back(&child);
+    for (const ObjectDescription& child : form(kBrowser).page.children)
+        if (child.kind == ObjectKind::kButton)
+            buttons.push_back(&child);
     ASSERT_EQ(buttons.size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
@@ -417,7 +413,7 @@ TEST(DialogLayouts, ReportBrowserToolBarCarriesTheMainFormsIcons) {
 }
 
 TEST(DialogLayouts, ReportBrowserCountsRecordsInItsGreyCounterBox) {
-    const ObjectDescription* box = testing::findObject(form(kMvReport).page, "RecordCounter");
+    const ObjectDescription* box = testing::findObject(form(kBrowser).page, "RecordCounter");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->kind, ObjectKind::kBox);
     EXPECT_EQ(box->at, (Rect{5670, 180, 2250, 270}));
@@ -436,15 +432,47 @@ TEST(DialogLayouts, ReportBrowserCountsRecordsInItsGreyCounterBox) {
 }
 
 TEST(DialogLayouts, ReportBrowserRecordHoldsTheFourteenShownFields) {
-    const ObjectDescription* record = testing::findObject(form(kMvReport).page, "MVREPORT");
+    const ObjectDescription* record = testing::findObject(form(kBrowser).page, "MVREPORT");
     ASSERT_NE(record, nullptr);
     ASSERT_EQ(record->kind, ObjectKind::kRecords);
-    ASSERT_EQ(record->children.size(), 14U);
-    for (const ObjectDescription& field : record->children) {
-        SCOPED_TRACE(field.name);
-        EXPECT_EQ(field.kind, ObjectKind::kField);
-        EXPECT_FALSE(field.readOnly);
-        EXPECT_EQ(field.at.height, 330);
+    struct Case {
+        const char* name;
+        const char* label;
+        const char* field;
+        Rect onPage;
+    };
+    // Row by row, left to right: the object order.
+    const Case cases[] = {
+        {"Input_Date", "Input Date : ", "Input Date", corner(360, 720)},
+        {"Contact_Date", "Contact Date : ", "Contact Date", corner(2700, 720)},
+        {"Follow_Up_Date", "Follow Up Date : ", "Follow Up Date", corner(5220, 720)},
+        {"Company_Name", "Company Name : ", "Company Name", corner(360, 1080)},
+        {"Address_Line_1", "Address Line 1 : ", "Address Line 1", corner(360, 1440)},
+        {"Address_Line_2", "Address Line 2 : ", "Address Line 2", corner(360, 1800)},
+        {"City", "City : ", "City", corner(360, 2160)},
+        {"State", "State : ", "State", corner(4230, 2160)},
+        {"Zip", "Zip : ", "Zip", corner(5580, 2160)},
+        {"Phone_Number", "Phone Number : ", "Phone Number", corner(360, 2520)},
+        {"Fax_Number", "Fax Number : ", "Fax Number", corner(3870, 2520)},
+        {"Type_of_Job", "Type of Job : ", "Type of Job", corner(360, 2880)},
+        {"Contact_Name", "Contact Name : ", "Contact Name", corner(360, 3240)},
+        {"Response", "Response : ", "Response", corner(360, 3600)},
+    };
+    ASSERT_EQ(record->children.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const ObjectDescription& f = record->children[i];
+        EXPECT_EQ(f.name, c.name);
+        EXPECT_EQ(f.kind, ObjectKind::kField);
+        expectPlace({record->at.x + f.at.x, record->at.y + f.at.y, f.at.width, f.at.height},
+                    c.onPage);
+        EXPECT_EQ(f.label, c.label);
+        EXPECT_EQ(f.binding, Binding::kTableField);
+        EXPECT_EQ(f.field, c.field);
+        EXPECT_EQ(f.font, kArial10);
+        EXPECT_EQ(f.colour, kLightGrey);
+        EXPECT_FALSE(f.readOnly);
     }
 }
 
