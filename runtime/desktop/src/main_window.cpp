@@ -45,6 +45,9 @@ MainWindow::MainWindow() {
     statusBar()->setSizeGripEnabled(true);
 
     buildHostMenus();
+    // A bar of blank entries (the startup form's) keeps the height of a real one, so the form
+    // area does not move when the forms change menus.
+    menuBar()->setMinimumHeight(menuBar()->sizeHint().height());
     resize(640, 520);
 }
 

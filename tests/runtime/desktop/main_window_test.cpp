@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -71,10 +73,15 @@ TEST(MainWindow, AMenuChoiceMayReplaceTheMenuBarItCameFrom) {
     });
     QMenu* help = menuTitled(window.menuBar(), "&Help");
     ASSERT_NE(help, nullptr);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    int areaTop = window.formArea()->mapTo(&window, QPoint(0, 0)).y();
     help->actions()[0]->trigger();
     EXPECT_EQ(chosen, 1);
     ASSERT_EQ(window.menuBar()->actions().size(), 1);
     EXPECT_EQ(window.menuBar()->actions()[0]->text(), "");
+    QApplication::processEvents();
+    EXPECT_EQ(window.formArea()->mapTo(&window, QPoint(0, 0)).y(), areaTop);  // the forms stay put
     // The replaced menus go once the event loop comes round; none pile up.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(window.menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly).size(), 1);

@@ -73,6 +73,8 @@ TEST(LayoutParser, ErrorsNameTheLineAndWhatWasExpected) {
         {head + "record 300\n  text 0 0 100 100 \"A\n",
          "R.RDL, line 4: a quoted text is not closed."},
         {head + "record 300\nrecord 300\n", "R.RDL, line 4: the record band is given twice."},
+        {head + "record 300\n  rule 0 0 100 10 bold\n",
+         "R.RDL, line 4: expected rule X Y WIDTH THICKNESS (a rule takes no options)."},
         {head + "paper tabloid\nrecord 300\n",
          "R.RDL, line 3: expected the paper size letter, legal or a4, found \"tabloid\"."},
         {head + "font \"Arial\" 0\nrecord 300\n",
