@@ -12,6 +12,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <algorithm>
+
 namespace merrivan::desktop {
 
 MainWindow::MainWindow() {
@@ -139,7 +141,15 @@ void MainWindow::addFormWindow(QMdiSubWindow* sub, int x, int y, int width, int 
         content->setFixedSize(pixels(width), pixels(height));
     }
     sub->adjustSize();
+    sub->setFixedSize(sub->size());
     sub->move(pixels(x), pixels(y));
+    // Room for the whole window: the desktop grows (never shrinks) to show it.
+    QSize missing(sub->geometry().right() + 1 - area_->viewport()->width(),
+                  sub->geometry().bottom() + 1 - area_->viewport()->height());
+    if (!isMaximized() && !isFullScreen() && (missing.width() > 0 || missing.height() > 0)) {
+        resize(this->width() + std::max(0, missing.width() + 8),
+               this->height() + std::max(0, missing.height() + 8));
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

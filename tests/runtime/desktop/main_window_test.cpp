@@ -110,6 +110,17 @@ TEST(MainWindow, HostToolBarStatusLineAndFormWindowPlacement) {
     EXPECT_EQ(sub->pos(), QPoint(24, 24));
     EXPECT_EQ(content->size(), QSize(546, 318));
     EXPECT_EQ(sub->windowTitle(), "Merrivan");
+    EXPECT_EQ(sub->minimumSize(), sub->maximumSize());  // not resizable
+
+    // A form larger than the desktop's area makes the desktop grow to show it whole.
+    auto* big = new QMdiSubWindow;
+    big->setWidget(new QWidget);
+    window.addFormWindow(big, 1440, 1440, 15000, 12000, "Big");
+    big->show();
+    QRect inArea = big->geometry();
+    QWidget* viewport = window.formArea()->viewport();
+    EXPECT_LE(inArea.right(), viewport->width());
+    EXPECT_LE(inArea.bottom(), viewport->height());
 }
 
 TEST(ProductFiles, WorkingDirectoryFirstThenTheDistributionBesideTheProgram) {
