@@ -65,9 +65,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::error_code ec;
-    std::filesystem::path workDir = args.isEmpty()
-                                        ? std::filesystem::current_path(ec)
-                                        : std::filesystem::path(args[0].toStdString());
+    std::filesystem::path workDir = args.isEmpty() ? std::filesystem::current_path(ec)
+                                                   : std::filesystem::path(args[0].toStdString());
     if (!std::filesystem::is_directory(workDir, ec)) {
         return fail("The folder " + workDir.string() + " does not exist.");
     }
@@ -134,8 +133,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!run && run.code() != merrivan::ErrorCode::kState) {
-        // The first form could not be opened (the runtime has shown why on a screen).
-        return fail("Merrivan cannot start: " + run.message());
+        // The first form could not be opened; the runtime has already shown why in a box.
+        std::fprintf(stderr, "merrivan: Merrivan cannot start: %s\n", run.message().c_str());
+        return 1;
     }
     return 0;
 }

@@ -35,9 +35,9 @@ int renderDescriptions(const std::filesystem::path& out, int argc, char** argv, 
         merrivan::Result<merrivan::form::FormDescription> form =
             merrivan::form::parseFdl(text.str(), fdl.filename().string());
         if (!in || !form) {
-            std::fprintf(stderr, "merrivan-render: %s\n",
-                         form ? ("cannot read " + fdl.string()).c_str()
-                              : form.status().message().c_str());
+            std::fprintf(
+                stderr, "merrivan-render: %s\n",
+                form ? ("cannot read " + fdl.string()).c_str() : form.status().message().c_str());
             ++failures;
             continue;
         }
@@ -121,15 +121,16 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     bool live = argc > 1 && std::string(argv[1]) == "--live";
     if (argc < (live ? 5 : 3)) {
-        std::fputs("Usage: merrivan-render OUTDIR FORM.FDL...\n"
-                   "       merrivan-render --live OUTDIR DATADIR MODULE...\n",
-                   stderr);
+        std::fputs(
+            "Usage: merrivan-render OUTDIR FORM.FDL...\n"
+            "       merrivan-render --live OUTDIR DATADIR MODULE...\n",
+            stderr);
         return 2;
     }
     std::filesystem::path out = argv[live ? 2 : 1];
     std::error_code ec;
     std::filesystem::create_directories(out, ec);
-    int failures = live ? renderLive(out, argv[3], argc, argv, 4)
-                        : renderDescriptions(out, argc, argv, 2);
+    int failures =
+        live ? renderLive(out, argv[3], argc, argv, 4) : renderDescriptions(out, argc, argv, 2);
     return failures == 0 ? 0 : 1;
 }

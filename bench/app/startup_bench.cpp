@@ -33,7 +33,8 @@ int run(const std::string& program, const std::string& arg) {
     return WEXITSTATUS(status);
 }
 
-double seconds(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
+double seconds(std::chrono::steady_clock::time_point from,
+               std::chrono::steady_clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
 }
 

@@ -35,8 +35,9 @@ ProgramRun runMerrivan(const std::string& args, const std::string& program = MER
 TEST(MerrivanProgram, RefusesBadArgumentsWithAClearMessage) {
     ProgramRun missing = runMerrivan("/nonexistent/merrivan-data");
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_NE(missing.output.find("merrivan: The folder /nonexistent/merrivan-data does not exist."),
-              std::string::npos)
+    EXPECT_NE(
+        missing.output.find("merrivan: The folder /nonexistent/merrivan-data does not exist."),
+        std::string::npos)
         << missing.output;
 
     ProgramRun twoArgs = runMerrivan("a b");
@@ -49,15 +50,16 @@ TEST(MerrivanProgram, RefusesBadArgumentsWithAClearMessage) {
 }
 
 class TempDir {
-public:
+  public:
     TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "merrivan-app-XXXXXX").string();
+        std::string tmpl =
+            (std::filesystem::temp_directory_path() / "merrivan-app-XXXXXX").string();
         path_ = mkdtemp(tmpl.data());
     }
     ~TempDir() { std::filesystem::remove_all(path_); }
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -68,7 +70,8 @@ TEST(MerrivanProgram, WithoutItsProductFilesSaysWhereItLooked) {
     std::filesystem::create_directories(dir.path() / "data");
     std::filesystem::copy_file(MERRIVAN_PROGRAM, dir.path() / "bin" / "merrivan");
     std::filesystem::path data = std::filesystem::canonical(dir.path() / "data");
-    ProgramRun run = runMerrivan("'" + data.string() + "'", (dir.path() / "bin" / "merrivan").string());
+    ProgramRun run =
+        runMerrivan("'" + data.string() + "'", (dir.path() / "bin" / "merrivan").string());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.output.find("merrivan: Merrivan cannot start: the product files were not found. "
                               "The startup form MERRIVAN.FDL was not found (looked in " +
@@ -77,12 +80,26 @@ TEST(MerrivanProgram, WithoutItsProductFilesSaysWhereItLooked) {
         << run.output;
 }
 
+TEST(MerrivanProgram, ABrokenStartupFormInTheDataFolderIsReportedNotRun) {
+    // The working directory's product files come first, so its broken MERRIVAN.FDL is the one read.
+    TempDir dir;
+    std::FILE* f = std::fopen((dir.path() / "MERRIVAN.FDL").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("fdl 1\nform MERRIVAN\n  colur 1 2 3\n", f);
+    std::fclose(f);
+    ProgramRun run = runMerrivan("'" + dir.path().string() + "'");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("merrivan: Merrivan cannot start: MERRIVAN.FDL:3:"),
+              std::string::npos)
+        << run.output;
+}
+
 TEST(MerrivanProgram, OpensTheStartupFormOnAFreshDataFolder) {
     TempDir dir;
     std::filesystem::path shot = dir.path() / "startup.png";
-    ProgramRun run = runMerrivan("'" + dir.path().string() + "'", MERRIVAN_PROGRAM,
-                                 "MERRIVAN_QUIT_AFTER_FIRST_PAINT=1 MERRIVAN_SCREENSHOT='" +
-                                     shot.string() + "'");
+    ProgramRun run = runMerrivan(
+        "'" + dir.path().string() + "'", MERRIVAN_PROGRAM,
+        "MERRIVAN_QUIT_AFTER_FIRST_PAINT=1 MERRIVAN_SCREENSHOT='" + shot.string() + "'");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     ASSERT_TRUE(std::filesystem::exists(shot)) << run.output;
     EXPECT_GT(std::filesystem::file_size(shot), 1000u);

@@ -34,9 +34,10 @@ std::vector<std::string> menuTitles(desktop::MainWindow& window) {
 }
 
 class ProgramSession : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "merrivan-session-XXXXXX").string();
+        std::string tmpl =
+            (std::filesystem::temp_directory_path() / "merrivan-session-XXXXXX").string();
         data_ = mkdtemp(tmpl.data());
         std::filesystem::create_directories(data_ / "priv");
         Result<db::Session> s = db::Session::open({data_, data_ / "priv"});
@@ -49,7 +50,8 @@ protected:
         options.session = session_.get();
         options.boxesToStandardError = true;
         desktop_ = std::make_unique<desktop::QtDesktop>(options);
-        runtime_ = std::make_unique<form::Runtime>(*desktop_, *session_, modules_, MERRIVAN_DIST_DIR);
+        runtime_ =
+            std::make_unique<form::Runtime>(*desktop_, *session_, modules_, MERRIVAN_DIST_DIR);
     }
     void TearDown() override {
         runtime_.reset();

@@ -13,7 +13,7 @@
 #include "merrivan/db/session.h"
 #include "merrivan/form/event.h"
 #include "merrivan/form/runtime.h"
-#include "contact_tables.h"
+#include "merrivan/tables/tables.h"
 
 namespace merrivan::forms::main_form {
 
@@ -25,16 +25,13 @@ namespace {
 void open(Event& e) {
     form::Runtime& runtime = e.runtime();
     runtime.hideHostToolBar();
-    if (!runtime.session().exists("MERRIVAN.DB")) {
-        if (runtime.session().create("MERRIVAN.DB", contactTable()).isOk()) {
-            (void)e.form().insertRecord();
-        }
-    }
+    auto created = tables::createContactTableIfMissing(runtime.session());
+    if (created.isOk() && created.value()) (void)e.form().insertRecord();
     buildAndShowMenu(e.form());
 }
 
 void prepareSeekBox(db::Session& session) {
-    if (!session.exists("SEEKBOX")) (void)session.create("SEEKBOX.DB", seekBoxTable());
+    (void)tables::createIfMissing(session, tables::kSeekBoxName, tables::seekBoxTable());
     db::Cursor TC;
     if (!TC.open(session, "SEEKBOX")) return;
     (void)TC.edit();

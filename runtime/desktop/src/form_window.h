@@ -17,7 +17,7 @@ namespace merrivan::desktop {
 
 class FormWindow : public QMdiSubWindow {
     Q_OBJECT
-public:
+  public:
     // Builds the form's widgets. `onClose` runs when the user closes the window (the form
     // decides whether it closes); `onFirstPaint` after the page was first painted.
     FormWindow(form::Form& form, std::function<void()> onClose, std::function<void()> onFirstPaint);
@@ -31,11 +31,11 @@ public:
     void detach();
     bool isDetached() const { return form_ == nullptr; }
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     form::Form* form_;
     std::unique_ptr<FormView> view_;
     std::function<void()> onClose_;

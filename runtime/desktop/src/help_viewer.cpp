@@ -40,9 +40,9 @@ Status HelpViewer::show(const std::string& fileName, const std::string& id) {
     }
     const HelpTopic* topic = file->find(id);
     if (topic == nullptr) {
-        return Status::error(ErrorCode::kNotFound, "The help file " + file->fileName() +
-                                                       " has no topic for context number " + id +
-                                                       ".");
+        return Status::error(
+            ErrorCode::kNotFound,
+            "The help file " + file->fileName() + " has no topic for context number " + id + ".");
     }
     file_ = std::make_unique<HelpFile>(std::move(file.value()));
     history_.clear();
@@ -66,6 +66,7 @@ void HelpViewer::ensureWindow() {
     auto* buttons = new QHBoxLayout;
     auto* contents = new QPushButton(QStringLiteral("&Contents"), w);
     auto* back = new QPushButton(QStringLiteral("&Back"), w);
+    back_ = back;
     buttons->addWidget(contents);
     buttons->addWidget(back);
     buttons->addStretch();
@@ -97,8 +98,10 @@ void HelpViewer::ensureWindow() {
 void HelpViewer::display(const HelpTopic& topic) {
     current_ = topic.id;
     browser_->setHtml(QString::fromStdString(topic.body));
-    window_->setWindowTitle(QStringLiteral("Merrivan Help - ") + QString::fromStdString(topic.title));
+    window_->setWindowTitle(QStringLiteral("Merrivan Help - ") +
+                            QString::fromStdString(topic.title));
     note_->clear();
+    back_->setEnabled(!history_.empty());
 }
 
 void HelpViewer::followLink(const QUrl& url) {
@@ -106,8 +109,8 @@ void HelpViewer::followLink(const QUrl& url) {
         return;
     }
     std::string id = url.fragment().toStdString();
-    const HelpTopic* topic = url.scheme().isEmpty() && url.path().isEmpty() ? file_->find(id)
-                                                                              : nullptr;
+    const HelpTopic* topic =
+        url.scheme().isEmpty() && url.path().isEmpty() ? file_->find(id) : nullptr;
     if (topic == nullptr) {
         note_->setText(QStringLiteral("That topic is not in the help file."));
         return;

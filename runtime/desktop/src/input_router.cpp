@@ -9,8 +9,8 @@
 
 #include "merrivan/desktop/qt_desktop.h"
 #include "merrivan/form/form.h"
-#include "merrivan/form/object.h"
 #include "merrivan/form/keys.h"
+#include "merrivan/form/object.h"
 #include "src/form_window.h"
 #include "src/key_translation.h"
 
@@ -54,17 +54,18 @@ void InputRouter::watch(FormWindow& window) {
         }
         QPointer<FormWindow> guard(&window);
         QPointer<ObjectWidget> widget(ow);
-        connect(list, QOverload<int>::of(&QComboBox::activated), this, [this, guard, widget](int i) {
-            if (!alive(guard) || widget.isNull() || widget->object() == nullptr) {
-                return;
-            }
-            form::FormObject& object = *widget->object();
-            desktop_.input_->listItemChosen(guard->form(), object, i);
-            if (alive(guard) && !widget.isNull()) {
-                widget->showValue(object.value());  // a refused choice shows the old value
-            }
-            desktop_.checkLoops();
-        });
+        connect(list, QOverload<int>::of(&QComboBox::activated), this,
+                [this, guard, widget](int i) {
+                    if (!alive(guard) || widget.isNull() || widget->object() == nullptr) {
+                        return;
+                    }
+                    form::FormObject& object = *widget->object();
+                    desktop_.input_->listItemChosen(guard->form(), object, i);
+                    if (alive(guard) && !widget.isNull()) {
+                        widget->showValue(object.value());  // a refused choice shows the old value
+                    }
+                    desktop_.checkLoops();
+                });
     }
 }
 
@@ -100,7 +101,8 @@ bool InputRouter::mousePress(FormWindow& window, ObjectWidget& widget, QWidget* 
     if (list != nullptr) {
         // A drop-down list: the runtime sees a click, then the list's own pop-up opens and
         // its choice comes back as listItemChosen.
-        desktop_.input_->mouseDown(window.form(), *object, form::MouseState{true, true, shiftState});
+        desktop_.input_->mouseDown(window.form(), *object,
+                                   form::MouseState{true, true, shiftState});
         if (alive(guard)) {
             desktop_.input_->mouseUp(window.form(), *object,
                                      form::MouseState{false, true, shiftState});
@@ -168,7 +170,7 @@ void InputRouter::paste(const QPointer<FormWindow>& window) {
     // keyChar as if the user had typed it (and a field refuses what it would refuse then).
     QString text = QGuiApplication::clipboard()->text();
     text = text.left(text.indexOf(QLatin1Char('\n')) < 0 ? text.size()
-                                                        : text.indexOf(QLatin1Char('\n')));
+                                                         : text.indexOf(QLatin1Char('\n')));
     for (QChar c : text) {
         if (!alive(window) || window->form().focus() == nullptr) {
             return;
@@ -177,8 +179,9 @@ void InputRouter::paste(const QPointer<FormWindow>& window) {
             continue;
         }
         std::string typed = QString(c).toStdString();
-        form::KeyStroke stroke =
-            c.unicode() < 0x7f ? form::keyStrokeFor(static_cast<char>(c.unicode())) : form::KeyStroke{};
+        form::KeyStroke stroke = c.unicode() < 0x7f
+                                     ? form::keyStrokeFor(static_cast<char>(c.unicode()))
+                                     : form::KeyStroke{};
         desktop_.input_->keyPressed(window->form(), stroke.virtualKey,
                                     stroke.shift ? form::shift::kShift : 0, typed);
     }
@@ -269,6 +272,18 @@ bool InputRouter::eventFilter(QObject* watched, QEvent* event) {
                 return true;  // a lone modifier
             }
             desktop_.input_->keyPressed(window->form(), key.virtualKey, key.shiftState, key.text);
+            // Alt+Down and F4 open a drop-down list's pop-up, once the form has seen the key.
+            constexpr int kF4 = form::vk::kF1 + 3;
+            bool opensList =
+                (key.virtualKey == form::vk::kDown && key.shiftState == form::shift::kAlt) ||
+                (key.virtualKey == kF4 && key.shiftState == 0);
+            if (opensList && alive(guard) && objectWidget != nullptr) {
+                auto* list = qobject_cast<QComboBox*>(objectWidget->inputWidget());
+                if (list != nullptr && objectWidget->object() != nullptr &&
+                    objectWidget->object()->hasFocus() && !objectWidget->object()->isReadOnly()) {
+                    list->showPopup();
+                }
+            }
             if (key.shiftState == form::shift::kCtrl && alive(guard)) {
                 if (ke->key() == Qt::Key_V) {
                     paste(guard);

@@ -12,7 +12,8 @@
 //   hover      mouseEnter / mouseExit as the pointer crosses objects with no button held
 //   keys       every key press, with its virtual key, shift bits and typed text; the widget
 //              never sees it (the model edits, then the widget shows the model's text)
-//   lists      a choice in a drop-down list's pop-up (listItemChosen)
+//   lists      a choice in a drop-down list's pop-up (listItemChosen); the pop-up opens on a
+//              click, or on Alt+Down / F4 after the form has seen the key
 //   clipboard  after Ctrl+C has gone to the form, the focused field's value is copied;
 //              after Ctrl+V, the clipboard's first line is typed into the form
 //
@@ -33,7 +34,7 @@ class QtDesktop;
 
 class InputRouter : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit InputRouter(QtDesktop& desktop);
 
     // Starts watching every widget of the window's form.
@@ -41,10 +42,10 @@ public:
     // Forgets a press on a window that is going away.
     void forget(FormWindow& window);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     struct Press {
         QPointer<FormWindow> window;
         form::FormObject* object = nullptr;

@@ -11,7 +11,7 @@ namespace merrivan::desktop {
 struct TranslatedKey {
     int virtualKey = 0;  // 0: a key the forms have no code for (a lone Shift, a media key)
     int shiftState = 0;
-    std::string text;    // "" for keys that type nothing (and while Ctrl or Alt is held)
+    std::string text;  // "" for keys that type nothing (and while Ctrl or Alt is held)
 };
 
 TranslatedKey translateKey(const QKeyEvent& event);

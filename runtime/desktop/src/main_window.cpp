@@ -2,13 +2,17 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QStatusBar>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace merrivan::desktop {
 
@@ -43,11 +47,23 @@ MainWindow::MainWindow() {
     statusBar()->setSizeGripEnabled(true);
 
     buildHostMenus();
+    // A bar of blank entries (the startup form's) keeps the height of a real one, so the form
+    // area does not move when the forms change menus.
+    menuBar()->setMinimumHeight(menuBar()->sizeHint().height());
     resize(640, 520);
 }
 
-void MainWindow::buildHostMenus() {
+void MainWindow::clearMenus() {
+    // Later, not now: the menu bar is often replaced from inside one of its own items'
+    // triggered signal (a menu choice whose handler shows another menu bar).
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
+        menu->deleteLater();
+    }
     menuBar()->clear();
+}
+
+void MainWindow::buildHostMenus() {
+    clearMenus();
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     connect(file->addAction(QStringLiteral("E&xit")), &QAction::triggered, this, [this] {
         if (onExit_) {
@@ -63,7 +79,7 @@ void MainWindow::buildHostMenus() {
 }
 
 void MainWindow::showFormMenuBar(const form::MenuBar& menus, std::function<void(int, int)> chosen) {
-    menuBar()->clear();
+    clearMenus();
     auto callback = std::make_shared<std::function<void(int, int)>>(std::move(chosen));
     int popupIndex = 0;
     for (const form::MenuPopup& popup : menus.popups()) {
@@ -113,14 +129,27 @@ std::string MainWindow::statusText() const {
 void MainWindow::addFormWindow(QMdiSubWindow* sub, int x, int y, int width, int height,
                                const std::string& title) {
     sub->setWindowTitle(QString::fromStdString(title));
-    Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    // A title and a close button: a form's window is neither resized nor maximised (its page
+    // has a fixed size), and the system menu would offer just that.
+    Qt::WindowFlags flags =
+        Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     area_->addSubWindow(sub, flags);
+    QPixmap noIcon(16, 16);
+    noIcon.fill(Qt::transparent);
+    sub->setWindowIcon(QIcon(noIcon));
     if (QWidget* content = sub->widget()) {
         content->setFixedSize(pixels(width), pixels(height));
     }
     sub->adjustSize();
+    sub->setFixedSize(sub->size());
     sub->move(pixels(x), pixels(y));
+    // Room for the whole window: the desktop grows (never shrinks) to show it.
+    QSize missing(sub->geometry().right() + 1 - area_->viewport()->width(),
+                  sub->geometry().bottom() + 1 - area_->viewport()->height());
+    if (!isMaximized() && !isFullScreen() && (missing.width() > 0 || missing.height() > 0)) {
+        resize(this->width() + std::max(0, missing.width() + 8),
+               this->height() + std::max(0, missing.height() + 8));
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

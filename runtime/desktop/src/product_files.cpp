@@ -49,9 +49,9 @@ Result<std::filesystem::path> findProductFile(const std::string& name,
         }
         searched += (searched.empty() ? "" : ", ") + dir.string();
     }
-    return Status::error(ErrorCode::kNotFound, "The " + what + " " + name + " was not found (looked in " +
-                                                   (searched.empty() ? "no folder" : searched) +
-                                                   ").");
+    return Status::error(ErrorCode::kNotFound,
+                         "The " + what + " " + name + " was not found (looked in " +
+                             (searched.empty() ? "no folder" : searched) + ").");
 }
 
 }  // namespace merrivan::desktop

@@ -156,8 +156,7 @@ void QtDesktop::formClosed(form::Form& form) {
     QTimer::singleShot(0, this, &QtDesktop::checkLoops);
 }
 
-void QtDesktop::objectChanged(form::Form& form, const form::FormObject& object,
-                              form::Change what) {
+void QtDesktop::objectChanged(form::Form& form, const form::FormObject& object, form::Change what) {
     FormWindow* window = windowOf(form);
     if (window == nullptr) {
         return;

@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <fstream>
-#include <sstream>
 #include <optional>
+#include <sstream>
 #include <vector>
 
 namespace merrivan::report {
@@ -18,7 +18,7 @@ struct Token {
 };
 
 class LineParser {
-public:
+  public:
     LineParser(const std::string& fileName, int line) : fileName_(fileName), line_(line) {}
 
     Status fail(const std::string& what) const {
@@ -107,7 +107,7 @@ public:
         return v;
     }
 
-private:
+  private:
     const std::string& fileName_;
     int line_;
 };
@@ -301,7 +301,7 @@ Result<Layout> parseLayout(std::string_view text, const std::string& fileName) {
             if (word == "rule") {
                 item.kind = Item::Kind::kRule;
                 if (t.size() != 5) {
-                    return lp.fail("expected rule X Y WIDTH THICKNESS.");
+                    return lp.fail("expected rule X Y WIDTH THICKNESS (a rule takes no options).");
                 }
                 fixed = 5;
             } else {
@@ -325,9 +325,6 @@ Result<Layout> parseLayout(std::string_view text, const std::string& fileName) {
                 }
                 *dest[k] = v.value();
             }
-            if (item.kind == Item::Kind::kRule && fixed < t.size()) {
-                return lp.fail("a rule takes no options.");
-            }
             if (Status s = readOptions(lp, t, fixed, item); !s) {
                 return s;
             }
@@ -342,7 +339,6 @@ Result<Layout> parseLayout(std::string_view text, const std::string& fileName) {
         }
     }
 
-    LineParser lp(fileName, lineNo);
     if (layout.name.empty()) {
         return Status::error(ErrorCode::kSyntax, fileName + ": the layout names no report.");
     }

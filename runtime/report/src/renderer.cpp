@@ -31,13 +31,13 @@ std::string replaceAll(std::string s, const std::string& what, const std::string
 
 // Twips to device pixels and back, for one device.
 class Scale {
-public:
+  public:
     explicit Scale(const QPaintDevice& device)
         : x_(device.logicalDpiX() / 1440.0), y_(device.logicalDpiY() / 1440.0) {}
     QRectF rect(int x, int y, int w, int h) const { return QRectF(x * x_, y * y_, w * x_, h * y_); }
     double y(int twips) const { return twips * y_; }
 
-private:
+  private:
     double x_;
     double y_;
 };
@@ -128,10 +128,10 @@ Status checkFields(const Layout& layout, const std::vector<std::string>& fieldNa
     for (std::size_t i = 0; i < cols.size(); ++i) {
         const Item& item = layout.record.items[i];
         if (item.kind == Item::Kind::kField && cols[i] < 0) {
-            return Status::error(ErrorCode::kNotFound,
-                                 layout.fileName + ", line " + std::to_string(item.line) +
-                                     ": the table " + layout.table + " has no field \"" +
-                                     item.text + "\".");
+            return Status::error(ErrorCode::kNotFound, layout.fileName + ", line " +
+                                                           std::to_string(item.line) +
+                                                           ": the table " + layout.table +
+                                                           " has no field \"" + item.text + "\".");
         }
     }
     return Status::ok();
@@ -168,8 +168,8 @@ Status renderReport(const Layout& layout, RecordSource& records, QPagedPaintDevi
 
     QPainter painter;
     if (!painter.begin(&device)) {
-        return Status::error(ErrorCode::kIo, "The report " + layout.name +
-                                                 " could not be started on the printer.");
+        return Status::error(ErrorCode::kIo,
+                             "The report " + layout.name + " could not be started on the printer.");
     }
     painter.setPen(Qt::black);
     Scale scale(device);
@@ -203,8 +203,9 @@ Status renderReport(const Layout& layout, RecordSource& records, QPagedPaintDevi
         if (onPage == pages->recordsPerPage) {
             if (!device.newPage()) {
                 painter.end();
-                return Status::error(ErrorCode::kIo, "The printer refused a new page of the report " +
-                                                         layout.name + ".");
+                return Status::error(
+                    ErrorCode::kIo,
+                    "The printer refused a new page of the report " + layout.name + ".");
             }
             paintHeader();
             onPage = 0;
@@ -235,8 +236,8 @@ Status renderReport(const Layout& layout, RecordSource& records, QPagedPaintDevi
                   scale.y(layout.header.height));
     }
     if (!painter.end()) {
-        return Status::error(ErrorCode::kIo,
-                             "The report " + layout.name + " could not be finished on the printer.");
+        return Status::error(
+            ErrorCode::kIo, "The report " + layout.name + " could not be finished on the printer.");
     }
     return Status::ok();
 }

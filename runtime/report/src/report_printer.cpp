@@ -58,9 +58,8 @@ Result<PrintOutcome> printToPdf(const Layout& layout, RecordSource& records, con
     }
     if (!std::filesystem::exists(file, ec) || std::filesystem::file_size(file, ec) == 0) {
         std::filesystem::remove(file, ec);
-        return Status::error(ErrorCode::kIo,
-                             "The report " + job.reportName + " could not be written to " +
-                                 file.string() + ".");
+        return Status::error(ErrorCode::kIo, "The report " + job.reportName +
+                                                 " could not be written to " + file.string() + ".");
     }
     PrintOutcome out;
     out.pdfFile = file;
@@ -79,8 +78,9 @@ Result<PrintOutcome> printToPrinter(const Layout& layout, RecordSource& records,
         return status;
     }
     if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted) {
-        return Status::error(ErrorCode::kIo, "The printer " + name + " could not print the report " +
-                                                 job.reportName + ".");
+        return Status::error(
+            ErrorCode::kIo,
+            "The printer " + name + " could not print the report " + job.reportName + ".");
     }
     PrintOutcome out;
     out.printerName = name;
@@ -120,10 +120,9 @@ Result<std::filesystem::path> findLayout(const std::string& reportName,
         }
         searched += (searched.empty() ? "" : ", ") + dir.string();
     }
-    return Status::error(ErrorCode::kNotFound, "The report layout " + wanted +
-                                                   " was not found (looked in " +
-                                                   (searched.empty() ? "no folder" : searched) +
-                                                   ").");
+    return Status::error(ErrorCode::kNotFound,
+                         "The report layout " + wanted + " was not found (looked in " +
+                             (searched.empty() ? "no folder" : searched) + ").");
 }
 
 Result<PrintOutcome> printReport(const PrintJob& job, const RecordOpener& openRecords) {

@@ -8,7 +8,7 @@ namespace {
 // Reads front to back; the cursor stops at the last record, so the walk ends when the
 // record number no longer grows.
 class TableRecords : public RecordSource {
-public:
+  public:
     explicit TableRecords(db::Cursor cursor) : cursor_(std::move(cursor)) {
         for (const db::FieldDef& f : cursor_.definition().fields) {
             fields_.push_back(f.name);
@@ -41,7 +41,7 @@ public:
         return true;
     }
 
-private:
+  private:
     db::Cursor cursor_;
     std::vector<std::string> fields_;
     std::size_t count_ = 0;

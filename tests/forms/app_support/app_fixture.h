@@ -24,20 +24,13 @@
 #include "merrivan/forms/about_box.h"
 #include "merrivan/forms/main_form.h"
 #include "merrivan/forms/startup_form.h"
+#include "merrivan/tables/tables.h"
 
 namespace merrivan::forms::testing {
 
 namespace fs = std::filesystem;
 
-inline db::TableDef contactDef() {
-    return db::makeTableDef({{"Company Name", "A60"}, {"Phone Number", "A15"}, {"Type of Job", "A50"},
-                             {"Fax Number", "A15"}, {"Address Line 1", "A60"}, {"Address Line 2", "A60"},
-                             {"City", "A20"}, {"State", "A2"}, {"Zip", "A10"}, {"Contact Name", "A30"},
-                             {"Contact Date", "D"}, {"Follow Up Date", "D"}, {"ModRec", "A1"},
-                             {"Input Date", "D"}, {"ThisRecNum", "N"}, {"Response", "A30"}},
-                            4)
-        .value();
-}
+inline db::TableDef contactDef() { return tables::contactTable(); }
 
 class AppFixture : public ::testing::Test {
 protected:

@@ -58,9 +58,10 @@ inline std::vector<std::string> artLines(const std::string& name) {
     return lines;
 }
 
-// A picture button: faces btnDown and btnUp at their offsets, each the named artwork.
+// A picture button: faces btnDown and btnUp at their offsets, each the named artwork. A button
+// whose pressed face goes by another name (the report browser's Return: btnDn) passes it.
 inline void expectPictureButton(const ObjectDescription& form, const std::string& name, Rect at,
-                                const std::string& face) {
+                                const std::string& face, const std::string& downName = "btnDown") {
     SCOPED_TRACE(name);
     const ObjectDescription* button = findObject(form, name);
     ASSERT_NE(button, nullptr);
@@ -69,7 +70,7 @@ inline void expectPictureButton(const ObjectDescription& form, const std::string
     ASSERT_EQ(button->children.size(), 2U);
     const ObjectDescription& down = button->children[0];
     const ObjectDescription& up = button->children[1];
-    EXPECT_EQ(down.name, "btnDown");
+    EXPECT_EQ(down.name, downName);
     EXPECT_EQ(up.name, "btnUp");
     EXPECT_EQ(down.at, (Rect{9, 9, 948, 585}));
     EXPECT_EQ(up.at, (Rect{15, 15, 975, 615}));

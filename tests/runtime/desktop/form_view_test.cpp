@@ -96,7 +96,7 @@ TEST(FormView, BuildsEveryKindAtItsPixelPositionAndFollowsTheModel) {
     ObjectWidget* field = view.find("company_name");  // any case
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->geometry(), QRect(1, 1, 148, 22));  // inside the box, 15 twips a pixel
-    EXPECT_EQ(view.find("ModRec"), nullptr);              // hidden fields are not drawn
+    EXPECT_EQ(view.find("ModRec"), nullptr);             // hidden fields are not drawn
     auto* edit = qobject_cast<QLineEdit*>(field->inputWidget());
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->maxLength(), 10);

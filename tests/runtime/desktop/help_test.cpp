@@ -37,8 +37,9 @@ TEST(HelpFile, ReadsTopicsAndRefusesMalformedFiles) {
     } cases[] = {
         {"@topic 1 One\nx\n", "MERRIVAN.HLP has no contents topic."},
         {"hello\n@topic contents C\n", "MERRIVAN.HLP, line 1: text before the first @topic line."},
-        {"@topic contents C\n@topic\n", "MERRIVAN.HLP, line 2: a topic needs an id: \"contents\" or a "
-                                        "context number."},
+        {"@topic contents C\n@topic\n",
+         "MERRIVAN.HLP, line 2: a topic needs an id: \"contents\" or a "
+         "context number."},
         {"@topic contents C\n@topic search S\n",
          "MERRIVAN.HLP, line 2: the topic id \"search\" is neither \"contents\" nor a context "
          "number."},
@@ -76,8 +77,10 @@ TEST(HelpViewer, OpensAtContentsOrContextAndFollowsLinks) {
             back = b;
         }
     }
+    EXPECT_TRUE(back->isEnabled());
     QTest::mouseClick(back, Qt::LeftButton);
     EXPECT_EQ(viewer.currentTopic(), "3");
+    EXPECT_FALSE(back->isEnabled());  // back where the window opened
 
     // The working directory's copy comes first.
     work.write("Merrivan.hlp", "@topic contents Local Help\n<p>local</p>\n");

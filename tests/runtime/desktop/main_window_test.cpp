@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -58,6 +60,33 @@ TEST(MainWindow, FormMenusReplaceTheHostMenusAndHintsAreNotShortcuts) {
     EXPECT_EQ(menuTitled(window.menuBar(), "&Edit"), nullptr);
 }
 
+TEST(MainWindow, AMenuChoiceMayReplaceTheMenuBarItCameFrom) {
+    MainWindow window;
+    form::MenuBar first;
+    first.addPopup("&Help", form::Menu().addItem("&About Merrivan..."));
+    form::MenuBar blank;
+    blank.addPopup("", form::Menu().addItem(""));
+    int chosen = 0;
+    window.showFormMenuBar(first, [&](int, int) {
+        ++chosen;
+        window.showFormMenuBar(blank, [](int, int) {});
+    });
+    QMenu* help = menuTitled(window.menuBar(), "&Help");
+    ASSERT_NE(help, nullptr);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    int areaTop = window.formArea()->mapTo(&window, QPoint(0, 0)).y();
+    help->actions()[0]->trigger();
+    EXPECT_EQ(chosen, 1);
+    ASSERT_EQ(window.menuBar()->actions().size(), 1);
+    EXPECT_EQ(window.menuBar()->actions()[0]->text(), "");
+    QApplication::processEvents();
+    EXPECT_EQ(window.formArea()->mapTo(&window, QPoint(0, 0)).y(), areaTop);  // the forms stay put
+    // The replaced menus go once the event loop comes round; none pile up.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window.menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly).size(), 1);
+}
+
 TEST(MainWindow, HostToolBarStatusLineAndFormWindowPlacement) {
     MainWindow window;
     window.show();
@@ -81,6 +110,17 @@ TEST(MainWindow, HostToolBarStatusLineAndFormWindowPlacement) {
     EXPECT_EQ(sub->pos(), QPoint(24, 24));
     EXPECT_EQ(content->size(), QSize(546, 318));
     EXPECT_EQ(sub->windowTitle(), "Merrivan");
+    EXPECT_EQ(sub->minimumSize(), sub->maximumSize());  // not resizable
+
+    // A form larger than the desktop's area makes the desktop grow to show it whole.
+    auto* big = new QMdiSubWindow;
+    big->setWidget(new QWidget);
+    window.addFormWindow(big, 1440, 1440, 15000, 12000, "Big");
+    big->show();
+    QRect inArea = big->geometry();
+    QWidget* viewport = window.formArea()->viewport();
+    EXPECT_LE(inArea.right(), viewport->width());
+    EXPECT_LE(inArea.bottom(), viewport->height());
 }
 
 TEST(ProductFiles, WorkingDirectoryFirstThenTheDistributionBesideTheProgram) {

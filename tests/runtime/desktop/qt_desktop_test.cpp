@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -47,7 +47,8 @@ struct TestModules {
                 return;
             }
             form::MenuBar bar;
-            bar.addPopup("&File", form::Menu().addItem("&Report\tF11").addSeparator().addItem("&Exit"));
+            bar.addPopup("&File",
+                         form::Menu().addItem("&Report\tF11").addSeparator().addItem("&Exit"));
             e.runtime().showMenuBar(bar);
         });
         m.onForm(EventKind::kKeyPhysical, [this](form::Event& e) {
@@ -56,10 +57,10 @@ struct TestModules {
                 e.disableDefault();
             }
         });
-        m.onForm(EventKind::kKeyChar, [this](form::Event& e) { log.push_back("keyChar " + e.character()); });
-        m.onForm(EventKind::kMenuAction, [this](form::Event& e) {
-            log.push_back("menuAction " + e.menuChoice());
-        });
+        m.onForm(EventKind::kKeyChar,
+                 [this](form::Event& e) { log.push_back("keyChar " + e.character()); });
+        m.onForm(EventKind::kMenuAction,
+                 [this](form::Event& e) { log.push_back("menuAction " + e.menuChoice()); });
         m.on("btnOK", EventKind::kMouseDown, [](form::Event& e) {
             e.target()->find("btnUp")->setVisible(false);
             e.target()->vars().set("BTNISDOWN", true);
@@ -105,7 +106,7 @@ struct TestModules {
 };
 
 class QtDesktopTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Result<db::Session> s = db::Session::open({dir_.path(), dir_.path()});
         ASSERT_TRUE(s) << s.status().message();
@@ -196,9 +197,8 @@ TEST_F(QtDesktopTest, TypingGoesThroughKeyPhysicalThenKeyCharAndConsumedKeysNeve
     EXPECT_EQ(QApplication::focusWidget(), edit);
 
     QTest::keyClicks(edit, "aXb");
-    EXPECT_EQ(modules_.log, (std::vector<std::string>{"keyPhysical A", "keyChar a",
-                                                      "keyPhysical X", "keyPhysical B",
-                                                      "keyChar b"}));
+    EXPECT_EQ(modules_.log, (std::vector<std::string>{"keyPhysical A", "keyChar a", "keyPhysical X",
+                                                      "keyPhysical B", "keyChar b"}));
     EXPECT_EQ(form_->object("Company_Name")->value(), "ab");
     EXPECT_EQ(edit->text(), "ab");
     EXPECT_EQ(edit->cursorPosition(), 2);
@@ -220,6 +220,14 @@ TEST_F(QtDesktopTest, TypingGoesThroughKeyPhysicalThenKeyCharAndConsumedKeysNeve
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "yb");
+
+    // Tab and Shift+Tab move the model's focus; the Qt focus follows it.
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(form_->focus(), form_->object("FieldName"));
+    EXPECT_EQ(QApplication::focusWidget(), widget("FieldName").inputWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(form_->focus(), form_->object("Company_Name"));
+    EXPECT_EQ(QApplication::focusWidget(), edit);
 }
 
 TEST_F(QtDesktopTest, AModalDialogIsAnsweredInsideTheNestedLoop) {
@@ -251,6 +259,35 @@ TEST_F(QtDesktopTest, AModalDialogIsAnsweredInsideTheNestedLoop) {
     EXPECT_TRUE(view().page()->isEnabled());
 }
 
+TEST_F(QtDesktopTest, BoxesAreMessageBoxesWithTheirTitleTextAndIcon) {
+    struct Seen {
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+    } seen;
+    auto answerWith = [&](QMessageBox::StandardButton button) {
+        QTimer::singleShot(0, [&seen, button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            seen = {box->windowTitle(), box->text(), box->icon()};
+            box->button(button)->click();
+        });
+    };
+    answerWith(QMessageBox::Ok);
+    desktop_->errorBox("Print error", "No records to print");
+    EXPECT_EQ(seen.title, "Print error");
+    EXPECT_EQ(seen.text, "No records to print");
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+
+    answerWith(QMessageBox::Ok);
+    desktop_->messageBox("Merrivan", "Done.");
+    EXPECT_EQ(seen.icon, QMessageBox::Information);
+
+    answerWith(QMessageBox::No);
+    EXPECT_EQ(desktop_->questionBox("Confirm", "Are you sure you want to delete this record?"),
+              form::Answer::kNo);
+    EXPECT_EQ(seen.icon, QMessageBox::Question);
+}
+
 TEST_F(QtDesktopTest, WindowSitsAtItsTwipsPositionAndHoverShowsTheStatusText) {
     QWidget* page = view().page();
     EXPECT_EQ(page->size(), QSize(400, 200));  // 6000 x 3000 twips
@@ -272,11 +309,19 @@ TEST_F(QtDesktopTest, ADropDownListOpensOnAClickAndItsChoiceReachesTheModel) {
     ASSERT_NE(list, nullptr);
     QTest::mouseClick(list, Qt::LeftButton);
     EXPECT_EQ(form_->focus(), form_->object("FieldName"));  // the click moved the focus
-    ASSERT_TRUE(list->view()->isVisible());                  // and the pop-up opened
+    ASSERT_TRUE(list->view()->isVisible());                 // and the pop-up opened
     QTest::keyClick(list->view(), Qt::Key_Down);
     QTest::keyClick(list->view(), Qt::Key_Return);
     EXPECT_EQ(form_->object("FieldName")->value(), "Zip");
     EXPECT_EQ(list->currentText(), "Zip");
+
+    // From the keyboard: Alt+Down opens the pop-up of the focused list.
+    ASSERT_FALSE(list->view()->isVisible());
+    QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(list->view()->isVisible());
+    QTest::keyClick(list->view(), Qt::Key_Up);
+    QTest::keyClick(list->view(), Qt::Key_Return);
+    EXPECT_EQ(form_->object("FieldName")->value(), "Company Name");
 }
 
 TEST_F(QtDesktopTest, TheWindowsOwnCloseClosesTheForm) {
@@ -310,13 +355,22 @@ std::string pdfText(const std::filesystem::path& pdf) {
 }
 
 TEST_F(QtDesktopTest, PrintsTheAnswerTableWithAProductLayoutToAPdfNamedOnTheStatusLine) {
-    Result<db::TableDef> def = db::makeTableDef(
-        {{"Company Name", "A60"}, {"Phone Number", "A15"}, {"Fax Number", "A15"},
-         {"Type of Job", "A50"}, {"Address Line 1", "A60"}, {"Address Line 2", "A60"},
-         {"City", "A20"}, {"State", "A2"}, {"Zip", "A10"}, {"Contact Name", "A30"},
-         {"Contact Date", "D"}, {"Follow Up Date", "D"}, {"Response", "A30"},
-         {"Input Date", "D"}, {"ThisRecNum", "N"}},
-        0);
+    Result<db::TableDef> def = db::makeTableDef({{"Company Name", "A60"},
+                                                 {"Phone Number", "A15"},
+                                                 {"Fax Number", "A15"},
+                                                 {"Type of Job", "A50"},
+                                                 {"Address Line 1", "A60"},
+                                                 {"Address Line 2", "A60"},
+                                                 {"City", "A20"},
+                                                 {"State", "A2"},
+                                                 {"Zip", "A10"},
+                                                 {"Contact Name", "A30"},
+                                                 {"Contact Date", "D"},
+                                                 {"Follow Up Date", "D"},
+                                                 {"Response", "A30"},
+                                                 {"Input Date", "D"},
+                                                 {"ThisRecNum", "N"}},
+                                                0);
     ASSERT_TRUE(def) << def.status().message();
     ASSERT_TRUE(session_->create(":PRIV:ANSWER.DB", def.value()));
     {

@@ -7,7 +7,7 @@
 
 // A folder of its own for one test, removed afterwards.
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string tmpl =
             (std::filesystem::temp_directory_path() / "merrivan-desktop-XXXXXX").string();
@@ -24,6 +24,6 @@ public:
         return path_ / name;
     }
 
-private:
+  private:
     std::filesystem::path path_;
 };

@@ -70,8 +70,11 @@ TEST(LayoutParser, ErrorsNameTheLineAndWhatWasExpected) {
         {head + "record 300\n  text 0 0 100 100 \"A\" underline\n",
          "R.RDL, line 4: unknown option \"underline\"; expected font=, size=, bold, italic or "
          "align=."},
-        {head + "record 300\n  text 0 0 100 100 \"A\n", "R.RDL, line 4: a quoted text is not closed."},
+        {head + "record 300\n  text 0 0 100 100 \"A\n",
+         "R.RDL, line 4: a quoted text is not closed."},
         {head + "record 300\nrecord 300\n", "R.RDL, line 4: the record band is given twice."},
+        {head + "record 300\n  rule 0 0 100 10 bold\n",
+         "R.RDL, line 4: expected rule X Y WIDTH THICKNESS (a rule takes no options)."},
         {head + "paper tabloid\nrecord 300\n",
          "R.RDL, line 3: expected the paper size letter, legal or a4, found \"tabloid\"."},
         {head + "font \"Arial\" 0\nrecord 300\n",
@@ -118,12 +121,11 @@ TEST(Pagination, FillsPagesAndRefusesWhatCannotFit) {
 
 TEST(ProductLayouts, ParseFitTheirPaperAndPlaceOnlyAnswerFields) {
     const std::vector<std::string> answerFields = {
-        "Company Name", "Phone Number",   "Fax Number", "Type of Job",  "Address Line 1",
-        "Address Line 2", "City",         "State",      "Zip",          "Contact Name",
-        "Contact Date", "Follow Up Date", "Response",   "Input Date",   "ThisRecNum"};
+        "Company Name",   "Phone Number",   "Fax Number", "Type of Job", "Address Line 1",
+        "Address Line 2", "City",           "State",      "Zip",         "Contact Name",
+        "Contact Date",   "Follow Up Date", "Response",   "Input Date",  "ThisRecNum"};
     for (const char* name : {"MVMAIN", "MVMNLST", "MVADRLST", "MVPHNLST"}) {
-        Result<Layout> r =
-            loadLayout(std::string(MERRIVAN_REPORTS_DIR) + "/" + name + ".RDL");
+        Result<Layout> r = loadLayout(std::string(MERRIVAN_REPORTS_DIR) + "/" + name + ".RDL");
         ASSERT_TRUE(r) << r.status().message();
         EXPECT_EQ(r->name, name);
         EXPECT_EQ(r->table, ":PRIV:ANSWER.DB");

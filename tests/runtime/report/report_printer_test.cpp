@@ -32,9 +32,10 @@ std::string pdfText(const std::filesystem::path& pdf) {
 }
 
 class TempDir {
-public:
+  public:
     TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "merrivan-report-XXXXXX").string();
+        std::string tmpl =
+            (std::filesystem::temp_directory_path() / "merrivan-report-XXXXXX").string();
         path_ = mkdtemp(tmpl.data());
     }
     ~TempDir() { std::filesystem::remove_all(path_); }
@@ -43,19 +44,21 @@ public:
         std::ofstream(path_ / name) << text;
     }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 const std::vector<std::string> kFields = {"Company Name", "Phone Number", "City"};
 
-RecordOpener rows(std::vector<std::vector<std::string>> records, std::string* askedTable = nullptr) {
-    return [records, askedTable](const std::string& table) -> Result<std::unique_ptr<RecordSource>> {
-        if (askedTable != nullptr) {
-            *askedTable = table;
-        }
-        return std::unique_ptr<RecordSource>(new MemoryRecordSource(kFields, records));
-    };
+RecordOpener rows(std::vector<std::vector<std::string>> records,
+                  std::string* askedTable = nullptr) {
+    return
+        [records, askedTable](const std::string& table) -> Result<std::unique_ptr<RecordSource>> {
+            if (askedTable != nullptr) {
+                *askedTable = table;
+            }
+            return std::unique_ptr<RecordSource>(new MemoryRecordSource(kFields, records));
+        };
 }
 
 const char* kList = R"(report PHONES
@@ -129,7 +132,8 @@ TEST(ReportPrinter, NoRecordsPrintsTheHeaderAndTheEmptyText) {
 TEST(ReportPrinter, FailuresReachTheCallerAndLeaveNoFile) {
     app();
     TempDir dir;
-    dir.write("BROKEN.RDL", "report BROKEN\ntable \"T\"\nrecord 100\n  field 0 0 10 200 \"City\"\n");
+    dir.write("BROKEN.RDL",
+              "report BROKEN\ntable \"T\"\nrecord 100\n  field 0 0 10 200 \"City\"\n");
     dir.write("WRONGFIELD.RDL",
               "report WRONGFIELD\ntable \"T\"\nrecord 300\n  field 0 0 10 200 \"Cty\"\n");
     dir.write("TOOWIDE.RDL",

@@ -100,8 +100,8 @@ void drawUnderlinedText(QPainter& painter, const QRect& rect, Qt::Alignment alig
     underlined.setUnderline(true);
     QFontMetrics pm(plain);
     QFontMetrics um(underlined);
-    int width = pm.horizontalAdvance(before) + um.horizontalAdvance(letter) +
-                pm.horizontalAdvance(after);
+    int width =
+        pm.horizontalAdvance(before) + um.horizontalAdvance(letter) + pm.horizontalAdvance(after);
     int x = rect.left();
     if (align & Qt::AlignHCenter) {
         x = rect.left() + (rect.width() - width) / 2;

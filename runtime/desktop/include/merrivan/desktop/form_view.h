@@ -19,7 +19,7 @@ class FormObject;
 namespace merrivan::desktop {
 
 class FormView {
-public:
+  public:
     // Builds the page and its objects as children of a new page widget, as the form
     // description says (a picture of the form as designed). Hidden fields get no widget.
     explicit FormView(const form::FormDescription& form);
@@ -42,7 +42,7 @@ public:
     // The widget of a live object; nullptr for hidden fields.
     ObjectWidget* widgetOf(const form::FormObject& object) const;
 
-private:
+  private:
     ObjectWidget* make(const form::ObjectDescription& object, QWidget* parent);
     void build(const form::ObjectDescription& object, QWidget* parent);
     void build(form::FormObject& object, QWidget* parent);

@@ -19,7 +19,7 @@ struct HelpTopic {
 };
 
 class HelpFile {
-public:
+  public:
     // Parses the text of a help file. `fileName` names it in messages. Errors (kSyntax):
     // text before the first topic, a topic without an id or with a non-numeric one, an id
     // given twice, no "contents" topic.
@@ -34,7 +34,7 @@ public:
     const std::vector<HelpTopic>& topics() const { return topics_; }
     const std::string& fileName() const { return fileName_; }
 
-private:
+  private:
     std::string fileName_;
     std::vector<HelpTopic> topics_;
 };

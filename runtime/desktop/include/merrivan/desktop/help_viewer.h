@@ -22,7 +22,7 @@ namespace merrivan::desktop {
 
 class HelpViewer : public QObject {
     Q_OBJECT
-public:
+  public:
     // `dirs`: where the help file is looked for, in order (working directory first).
     explicit HelpViewer(std::vector<std::filesystem::path> dirs, QObject* parent = nullptr);
     ~HelpViewer() override;
@@ -39,7 +39,7 @@ public:
     // The id of the topic shown ("contents", "3"), "" when none.
     const std::string& currentTopic() const { return current_; }
 
-private:
+  private:
     Status show(const std::string& fileName, const std::string& id);
     void display(const HelpTopic& topic);
     void followLink(const QUrl& url);
@@ -52,6 +52,7 @@ private:
     QPointer<QWidget> window_;
     QTextBrowser* browser_ = nullptr;
     QLabel* note_ = nullptr;
+    QWidget* back_ = nullptr;
 };
 
 }  // namespace merrivan::desktop

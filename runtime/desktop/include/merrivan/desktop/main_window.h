@@ -27,7 +27,7 @@ inline int pixels(int twips) {
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     MainWindow();
 
     // Shows a form's menu bar in place of the current one. `chosen` receives the chosen
@@ -60,11 +60,12 @@ public:
     // Called for the host's "Help" button.
     void setHelpHandler(std::function<void()> onHelp) { onHelp_ = std::move(onHelp); }
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void buildHostMenus();
+    void clearMenus();
 
     QMdiArea* area_ = nullptr;
     QToolBar* hostToolBar_ = nullptr;

@@ -24,7 +24,7 @@ namespace merrivan::desktop {
 
 class ObjectWidget : public QWidget {
     Q_OBJECT
-public:
+  public:
     ObjectWidget(const form::ObjectDescription& object, QWidget* parent);
 
     const std::string& formObjectName() const { return name_; }
@@ -46,7 +46,7 @@ public:
     // The text cursor of a field, at character `caret`.
     virtual void showCaret(int caret) { (void)caret; }
 
-protected:
+  protected:
     void paintBackgroundAndFrame(QPainter& painter);
 
     std::string name_;
@@ -61,23 +61,23 @@ protected:
 // page, box, picture button (holding its two faces) and the multi-record object.
 class BoxWidget : public ObjectWidget {
     Q_OBJECT
-public:
+  public:
     BoxWidget(const form::ObjectDescription& object, QWidget* parent);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
 // Static text, one or more lines.
 class TextWidget : public ObjectWidget {
     Q_OBJECT
-public:
+  public:
     TextWidget(const form::ObjectDescription& object, QWidget* parent);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     void fitText();
 
     std::vector<std::string> lines_;
@@ -89,7 +89,7 @@ private:
 // (an edit line, or a drop-down list for list fields).
 class FieldWidget : public ObjectWidget {
     Q_OBJECT
-public:
+  public:
     FieldWidget(const form::ObjectDescription& object, QWidget* parent);
 
     QWidget* inputWidget() override;
@@ -101,11 +101,11 @@ public:
     QLineEdit* edit() const { return edit_; }
     QComboBox* list() const { return list_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void placeEditArea();
 
     std::string label_;
@@ -119,7 +119,7 @@ private:
 // Radio-style two-state button or check box, with its caption.
 class ChoiceWidget : public ObjectWidget {
     Q_OBJECT
-public:
+  public:
     ChoiceWidget(const form::ObjectDescription& object, QWidget* parent);
 
     QWidget* inputWidget() override;
@@ -127,37 +127,37 @@ public:
     std::string shownValue() const override;
     void showLabel(const std::string& label) override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QAbstractButton* button_ = nullptr;
 };
 
 // A plain push button with an icon and/or a caption.
 class ButtonWidget : public ObjectWidget {
     Q_OBJECT
-public:
+  public:
     ButtonWidget(const form::ObjectDescription& object, QWidget* parent);
 
     QWidget* inputWidget() override;
     void showLabel(const std::string& label) override;
     void showPressed(bool pressed) override;
 
-private:
+  private:
     QAbstractButton* button_ = nullptr;
 };
 
 // A picture, drawn at its natural size from the top-left corner of the object.
 class BitmapWidget : public ObjectWidget {
     Q_OBJECT
-public:
+  public:
     BitmapWidget(const form::ObjectDescription& object, QWidget* parent);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QPixmap pixmap_;
 };
 

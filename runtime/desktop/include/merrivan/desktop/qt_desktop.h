@@ -51,7 +51,7 @@ struct QtDesktopOptions {
 
 class QtDesktop : public QObject, public form::Desktop {
     Q_OBJECT
-public:
+  public:
     explicit QtDesktop(QtDesktopOptions options);
     ~QtDesktop() override;
 
@@ -86,7 +86,7 @@ public:
     void setHostToolBarVisible(bool visible) override;
     bool runUntil(const std::function<bool()>& done) override;
 
-private:
+  private:
     friend class InputRouter;
     // Ends the innermost loop once its condition holds; called after every input.
     void checkLoops();

@@ -9,7 +9,8 @@
 namespace merrivan::report {
 
 struct FontSpec {
-    std::string family = "Arial";  // the layout's family name; the renderer maps it to an installed font
+    std::string family =
+        "Arial";  // the layout's family name; the renderer maps it to an installed font
     double pointSize = 10;
     bool bold = false;
     bool italic = false;
@@ -54,8 +55,9 @@ struct Layout {
     FontSpec font;     // the default for items that name no font
     Band header;       // printed at the top of every page
     Band record;       // printed once per record, as many as fit below the header
-    std::string emptyText = "No records were selected.";  // printed below the header when there are none
-    int recordLine = 0;  // line of the "record" section, for messages
+    std::string emptyText =
+        "No records were selected.";  // printed below the header when there are none
+    int recordLine = 0;               // line of the "record" section, for messages
 };
 
 }  // namespace merrivan::report

@@ -11,7 +11,7 @@
 namespace merrivan::report {
 
 class RecordSource {
-public:
+  public:
     virtual ~RecordSource() = default;
 
     // The field names of every record, in field order.
@@ -26,7 +26,7 @@ public:
 
 // Records held in memory: for tests and for small ready-made lists.
 class MemoryRecordSource : public RecordSource {
-public:
+  public:
     MemoryRecordSource(std::vector<std::string> fields, std::vector<std::vector<std::string>> rows)
         : fields_(std::move(fields)), rows_(std::move(rows)) {}
 
@@ -40,7 +40,7 @@ public:
         return true;
     }
 
-private:
+  private:
     std::vector<std::string> fields_;
     std::vector<std::vector<std::string>> rows_;
     std::size_t at_ = 0;

@@ -22,11 +22,11 @@ enum class Destination {
 };
 
 struct PrintJob {
-    std::string reportName;                            // "MVMAIN"; the layout is NAME.RDL
-    std::vector<std::filesystem::path> layoutDirs;     // searched in order for NAME.RDL
-    std::filesystem::path pdfDirectory;                // where a PDF file is written
+    std::string reportName;                         // "MVMAIN"; the layout is NAME.RDL
+    std::vector<std::filesystem::path> layoutDirs;  // searched in order for NAME.RDL
+    std::filesystem::path pdfDirectory;             // where a PDF file is written
     Destination destination = Destination::kDefaultPrinter;
-    QDateTime now = QDateTime::currentDateTime();      // the header's date and the file's time stamp
+    QDateTime now = QDateTime::currentDateTime();  // the header's date and the file's time stamp
 };
 
 struct PrintOutcome {
