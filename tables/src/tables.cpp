@@ -4,30 +4,46 @@ namespace merrivan::tables {
 
 namespace {
 
-db::TableDef unkeyed(std::vector<db::FieldDef> fields) { return db::TableDef{std::move(fields), 0}; }
+db::TableDef unkeyed(std::vector<db::FieldDef> fields) {
+    return db::TableDef{std::move(fields), 0};
+}
 
 }  // namespace
 
 const std::vector<db::FieldDef>& contactFields() {
     using db::FieldType;
     static const std::vector<db::FieldDef> kFields = {
-        {"Company Name", FieldType::alpha(60)},   {"Phone Number", FieldType::alpha(15)},
-        {"Type of Job", FieldType::alpha(50)},    {"Fax Number", FieldType::alpha(15)},
-        {"Address Line 1", FieldType::alpha(60)}, {"Address Line 2", FieldType::alpha(60)},
-        {"City", FieldType::alpha(20)},           {"State", FieldType::alpha(2)},
-        {"Zip", FieldType::alpha(10)},            {"Contact Name", FieldType::alpha(30)},
-        {"Contact Date", FieldType::date()},      {"Follow Up Date", FieldType::date()},
-        {"ModRec", FieldType::alpha(1)},          {"Input Date", FieldType::date()},
-        {"ThisRecNum", FieldType::number()},      {"Response", FieldType::alpha(30)},
+        {"Company Name", FieldType::alpha(60)},
+        {"Phone Number", FieldType::alpha(15)},
+        {"Type of Job", FieldType::alpha(50)},
+        {"Fax Number", FieldType::alpha(15)},
+        {"Address Line 1", FieldType::alpha(60)},
+        {"Address Line 2", FieldType::alpha(60)},
+        {"City", FieldType::alpha(20)},
+        {"State", FieldType::alpha(2)},
+        {"Zip", FieldType::alpha(10)},
+        {"Contact Name", FieldType::alpha(30)},
+        {"Contact Date", FieldType::date()},
+        {"Follow Up Date", FieldType::date()},
+        {"ModRec", FieldType::alpha(1)},
+        {"Input Date", FieldType::date()},
+        {"ThisRecNum", FieldType::number()},
+        {"Response", FieldType::alpha(30)},
     };
     return kFields;
 }
 
-db::TableDef contactTable() { return db::TableDef{contactFields(), 4}; }
+db::TableDef contactTable() {
+    return db::TableDef{contactFields(), 4};
+}
 
-std::vector<std::string> contactTableIndexes() { return {"ThisRecNum"}; }
+std::vector<std::string> contactTableIndexes() {
+    return {"ThisRecNum"};
+}
 
-db::TableDef reportTable() { return unkeyed(contactFields()); }
+db::TableDef reportTable() {
+    return unkeyed(contactFields());
+}
 
 db::TableDef seekBoxTable() {
     return unkeyed({{"Value", db::FieldType::alpha(30)}, {"FieldName", db::FieldType::alpha(30)}});

@@ -45,10 +45,8 @@ protected:
             const char* inputDate;
         };
         const Contact contacts[] = {
-            {"Delta", "4 Elm", "02100", "", "3/5/93"},
-            {"Acme", "", "02300", "", "3/1/93"},
-            {"Crane", "", "02100", "", "3/31/93"},
-            {"Bolt", "", "02200", "3/9/93", "3/2/93"},
+            {"Delta", "4 Elm", "02100", "", "3/5/93"}, {"Acme", "", "02300", "", "3/1/93"},
+            {"Crane", "", "02100", "", "3/31/93"},     {"Bolt", "", "02200", "3/9/93", "3/2/93"},
             {"Echo", "", "02100", "", "4/1/93"},
         };
         for (const Contact& k : contacts) {
@@ -82,9 +80,12 @@ TEST_F(ReportFlowTest, PhoneFaxNotContactedByDateSortedByZipThenWrittenBack) {
     EXPECT_EQ(column("MERRIVAN", "ThisRecNum"), "1|2|3|4|5");
     EXPECT_EQ(column("MERRIVAN", "ModRec"), "N|N|N|N|N");
     // Which 19: address blank, phone and fax anything, contact date blank, input date in March.
-    const qbe::Variables vars = {{"ADDR", "BLANK"},   {"PH", "BLANK OR NOT BLANK"},
-                                 {"FAX", "BLANK OR NOT BLANK"}, {"CDATE", "BLANK"},
-                                 {"FDATE", ""},       {"DATE", ">=3/1/93,<=3/31/93"}};
+    const qbe::Variables vars = {{"ADDR", "BLANK"},
+                                 {"PH", "BLANK OR NOT BLANK"},
+                                 {"FAX", "BLANK OR NOT BLANK"},
+                                 {"CDATE", "BLANK"},
+                                 {"FDATE", ""},
+                                 {"DATE", ">=3/1/93,<=3/31/93"}};
     auto rows = qbe::run(session(), kReportQuery, vars, kReportTableName);
     ASSERT_TRUE(rows) << rows.status().message();
     EXPECT_EQ(rows.value(), 2);
@@ -111,7 +112,8 @@ TEST_F(ReportFlowTest, PhoneFaxNotContactedByDateSortedByZipThenWrittenBack) {
         ASSERT_TRUE(contact.edit());
         for (std::int64_t n = 1; n <= report.recordCount(); ++n) {
             if (report.text("ModRec").value() == "Y") {
-                auto found = contact.locateFirstValue("ThisRecNum", report.value("ThisRecNum").value());
+                auto found =
+                    contact.locateFirstValue("ThisRecNum", report.value("ThisRecNum").value());
                 ASSERT_TRUE(found && found.value());
                 ASSERT_TRUE(contact.copyRecordFrom(report));
             }
@@ -129,8 +131,8 @@ TEST_F(ReportFlowTest, PhoneFaxNotContactedByDateSortedByZipThenWrittenBack) {
 
 TEST_F(ReportFlowTest, AnEmptySelectionLeavesAnEmptyReportTable) {
     ASSERT_TRUE(createIfMissing(session(), kReportTableName, reportTable()).value());
-    const qbe::Variables vars = {{"ADDR", "NOT BLANK"}, {"PH", ""}, {"FAX", ""}, {"CDATE", "NOT BLANK"},
-                                 {"FDATE", ""},        {"DATE", ""}};
+    const qbe::Variables vars = {{"ADDR", "NOT BLANK"},  {"PH", ""},    {"FAX", ""},
+                                 {"CDATE", "NOT BLANK"}, {"FDATE", ""}, {"DATE", ""}};
     auto rows = qbe::run(session(), kReportQuery, vars, kReportTableName);
     ASSERT_TRUE(rows);
     EXPECT_EQ(rows.value(), 0);

@@ -33,7 +33,8 @@ TEST(TableDefsTest, FieldsInOrderWithTheirTypesAndKeys) {
     EXPECT_EQ(codes(seekBoxTable()), "Value A30, FieldName A30");
     EXPECT_EQ(codes(paperBoxTable()), "From N, To N, Type A1, List A1");
     EXPECT_EQ(codes(sumUpBoxTable()), "Which S, StartDate D, EndDate D, SortHow S");
-    for (const auto& def : {contactTable(), reportTable(), seekBoxTable(), paperBoxTable(), sumUpBoxTable()}) {
+    for (const auto& def :
+         {contactTable(), reportTable(), seekBoxTable(), paperBoxTable(), sumUpBoxTable()}) {
         EXPECT_TRUE(def.validate());
     }
 }
@@ -108,8 +109,10 @@ TEST_F(DbTest, EachTableIsCreatedOnceWhereTheFormsLookForIt) {
         const char* file;
     };
     const Case cases[] = {
-        {kContactTableName, contactTable(), "MERRIVAN.DB"}, {kReportTableName, reportTable(), "MVREPORT.DB"},
-        {kSeekBoxName, seekBoxTable(), "SEEKBOX.DB"},       {kPaperBoxName, paperBoxTable(), "PAPERBOX.DB"},
+        {kContactTableName, contactTable(), "MERRIVAN.DB"},
+        {kReportTableName, reportTable(), "MVREPORT.DB"},
+        {kSeekBoxName, seekBoxTable(), "SEEKBOX.DB"},
+        {kPaperBoxName, paperBoxTable(), "PAPERBOX.DB"},
         {kSumUpBoxName, sumUpBoxTable(), "SUMUPBOX.DB"},
     };
     for (const Case& c : cases) {

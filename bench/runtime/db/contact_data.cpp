@@ -2,8 +2,8 @@
 
 #include <sqlite3.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <random>
 #include <stdexcept>
 
@@ -14,9 +14,9 @@ namespace merrivan::bench {
 
 namespace {
 
-const char* const kWords[] = {"Acme", "Bolt", "Crane", "Delta", "Echo", "Forge", "Globe", "Harbor",
-                              "Iris", "Juniper", "Kestrel", "Lumen", "Meridian", "Nimbus", "Orbit",
-                              "Pioneer"};
+const char* const kWords[] = {"Acme",     "Bolt",   "Crane", "Delta",   "Echo",    "Forge",
+                              "Globe",    "Harbor", "Iris",  "Juniper", "Kestrel", "Lumen",
+                              "Meridian", "Nimbus", "Orbit", "Pioneer"};
 const char* const kCities[] = {"Boston", "Denver", "Austin", "Seattle", "Chicago", "Portland"};
 const char* const kJobs[] = {"Engineer", "Analyst", "Manager", "Designer", "Clerk", "Writer"};
 
@@ -47,11 +47,12 @@ void generate(const std::filesystem::path& dir, std::int64_t n) {
                        nullptr, nullptr),
           db, "begin");
     sqlite3_stmt* insert = nullptr;
-    check(sqlite3_prepare_v2(db,
-                             "INSERT INTO MERRIVAN VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
-                             "?11, ?12, NULL, ?13, NULL, ?14)",
-                             -1, &insert, nullptr),
-          db, "prepare");
+    check(
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO MERRIVAN VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
+                           "?11, ?12, NULL, ?13, NULL, ?14)",
+                           -1, &insert, nullptr),
+        db, "prepare");
     std::mt19937_64 rng(42);
     // Records go in in a shuffled order, as a user would type them.
     std::vector<std::int64_t> order(static_cast<std::size_t>(n));

@@ -28,7 +28,8 @@ using db::Session;
 using db::Value;
 
 const char* const kKeyList = "\"Company Name\", \"Phone Number\", \"Type of Job\", \"Fax Number\"";
-const char* const kKeyTuple = "(\"Company Name\", \"Phone Number\", \"Type of Job\", \"Fax Number\")";
+const char* const kKeyTuple =
+    "(\"Company Name\", \"Phone Number\", \"Type of Job\", \"Fax Number\")";
 const char* const kAllColumns =
     "\"Company Name\", \"Phone Number\", \"Type of Job\", \"Fax Number\", \"Address Line 1\", "
     "\"Address Line 2\", \"City\", \"State\", \"Zip\", \"Contact Name\", \"Contact Date\", "
@@ -86,15 +87,18 @@ struct RawCursor {
             bindText(s, i + 1, row[static_cast<std::size_t>(i)]);
         }
     }
-    bool first() { return stepOne(db.stmt(select(std::string("ORDER BY ") + kKeyList + " LIMIT 1"))); }
+    bool first() {
+        return stepOne(db.stmt(select(std::string("ORDER BY ") + kKeyList + " LIMIT 1")));
+    }
     bool last() {
-        return stepOne(db.stmt(select(
-            "ORDER BY \"Company Name\" DESC, \"Phone Number\" DESC, \"Type of Job\" DESC, "
-            "\"Fax Number\" DESC LIMIT 1")));
+        return stepOne(db.stmt(
+            select("ORDER BY \"Company Name\" DESC, \"Phone Number\" DESC, \"Type of Job\" DESC, "
+                   "\"Fax Number\" DESC LIMIT 1")));
     }
     bool next(int offset = 0) {
-        sqlite3_stmt* s = db.stmt(select(std::string("WHERE ") + kKeyTuple + " > (?1, ?2, ?3, ?4) ORDER BY " +
-                                         kKeyList + " LIMIT 1 OFFSET ?5"));
+        sqlite3_stmt* s =
+            db.stmt(select(std::string("WHERE ") + kKeyTuple + " > (?1, ?2, ?3, ?4) ORDER BY " +
+                           kKeyList + " LIMIT 1 OFFSET ?5"));
         bindKey(s);
         sqlite3_bind_int64(s, 5, offset);
         return stepOne(s);
@@ -108,7 +112,8 @@ struct RawCursor {
         return stepOne(s);
     }
     bool at(std::int64_t n) {  // record n, from the nearer end
-        sqlite3_stmt* s = db.stmt(select(std::string("ORDER BY ") + kKeyList + " LIMIT 1 OFFSET ?1"));
+        sqlite3_stmt* s =
+            db.stmt(select(std::string("ORDER BY ") + kKeyList + " LIMIT 1 OFFSET ?1"));
         sqlite3_bind_int64(s, 1, n - 1);
         return stepOne(s);
     }
@@ -233,11 +238,12 @@ void floorPositionAfterJump(benchmark::State& state) {
     RawCursor c{db, {}};
     const std::string name = companyAt(state.range(0) / 2);
     for (auto _ : state) {
-        sqlite3_stmt* find = db.stmt(select(std::string("WHERE \"Company Name\" = ?1 ORDER BY ") + kKeyList + " LIMIT 1"));
+        sqlite3_stmt* find = db.stmt(
+            select(std::string("WHERE \"Company Name\" = ?1 ORDER BY ") + kKeyList + " LIMIT 1"));
         bindText(find, 1, name);
         c.stepOne(find);
-        sqlite3_stmt* count =
-            db.stmt(std::string("SELECT count(*) FROM MERRIVAN WHERE ") + kKeyTuple + " < (?1, ?2, ?3, ?4)");
+        sqlite3_stmt* count = db.stmt(std::string("SELECT count(*) FROM MERRIVAN WHERE ") +
+                                      kKeyTuple + " < (?1, ?2, ?3, ?4)");
         c.bindKey(count);
         sqlite3_step(count);
         benchmark::DoNotOptimize(sqlite3_column_int64(count, 0) + 1);
@@ -295,9 +301,9 @@ void floorWalk(RawDb& db, bool skipUnchanged) {
     db.exec("BEGIN IMMEDIATE");
     sqlite3_stmt* scan = db.stmt(std::string("SELECT ") + kKeyList +
                                  ", \"ThisRecNum\", \"ModRec\" FROM MERRIVAN ORDER BY " + kKeyList);
-    sqlite3_stmt* update = db.stmt(
-        std::string("UPDATE MERRIVAN SET \"ThisRecNum\" = ?1, \"ModRec\" = 'N' WHERE ") + kKeyTuple +
-        " = (?2, ?3, ?4, ?5)");
+    sqlite3_stmt* update =
+        db.stmt(std::string("UPDATE MERRIVAN SET \"ThisRecNum\" = ?1, \"ModRec\" = 'N' WHERE ") +
+                kKeyTuple + " = (?2, ?3, ?4, ?5)");
     std::int64_t n = 0;
     while (sqlite3_step(scan) == SQLITE_ROW) {
         ++n;
@@ -308,7 +314,8 @@ void floorWalk(RawDb& db, bool skipUnchanged) {
         sqlite3_reset(update);
         sqlite3_bind_double(update, 1, static_cast<double>(n));
         for (int i = 0; i < 4; ++i) {
-            sqlite3_bind_text(update, i + 2, reinterpret_cast<const char*>(sqlite3_column_text(scan, i)),
+            sqlite3_bind_text(update, i + 2,
+                              reinterpret_cast<const char*>(sqlite3_column_text(scan, i)),
                               sqlite3_column_bytes(scan, i), SQLITE_TRANSIENT);
         }
         if (sqlite3_step(update) != SQLITE_DONE) {
@@ -418,10 +425,12 @@ void floorQueryAndSort(benchmark::State& state, bool fused) {
     {
         // The answer file as the engine makes it.
         Session s = openSession(dir);
-        need(qbe::run(s, kReportQuery,
-                      {{"PH", ""}, {"FAX", ""}, {"ADDR", ""}, {"CDATE", ""}, {"FDATE", ""}, {"DATE", ""}},
-                      "MVREPORT.DB")
-                 .status());
+        need(
+            qbe::run(
+                s, kReportQuery,
+                {{"PH", ""}, {"FAX", ""}, {"ADDR", ""}, {"CDATE", ""}, {"FDATE", ""}, {"DATE", ""}},
+                "MVREPORT.DB")
+                .status());
     }
     db.exec("ATTACH DATABASE '" + (dir / "MVREPORT.DB").string() + "' AS r");
     db.exec("PRAGMA r.journal_mode=DELETE; PRAGMA r.synchronous=FULL");
@@ -433,24 +442,28 @@ void floorQueryAndSort(benchmark::State& state, bool fused) {
         sqlite3_reset(s);
         ddl.replace(ddl.find("\"MVREPORT\""), 10, "r.\"MVREPORT\"");
     }
-    const std::string where = " WHERE NULLIF(\"Input Date\", '') >= '1993-01-01' AND "
-                              "NULLIF(\"Input Date\", '') <= '1993-12-31'";
+    const std::string where =
+        " WHERE NULLIF(\"Input Date\", '') >= '1993-01-01' AND "
+        "NULLIF(\"Input Date\", '') <= '1993-12-31'";
     for (auto _ : state) {
         db.exec("BEGIN IMMEDIATE");
         db.exec("DROP TABLE r.\"MVREPORT\"");
         db.exec(ddl);
         if (fused) {
             db.exec("INSERT INTO r.\"MVREPORT\" SELECT DISTINCT " + nullIfBlank(kAllColumns) +
-                    " FROM MERRIVAN" + where + " ORDER BY 9, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16");
+                    " FROM MERRIVAN" + where +
+                    " ORDER BY 9, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16");
         } else {
             db.exec("INSERT INTO r.\"MVREPORT\" SELECT DISTINCT " + nullIfBlank(kAllColumns) +
-                    " FROM MERRIVAN" + where + " ORDER BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16");
+                    " FROM MERRIVAN" + where +
+                    " ORDER BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16");
             sqlite3_stmt* top = db.stmt("SELECT max(rowid) FROM r.\"MVREPORT\"");
             sqlite3_step(top);
             const std::int64_t last = sqlite3_column_int64(top, 0);
             sqlite3_reset(top);
             db.exec(std::string("INSERT INTO r.\"MVREPORT\" SELECT ") + kAllColumns +
-                    " FROM r.\"MVREPORT\" ORDER BY NULLIF(\"Zip\", ''), NULLIF(\"Company Name\", ''), rowid");
+                    " FROM r.\"MVREPORT\" ORDER BY NULLIF(\"Zip\", ''), NULLIF(\"Company Name\", "
+                    "''), rowid");
             db.exec("DELETE FROM r.\"MVREPORT\" WHERE rowid <= " + std::to_string(last));
         }
         db.exec("COMMIT");
@@ -464,14 +477,15 @@ std::filesystem::path writeBackSetup(std::int64_t n) {
     const auto dir = freshCopy(n, "writeback");
     Session s = openSession(dir);
     engineWalk(s);
-    need(qbe::run(s,
-                  "QUERY\nMERRIVAN.DB | " + std::string(kAllColumns).substr(0, 0) +
-                      "Company Name | Phone Number | Type of Job | Fax Number | Address Line 1 | "
-                      "Address Line 2 | City | State | Zip | Contact Name | Contact Date | Follow Up "
-                      "Date | ModRec | Input Date | ThisRecNum | Response |\n | Check | Check | Check "
-                      "| Check | Check | Check | Check | Check | Check | Check | Check | Check | "
-                      "Check | Check | Check | Check |\nENDQUERY",
-                  {}, "MVREPORT.DB")
+    need(qbe::run(
+             s,
+             "QUERY\nMERRIVAN.DB | " + std::string(kAllColumns).substr(0, 0) +
+                 "Company Name | Phone Number | Type of Job | Fax Number | Address Line 1 | "
+                 "Address Line 2 | City | State | Zip | Contact Name | Contact Date | Follow Up "
+                 "Date | ModRec | Input Date | ThisRecNum | Response |\n | Check | Check | Check "
+                 "| Check | Check | Check | Check | Check | Check | Check | Check | Check | "
+                 "Check | Check | Check | Check |\nENDQUERY",
+             {}, "MVREPORT.DB")
              .status());
     RawDb db(dir / "MVREPORT.DB");
     db.exec("DELETE FROM MVREPORT WHERE CAST(\"ThisRecNum\" AS INTEGER) % 100 != 0");
@@ -500,7 +514,8 @@ void oursWriteBack(benchmark::State& state) {
         need(contact.edit());
         for (std::int64_t i = 1; i <= report.recordCount(); ++i) {
             if (report.text("ModRec").value() == "Y") {
-                auto found = contact.locateFirstValue("ThisRecNum", report.value("ThisRecNum").value());
+                auto found =
+                    contact.locateFirstValue("ThisRecNum", report.value("ThisRecNum").value());
                 if (found.value()) {
                     need(contact.copyRecordFrom(report));
                 }
@@ -535,7 +550,8 @@ void floorWriteBack(benchmark::State& state) {
             }
             sets += (sets.empty() ? "" : ", ") + c + " = ?" + std::to_string(k++);
         }
-        sqlite3_stmt* update = db.stmt("UPDATE MERRIVAN SET " + sets + " WHERE \"ThisRecNum\" = ?17");
+        sqlite3_stmt* update =
+            db.stmt("UPDATE MERRIVAN SET " + sets + " WHERE \"ThisRecNum\" = ?17");
         while (sqlite3_step(scan) == SQLITE_ROW) {
             sqlite3_reset(update);
             for (int i = 0; i < 16; ++i) {
@@ -563,8 +579,10 @@ void registerAll(const std::vector<std::int64_t>& sizes) {
         {"step_next", oursStepNext, floorStepNext, false},
         {"step_prior", oursStepPrior, floorStepPrior, false},
         {"step_plus10", oursStepPlus10, floorStepPlus10, false},
-        {"move_to_middle", [](auto& s) { oursMoveTo(s, false); }, [](auto& s) { floorMoveTo(s, false); }, false},
-        {"move_to_end", [](auto& s) { oursMoveTo(s, true); }, [](auto& s) { floorMoveTo(s, true); }, false},
+        {"move_to_middle", [](auto& s) { oursMoveTo(s, false); },
+         [](auto& s) { floorMoveTo(s, false); }, false},
+        {"move_to_end", [](auto& s) { oursMoveTo(s, true); }, [](auto& s) { floorMoveTo(s, true); },
+         false},
         {"position_after_jump", oursPositionAfterJump, floorPositionAfterJump, false},
         {"locate_no_match", oursLocateNoMatch, floorLocateNoMatch, false},
         {"walk_first", oursWalkFirst, floorWalkFirst, true},
@@ -575,7 +593,11 @@ void registerAll(const std::vector<std::int64_t>& sizes) {
     };
     for (const Entry& e : entries) {
         for (std::int64_t n : sizes) {
-            const int iterations = !e.batch ? 0 : n >= 1000000 ? 1 : n >= 100000 ? 2 : n >= 10000 ? 5 : 20;
+            const int iterations = !e.batch       ? 0
+                                   : n >= 1000000 ? 1
+                                   : n >= 100000  ? 2
+                                   : n >= 10000   ? 5
+                                                  : 20;
             for (int side = 0; side < 2; ++side) {
                 const auto& fn = side == 0 ? e.ours : e.floor;
                 if (!fn) {

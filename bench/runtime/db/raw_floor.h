@@ -4,8 +4,8 @@
 #include <sqlite3.h>
 
 #include <array>
-#include <map>
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 #include <string>
 

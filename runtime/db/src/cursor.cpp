@@ -9,7 +9,9 @@ using detail::CursorImpl;
 
 namespace {
 
-Status notOpen() { return Status::error(ErrorCode::kState, "The table cursor is not open."); }
+Status notOpen() {
+    return Status::error(ErrorCode::kState, "The table cursor is not open.");
+}
 
 const std::string kNoName;
 const TableDef kNoTable;
@@ -64,13 +66,21 @@ Status Cursor::close() {
     return Status::ok();
 }
 
-void Cursor::abandon() { impl_.reset(); }
+void Cursor::abandon() {
+    impl_.reset();
+}
 
-bool Cursor::isOpen() const { return impl_ != nullptr; }
+bool Cursor::isOpen() const {
+    return impl_ != nullptr;
+}
 
-const std::string& Cursor::tableName() const { return impl_ ? impl_->table().fileName : kNoName; }
+const std::string& Cursor::tableName() const {
+    return impl_ ? impl_->table().fileName : kNoName;
+}
 
-const TableDef& Cursor::definition() const { return impl_ ? impl_->table().def : kNoTable; }
+const TableDef& Cursor::definition() const {
+    return impl_ ? impl_->table().def : kNoTable;
+}
 
 Status Cursor::edit() {
     if (!impl_) {
@@ -92,10 +102,16 @@ Status Cursor::endEdit() {
     return Status::ok();
 }
 
-bool Cursor::isEditing() const { return impl_ && impl_->editing; }
-bool Cursor::isLocked() const { return impl_ && impl_->isLocked(); }
+bool Cursor::isEditing() const {
+    return impl_ && impl_->editing;
+}
+bool Cursor::isLocked() const {
+    return impl_ && impl_->isLocked();
+}
 
-Status Cursor::post() { return impl_ ? impl_->post() : notOpen(); }
+Status Cursor::post() {
+    return impl_ ? impl_->post() : notOpen();
+}
 
 void Cursor::cancelEdits() {
     if (impl_) {
@@ -159,20 +175,46 @@ Status Cursor::setText(std::string_view field, std::string_view text) {
     return setValue(field, parsed.value());
 }
 
-Status Cursor::insertRecord() { return impl_ ? impl_->insertRecord(false) : notOpen(); }
-Status Cursor::insertAfterRecord() { return impl_ ? impl_->insertRecord(true) : notOpen(); }
-Status Cursor::deleteRecord() { return impl_ ? impl_->deleteRecord() : notOpen(); }
-Status Cursor::first() { return impl_ ? impl_->first() : notOpen(); }
-Status Cursor::last() { return impl_ ? impl_->last() : notOpen(); }
-Status Cursor::next() { return impl_ ? impl_->next() : notOpen(); }
-Status Cursor::prior() { return impl_ ? impl_->prior() : notOpen(); }
-Status Cursor::moveTo(std::int64_t n) { return impl_ ? impl_->moveTo(n) : notOpen(); }
+Status Cursor::insertRecord() {
+    return impl_ ? impl_->insertRecord(false) : notOpen();
+}
+Status Cursor::insertAfterRecord() {
+    return impl_ ? impl_->insertRecord(true) : notOpen();
+}
+Status Cursor::deleteRecord() {
+    return impl_ ? impl_->deleteRecord() : notOpen();
+}
+Status Cursor::first() {
+    return impl_ ? impl_->first() : notOpen();
+}
+Status Cursor::last() {
+    return impl_ ? impl_->last() : notOpen();
+}
+Status Cursor::next() {
+    return impl_ ? impl_->next() : notOpen();
+}
+Status Cursor::prior() {
+    return impl_ ? impl_->prior() : notOpen();
+}
+Status Cursor::moveTo(std::int64_t n) {
+    return impl_ ? impl_->moveTo(n) : notOpen();
+}
 
-std::int64_t Cursor::recNo() { return impl_ ? impl_->recNo() : 0; }
-std::int64_t Cursor::recordCount() { return impl_ ? impl_->recordCount() : 0; }
-bool Cursor::atFirst() { return !impl_ || impl_->atEnd(true); }
-bool Cursor::atLast() { return !impl_ || impl_->atEnd(false); }
-bool Cursor::isEmpty() { return recordCount() == 0; }
+std::int64_t Cursor::recNo() {
+    return impl_ ? impl_->recNo() : 0;
+}
+std::int64_t Cursor::recordCount() {
+    return impl_ ? impl_->recordCount() : 0;
+}
+bool Cursor::atFirst() {
+    return !impl_ || impl_->atEnd(true);
+}
+bool Cursor::atLast() {
+    return !impl_ || impl_->atEnd(false);
+}
+bool Cursor::isEmpty() {
+    return recordCount() == 0;
+}
 
 Result<bool> Cursor::locateFirst(std::string_view field, std::string_view text) {
     return locateFirstValue(field, Value(std::string(text)));

@@ -3,10 +3,11 @@
 //
 // Position tracking. `pos_` is the current record's number. Every move that goes through the
 // cursor's own windows (`ahead_`: the records after the current one, nearest first; `behind_`: the
-// records before it, nearest first) is a pure ±1 on `pos_`; a window that runs out is refilled by one
-// query, twice as long as the previous refill (1, 2, 4 ... 256 rows), so a single step reads one
-// record and a walk reads the table in a few hundred queries. A jump or a locate costs one query,
-// plus one count of the records before the new one where the number is not known from the jump.
+// records before it, nearest first) is a pure ±1 on `pos_`; a window that runs out is refilled by
+// one query, twice as long as the previous refill (1, 2, 4 ... 256 rows), so a single step reads
+// one record and a walk reads the table in a few hundred queries. A jump or a locate costs one
+// query, plus one count of the records before the new one where the number is not known from the
+// jump.
 //
 // Freshness. The shared TableState carries generations. A change of orderGen made by anyone else
 // (an insert, delete, key change, sort, rollback) makes the cursor find its record again and count
@@ -96,7 +97,8 @@ private:
     void ownTheBuffer();
 
     // The statement `id`, prepared from makeSql() on first use, reset for this one.
-    Result<Statement*> statement(const std::string& id, const std::function<std::string()>& makeSql);
+    Result<Statement*> statement(const std::string& id,
+                                 const std::function<std::string()>& makeSql);
     void bindKey(Statement& s, int first, const Row& row) const;
     Row readRow(const Statement& s) const;
     Result<std::vector<Row>> fetch(Statement& s, std::size_t limit);
@@ -116,13 +118,13 @@ private:
     std::unordered_map<std::string, Statement> statements_;
 
     State state_ = State::kEmpty;
-    Row current_;                 // kOnRecord: the stored record
-    std::vector<Value> buffer_;   // the caller's changes, once ownBuffer_ (see values())
-    bool ownBuffer_ = false;      // false: the buffer is current_.values (copied on first change)
-    std::vector<bool> dirty_;     // kOnRecord: fields whose buffer differs from current_
+    Row current_;                // kOnRecord: the stored record
+    std::vector<Value> buffer_;  // the caller's changes, once ownBuffer_ (see values())
+    bool ownBuffer_ = false;     // false: the buffer is current_.values (copied on first change)
+    std::vector<bool> dirty_;    // kOnRecord: fields whose buffer differs from current_
     std::int64_t pos_ = 0;
-    bool hasAnchor_ = false;      // kNew: the record the new one was inserted next to
-    bool anchorAfter_ = false;    // kNew: inserted after the anchor (else before it)
+    bool hasAnchor_ = false;    // kNew: the record the new one was inserted next to
+    bool anchorAfter_ = false;  // kNew: inserted after the anchor (else before it)
     Row anchor_;
     std::int64_t anchorPos() const { return anchorAfter_ && pos_ > 0 ? pos_ - 1 : pos_; }
 

@@ -33,13 +33,14 @@ bool readNumber(std::string_view s, std::size_t maxDigits, int& out) {
 }
 
 Status notADate(std::string_view text) {
-    return Status::error(ErrorCode::kInvalidValue,
-                         std::string(text) + " is not a valid date.");
+    return Status::error(ErrorCode::kInvalidValue, std::string(text) + " is not a valid date.");
 }
 
 }  // namespace
 
-bool Date::isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool Date::isLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int Date::daysInMonth(int year, int month) {
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -61,8 +62,9 @@ Result<Date> Date::fromYmd(int year, int month, int day) {
 
 Result<Date> Date::parseIso(std::string_view text) {
     int y = 0, m = 0, d = 0;
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !readNumber(text.substr(0, 4), 4, y) ||
-        !readNumber(text.substr(5, 2), 2, m) || !readNumber(text.substr(8, 2), 2, d)) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-' ||
+        !readNumber(text.substr(0, 4), 4, y) || !readNumber(text.substr(5, 2), 2, m) ||
+        !readNumber(text.substr(8, 2), 2, d)) {
         return notADate(text);
     }
     auto date = fromYmd(y, m, d);

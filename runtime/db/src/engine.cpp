@@ -102,12 +102,12 @@ Result<std::shared_ptr<Engine>> Engine::open(SessionPaths paths) {
         }
     }
     std::shared_ptr<Engine> engine(new Engine(std::move(paths)));
-    const int rc = sqlite3_open_v2(":memory:", &engine->db_,
-                                   // NOMUTEX: a session is used from one thread, so the
-                                   // connection needs no lock around every call.
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI |
-                                       SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+    const int rc = sqlite3_open_v2(
+        ":memory:", &engine->db_,
+        // NOMUTEX: a session is used from one thread, so the
+        // connection needs no lock around every call.
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+        nullptr);
     if (rc != SQLITE_OK) {
         return Status::error(ErrorCode::kIo, "The database engine could not start.");
     }
@@ -121,7 +121,9 @@ Engine::~Engine() {
     sqlite3_close_v2(db_);
 }
 
-Result<TableFile> Engine::resolve(std::string_view name) const { return resolveTableName(paths_, name); }
+Result<TableFile> Engine::resolve(std::string_view name) const {
+    return resolveTableName(paths_, name);
+}
 
 Status Engine::fail(int rc, std::string_view fileName) const {
     const std::string file(fileName);
@@ -207,12 +209,13 @@ Result<std::shared_ptr<TableState>> Engine::attach(const TableFile& file, bool c
         }
         names = Statement();
         if (rc != SQLITE_DONE || state->sqlTable.empty()) {
-            Status why = (rc & 0xff) == SQLITE_BUSY ? fail(rc, file.fileName) : notATable(file.fileName);
+            Status why =
+                (rc & 0xff) == SQLITE_BUSY ? fail(rc, file.fileName) : notATable(file.fileName);
             detach();
             return why;
         }
-        auto info = Statement::prepare(db_, "SELECT name, type, pk FROM " + schema +
-                                                ".pragma_table_info(?1)");
+        auto info = Statement::prepare(
+            db_, "SELECT name, type, pk FROM " + schema + ".pragma_table_info(?1)");
         if (!info) {
             detach();
             return notATable(file.fileName);
@@ -231,7 +234,8 @@ Result<std::shared_ptr<TableState>> Engine::attach(const TableFile& file, bool c
         }
         info = Statement();
         int keyCount = 0;
-        while (keyCount < static_cast<int>(pk.size()) && pk[static_cast<std::size_t>(keyCount)] == keyCount + 1) {
+        while (keyCount < static_cast<int>(pk.size()) &&
+               pk[static_cast<std::size_t>(keyCount)] == keyCount + 1) {
             ++keyCount;
         }
         bool keyOk = true;
@@ -254,7 +258,8 @@ Result<std::shared_ptr<TableState>> Engine::attach(const TableFile& file, bool c
 }
 
 void Engine::checkForeignWrites(TableState& state) {
-    auto stmt = Statement::prepare(db_, "PRAGMA " + quoteIdentifier(state.schema) + ".data_version");
+    auto stmt =
+        Statement::prepare(db_, "PRAGMA " + quoteIdentifier(state.schema) + ".data_version");
     if (!stmt || stmt->step() != SQLITE_ROW) {
         return;
     }
@@ -292,7 +297,8 @@ Result<std::shared_ptr<TableState>> Engine::table(std::string_view name) {
     return attach(file.value(), false);
 }
 
-Result<std::shared_ptr<TableState>> Engine::createTable(const TableFile& file, const TableDef& def) {
+Result<std::shared_ptr<TableState>> Engine::createTable(const TableFile& file,
+                                                        const TableDef& def) {
     const int fd = ::open(file.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         if (errno == EEXIST) {
@@ -372,8 +378,8 @@ Status Engine::commit(int depth) {
         invalidateAll();
         return Status::error(ErrorCode::kIo, "The changes could not be saved and were undone.");
     }
-    const int rc = depth_ == 1 ? execute(db_, "COMMIT")
-                               : execute(db_, "RELEASE mv" + std::to_string(depth_));
+    const int rc =
+        depth_ == 1 ? execute(db_, "COMMIT") : execute(db_, "RELEASE mv" + std::to_string(depth_));
     if (rc != SQLITE_OK) {
         Status why = fail(rc, "A table");
         rollback(depth);

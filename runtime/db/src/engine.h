@@ -32,12 +32,13 @@ public:
 
     Result<TableFile> resolve(std::string_view name) const;
 
-    // The state of an existing table, attaching and checking it when needed. kNotFound when there is
-    // no such file; kNotATable when the file is not one of ours.
+    // The state of an existing table, attaching and checking it when needed. kNotFound when there
+    // is no such file; kNotATable when the file is not one of ours.
     Result<std::shared_ptr<TableState>> table(std::string_view name);
     // Creates a new table file and its SQL table. The caller has checked that no file exists.
     Result<std::shared_ptr<TableState>> createTable(const TableFile& file, const TableDef& def);
-    // Detaches a table that nobody uses and removes its file (an answer table whose creation failed).
+    // Detaches a table that nobody uses and removes its file (an answer table whose creation
+    // failed).
     void dropNewFile(const std::shared_ptr<TableState>& state);
 
     // Turns an SQLite result code into a Status naming the table's file.

@@ -5,7 +5,9 @@
 namespace merrivan::db {
 
 namespace {
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 }  // namespace
 
 bool sameName(std::string_view a, std::string_view b) {
@@ -94,7 +96,8 @@ Status TableDef::validate() const {
                                  f.name + ": a text field holds 1 to 255 characters.");
         }
         if (f.type.kind != FieldKind::kAlpha && f.type.size != 0) {
-            return Status::error(ErrorCode::kInvalidValue, f.name + ": only text fields have a size.");
+            return Status::error(ErrorCode::kInvalidValue,
+                                 f.name + ": only text fields have a size.");
         }
         for (std::size_t j = 0; j < i; ++j) {
             if (sameName(fields[j].name, f.name)) {

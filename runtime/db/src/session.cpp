@@ -24,7 +24,9 @@ Session::Session(Session&&) noexcept = default;
 Session& Session::operator=(Session&&) noexcept = default;
 Session::~Session() = default;
 
-const SessionPaths& Session::paths() const { return engine_->paths(); }
+const SessionPaths& Session::paths() const {
+    return engine_->paths();
+}
 
 bool Session::exists(std::string_view tableName) const {
     auto file = engine_->resolve(tableName);
@@ -89,7 +91,9 @@ Status Session::sort(std::string_view tableName, const std::vector<std::string>&
             return Status::error(ErrorCode::kInvalidValue,
                                  table.fileName + " has no field \"" + name + "\".");
         }
-        orderBy += blankToNull(quoteIdentifier(table.def.fields[static_cast<std::size_t>(*index)].name)) + ", ";
+        orderBy +=
+            blankToNull(quoteIdentifier(table.def.fields[static_cast<std::size_t>(*index)].name)) +
+            ", ";
     }
     orderBy += "rowid";  // equal records keep their order
     std::string columns;
@@ -118,8 +122,8 @@ Status Session::sort(std::string_view tableName, const std::vector<std::string>&
     if (rc != SQLITE_OK) {
         return engine_->fail(rc, table.fileName);
     }
-    auto remove = Statement::prepare(engine_->db(),
-                                     "DELETE FROM " + table.qualified + " WHERE rowid <= ?1");
+    auto remove =
+        Statement::prepare(engine_->db(), "DELETE FROM " + table.qualified + " WHERE rowid <= ?1");
     if (!remove) {
         return remove.status();
     }
@@ -145,8 +149,8 @@ Status Session::createIndex(std::string_view tableName, std::string_view fieldNa
     auto& table = *state.value();
     auto index = table.def.indexOf(fieldName);
     if (!index) {
-        return Status::error(ErrorCode::kNotFound, table.fileName + " has no field \"" +
-                                                       std::string(fieldName) + "\".");
+        return Status::error(ErrorCode::kNotFound,
+                             table.fileName + " has no field \"" + std::string(fieldName) + "\".");
     }
     const std::string& field = table.def.fields[static_cast<std::size_t>(*index)].name;
     const int rc = detail::execute(
@@ -194,7 +198,9 @@ Transaction& Transaction::operator=(Transaction&& other) noexcept {
     return *this;
 }
 
-Transaction::~Transaction() { rollback(); }
+Transaction::~Transaction() {
+    rollback();
+}
 
 Status Transaction::commit() {
     if (!engine_) {

@@ -32,8 +32,12 @@ Result<SqlScope> SqlScope::open(Session& session, const std::vector<std::string>
     return SqlScope(std::move(impl));
 }
 
-const std::string& SqlScope::sqlName(std::size_t i) const { return impl_->tables.at(i)->qualified; }
-const TableDef& SqlScope::definition(std::size_t i) const { return impl_->tables.at(i)->def; }
+const std::string& SqlScope::sqlName(std::size_t i) const {
+    return impl_->tables.at(i)->qualified;
+}
+const TableDef& SqlScope::definition(std::size_t i) const {
+    return impl_->tables.at(i)->def;
+}
 
 Result<std::int64_t> SqlScope::replaceAnswer(std::string_view answerName, const TableDef& answerDef,
                                              std::string_view selectSql,
@@ -50,8 +54,9 @@ Result<std::int64_t> SqlScope::replaceAnswer(std::string_view answerName, const 
     for (const auto& source : impl_->tables) {
         if (source->path == file->path) {
             return Status::error(ErrorCode::kInvalidValue,
-                                 file->fileName + " can not be both the answer and a table the "
-                                                  "query reads.");
+                                 file->fileName +
+                                     " can not be both the answer and a table the "
+                                     "query reads.");
         }
     }
     std::shared_ptr<TableState> existing;

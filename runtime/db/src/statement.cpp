@@ -13,15 +13,18 @@ Statement& Statement::operator=(Statement&& other) noexcept {
     return *this;
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() {
+    sqlite3_finalize(stmt_);
+}
 
 Result<Statement> Statement::prepare(sqlite3* db, std::string_view sql) {
     Statement s;
     const int rc = sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()),
                                       SQLITE_PREPARE_PERSISTENT, &s.stmt_, nullptr);
     if (rc != SQLITE_OK) {
-        return Status::error(ErrorCode::kIo, std::string("The database engine refused a statement: ") +
-                                                 sqlite3_errmsg(db));
+        return Status::error(
+            ErrorCode::kIo,
+            std::string("The database engine refused a statement: ") + sqlite3_errmsg(db));
     }
     return s;
 }
@@ -31,9 +34,15 @@ void Statement::reset() {
     sqlite3_clear_bindings(stmt_);
 }
 
-void Statement::bindNull(int i) { sqlite3_bind_null(stmt_, i); }
-void Statement::bindInt(int i, std::int64_t v) { sqlite3_bind_int64(stmt_, i, v); }
-void Statement::bindDouble(int i, double v) { sqlite3_bind_double(stmt_, i, v); }
+void Statement::bindNull(int i) {
+    sqlite3_bind_null(stmt_, i);
+}
+void Statement::bindInt(int i, std::int64_t v) {
+    sqlite3_bind_int64(stmt_, i, v);
+}
+void Statement::bindDouble(int i, double v) {
+    sqlite3_bind_double(stmt_, i, v);
+}
 void Statement::bindText(int i, std::string_view v) {
     sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
 }
@@ -72,10 +81,16 @@ void Statement::bindSql(int i, const SqlValue& v) {
     }
 }
 
-int Statement::step() { return sqlite3_step(stmt_); }
+int Statement::step() {
+    return sqlite3_step(stmt_);
+}
 
-bool Statement::isNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
-std::int64_t Statement::columnInt(int col) const { return sqlite3_column_int64(stmt_, col); }
+bool Statement::isNull(int col) const {
+    return sqlite3_column_type(stmt_, col) == SQLITE_NULL;
+}
+std::int64_t Statement::columnInt(int col) const {
+    return sqlite3_column_int64(stmt_, col);
+}
 
 std::string Statement::columnText(int col) const {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));

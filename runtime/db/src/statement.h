@@ -54,8 +54,8 @@ public:
     std::int64_t columnInt(int col) const;
     std::string columnText(int col) const;
     SqlValue columnSql(int col) const;
-    // Decodes a stored value as a value of `type`. Blank for NULL and ''; a stored value that is not
-    // a value of the type (another program wrote it) also reads blank.
+    // Decodes a stored value as a value of `type`. Blank for NULL and ''; a stored value that is
+    // not a value of the type (another program wrote it) also reads blank.
     Value columnValue(int col, const FieldType& type) const;
 
 private:

@@ -8,7 +8,9 @@ namespace merrivan::db::detail {
 
 namespace {
 
-bool endsWithDb(std::string_view s) { return s.size() >= 3 && sameName(s.substr(s.size() - 3), ".DB"); }
+bool endsWithDb(std::string_view s) {
+    return s.size() >= 3 && sameName(s.substr(s.size() - 3), ".DB");
+}
 
 Status badName(std::string_view name) {
     return Status::error(ErrorCode::kInvalidValue,
@@ -41,7 +43,8 @@ Result<TableFile> resolveTableName(const SessionPaths& paths, std::string_view n
         return badName(name);
     }
     for (char c : stem) {
-        if (c == '/' || c == '\\' || c == ':' || c == '\0' || static_cast<unsigned char>(c) < 0x20) {
+        if (c == '/' || c == '\\' || c == ':' || c == '\0' ||
+            static_cast<unsigned char>(c) < 0x20) {
             return badName(name);
         }
     }

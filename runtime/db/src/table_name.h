@@ -17,8 +17,8 @@ struct TableFile {
     bool exists = false;         // a directory entry of that name is present
 };
 
-// Resolves the alias, the optional ".DB" and the case of the name. kInvalidValue for a name that can
-// not name a table (empty, a path, "..", an unknown alias).
+// Resolves the alias, the optional ".DB" and the case of the name. kInvalidValue for a name that
+// can not name a table (empty, a path, "..", an unknown alias).
 Result<TableFile> resolveTableName(const SessionPaths& paths, std::string_view name);
 
 }  // namespace merrivan::db::detail

@@ -46,8 +46,8 @@ std::optional<double> parseNumber(std::string_view s) {
         return std::nullopt;
     }
     for (char c : s) {
-        const bool ok = (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' ||
-                        c == 'E';
+        const bool ok =
+            (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
         if (!ok) {  // from_chars would also take "inf", "nan" and hex forms
             return std::nullopt;
         }
@@ -66,15 +66,15 @@ Result<Value> checkText(const FieldType& type, std::string text, std::string_vie
         return invalid(field, "the text is not valid UTF-8.");
     }
     if (*count > static_cast<std::size_t>(type.size)) {
-        return invalid(field, "the text is longer than " + std::to_string(type.size) +
-                                  " characters.");
+        return invalid(field,
+                       "the text is longer than " + std::to_string(type.size) + " characters.");
     }
     return Value(std::move(text));
 }
 
 Status shortOutOfRange(std::string_view field, std::string_view shown) {
-    return invalid(field, std::string(shown) +
-                              " is out of range for a short number (-32768 to 32767).");
+    return invalid(field,
+                   std::string(shown) + " is out of range for a short number (-32768 to 32767).");
 }
 
 }  // namespace
@@ -137,8 +137,7 @@ std::string formatFieldText(const Value& value) {
     return ec == std::errc() ? std::string(buf, end) : std::string();
 }
 
-Result<Value> parseFieldText(const FieldType& type, std::string_view text,
-                             std::string_view field) {
+Result<Value> parseFieldText(const FieldType& type, std::string_view text, std::string_view field) {
     if (type.kind == FieldKind::kAlpha) {
         return checkText(type, std::string(text), field);
     }

@@ -117,8 +117,8 @@ Result<QueryImage> parseImage(std::string_view text) {
             image.tablePlace = {header.number, table.column};
         } else if (!db::sameName(image.table, table.text)) {
             return errorAt({header.number, table.column}, ErrorCode::kSyntax,
-                           "a query reads one table; " + std::string(table.text) +
-                               " is not " + image.table + ".");
+                           "a query reads one table; " + std::string(table.text) + " is not " +
+                               image.table + ".");
         }
         if (names.size() < 2) {
             return errorAt(placeOf(header), ErrorCode::kSyntax, "expected a field name.");

@@ -7,9 +7,13 @@
 
 namespace merrivan::qbe::detail {
 
-inline bool isSpace(char c) { return c == ' ' || c == '\t'; }
+inline bool isSpace(char c) {
+    return c == ' ' || c == '\t';
+}
 
-inline char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+inline char upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 inline std::string_view trim(std::string_view s) {
     while (!s.empty() && isSpace(s.front())) {

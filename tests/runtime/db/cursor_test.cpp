@@ -14,13 +14,14 @@ using merrivan::testing::DbTest;
 class KeyedTest : public DbTest {
 protected:
     void SetUp() override {
-        create("PEOPLE.DB", {{"Name", "A20"}, {"City", "A20"}, {"Born", "D"}, {"Score", "N"}, {"Rank", "S"}},
-               2);
+        create("PEOPLE.DB",
+               {{"Name", "A20"}, {"City", "A20"}, {"Born", "D"}, {"Score", "N"}, {"Rank", "S"}}, 2);
     }
 };
 
 TEST_F(KeyedTest, RecordsKeepAscendingKeyOrderAndPositions) {
-    insertRows("PEOPLE", {{"Carol", "Rome"}, {"Alice", "Oslo"}, {"Bob", "Paris"}, {"Alice", "Bern"}});
+    insertRows("PEOPLE",
+               {{"Carol", "Rome"}, {"Alice", "Oslo"}, {"Bob", "Paris"}, {"Alice", "Bern"}});
     EXPECT_EQ(column("PEOPLE", "Name"), "Alice|Alice|Bob|Carol");
     EXPECT_EQ(column("PEOPLE", "City"), "Bern|Oslo|Paris|Rome");
 
@@ -209,14 +210,15 @@ TEST_F(KeyedTest, LocateComparesByTheFieldsType) {
         std::int64_t next;   // the match after the first one, 0: none
     };
     const Case cases[] = {
-        {"City", "Oslo", 1, 3},     // exact, case counts, no trimming
-        {"city", "oslo", 2, 0},     {"City", "Oslo ", 4, 0},
-        {"Born", "3/1/93", 1, 3},   // typed date forms convert
+        {"City", "Oslo", 1, 3},  // exact, case counts, no trimming
+        {"city", "oslo", 2, 0},       {"City", "Oslo ", 4, 0},
+        {"Born", "3/1/93", 1, 3},  // typed date forms convert
         {"Born", "1993-03-01", 1, 3}, {"Born", "3/31/1993", 0, 0},
         {"Born", "2/30/1993", 0, 0},  // does not convert: matches nothing
-        {"Score", "5", 1, 4},       {"Score", "5.0", 1, 4}, {"Score", "2.50", 2, 0},
-        {"Score", "five", 0, 0},    {"Rank", "1", 1, 4},    {"Rank", "1.5", 0, 0},
-        {"Born", "", 2, 0},         // empty text finds a blank field
+        {"Score", "5", 1, 4},         {"Score", "5.0", 1, 4},
+        {"Score", "2.50", 2, 0},      {"Score", "five", 0, 0},
+        {"Rank", "1", 1, 4},          {"Rank", "1.5", 0, 0},
+        {"Born", "", 2, 0},  // empty text finds a blank field
         {"Score", "", 3, 0},
     };
     for (const Case& k : cases) {
@@ -354,8 +356,12 @@ TEST_F(UnkeyedTest, InsertGoesBeforeTheCurrentRecord) {
 
 TEST_F(UnkeyedTest, SortIsStableAndBlankFirst) {
     create("R.DB", {{"Zip", "A10"}, {"Company Name", "A20"}, {"N", "N"}});
-    insertRows("R", {{"200", "Bolt", "1"}, {"100", "Zeta", "2"}, {"", "Acme", "3"},
-                     {"200", "Acme", "4"}, {"100", "Zeta", "5"}, {"100", "Acme", "6"}});
+    insertRows("R", {{"200", "Bolt", "1"},
+                     {"100", "Zeta", "2"},
+                     {"", "Acme", "3"},
+                     {"200", "Acme", "4"},
+                     {"100", "Zeta", "5"},
+                     {"100", "Acme", "6"}});
     ASSERT_TRUE(session().sort("R", {"Zip", "Company Name"}));
     EXPECT_EQ(column("R", "N"), "3|6|2|5|4|1");  // the two equal Zeta records keep their order
     ASSERT_TRUE(session().sort("R.db", {"company name", "Company Name"}));

@@ -26,8 +26,8 @@ protected:
     std::filesystem::path privPath(const std::string& name) { return work_ / "priv" / name; }
 
     // Creates `name` with (field, type) pairs and a key on the first `key` fields.
-    void create(const std::string& name, const std::vector<std::pair<std::string, std::string>>& fields,
-                int key = 0) {
+    void create(const std::string& name,
+                const std::vector<std::pair<std::string, std::string>>& fields, int key = 0) {
         auto def = db::makeTableDef(fields, key);
         ASSERT_TRUE(def) << def.status().message();
         Status s = session().create(name, def.value());

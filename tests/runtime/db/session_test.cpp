@@ -41,7 +41,8 @@ TEST_F(DbTest, NamesResolveWithOrWithoutDbInAnyCaseAndThroughAliases) {
     create(":PRIV:ANSWER.DB", {{"X", "N"}});
     EXPECT_TRUE(std::filesystem::exists(workPath("SEEKBOX.DB")));
     EXPECT_TRUE(std::filesystem::exists(privPath("ANSWER.DB")));
-    for (const char* name : {"SEEKBOX.DB", "seekbox", "SeekBox.db", ":WORK:seekbox", ":work:SEEKBOX.DB"}) {
+    for (const char* name :
+         {"SEEKBOX.DB", "seekbox", "SeekBox.db", ":WORK:seekbox", ":work:SEEKBOX.DB"}) {
         EXPECT_TRUE(session().exists(name)) << name;
         EXPECT_TRUE(session().describe(name)) << name;
     }
@@ -53,7 +54,8 @@ TEST_F(DbTest, NamesResolveWithOrWithoutDbInAnyCaseAndThroughAliases) {
     EXPECT_EQ(missing.status().message(), "MERRIVAN.DB does not exist.");
 
     // Names that would reach outside the directory, or an unknown alias, name no table.
-    for (const char* bad : {"", ".DB", "../SEEKBOX", "sub/SEEKBOX", ":HOME:SEEKBOX", ":PRIV", ".."}) {
+    for (const char* bad :
+         {"", ".DB", "../SEEKBOX", "sub/SEEKBOX", ":HOME:SEEKBOX", ":PRIV", ".."}) {
         EXPECT_FALSE(session().exists(bad)) << bad;
         EXPECT_EQ(session().create(bad, makeTableDef({{"X", "N"}}).value()).code(),
                   ErrorCode::kInvalidValue)
@@ -65,8 +67,12 @@ TEST_F(DbTest, NamesResolveWithOrWithoutDbInAnyCaseAndThroughAliases) {
 }
 
 TEST_F(DbTest, TheFileIsPlainSqliteWithTheFieldNamesAndTheKey) {
-    create("MERRIVAN.DB", {{"Company Name", "A60"}, {"Phone Number", "A15"}, {"Contact Date", "D"},
-                          {"ThisRecNum", "N"}, {"Which", "S"}},
+    create("MERRIVAN.DB",
+           {{"Company Name", "A60"},
+            {"Phone Number", "A15"},
+            {"Contact Date", "D"},
+            {"ThisRecNum", "N"},
+            {"Which", "S"}},
            2);
     insertRows("MERRIVAN", {{"Acme", "555", "3/1/1993", "1", "21"}, {"", "", "", "", ""}});
     EXPECT_EQ(rawQuery(workPath("MERRIVAN.DB"), "SELECT sql FROM sqlite_schema"),
@@ -98,7 +104,8 @@ TEST_F(DbTest, AFileThatIsNotATableIsReportedAndLeftUntouched) {
     {
         sqlite3* db = nullptr;
         sqlite3_open(workPath("foreign.sqlite").c_str(), &db);
-        sqlite3_exec(db, "CREATE TABLE other(x); INSERT INTO other VALUES (1);", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "CREATE TABLE other(x); INSERT INTO other VALUES (1);", nullptr, nullptr,
+                     nullptr);
         sqlite3_close(db);
     }
     std::string wrongTypes;
@@ -112,7 +119,8 @@ TEST_F(DbTest, AFileThatIsNotATableIsReportedAndLeftUntouched) {
         {"garbage", std::string("This is my letter to the world\n", 31) + std::string(5000, 'x')},
         {"a foreign SQLite database", readFile(workPath("foreign.sqlite"))},
         {"columns of other kinds", readFile(workPath("wrong.sqlite"))},
-        {"a damaged SQLite header", std::string("SQLite format 3\0", 16) + std::string(2000, '\x7f')},
+        {"a damaged SQLite header",
+         std::string("SQLite format 3\0", 16) + std::string(2000, '\x7f')},
         {"an empty file", ""},
     };
     for (const Case& c : cases) {

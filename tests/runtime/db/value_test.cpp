@@ -19,9 +19,9 @@ TEST(FieldTypeTest, ParsesTheFourCodesAndRefusesOthers) {
         const char* canonical;
     };
     const Case cases[] = {
-        {"A60", true, "A60"}, {"a1", true, "A1"},  {"A255", true, "A255"}, {"D", true, "D"},
-        {"n", true, "N"},     {"S", true, "S"},    {"A0", false, ""},      {"A256", false, ""},
-        {"A", false, ""},     {"A6x", false, ""},  {"DD", false, ""},      {"L", false, ""},
+        {"A60", true, "A60"}, {"a1", true, "A1"}, {"A255", true, "A255"}, {"D", true, "D"},
+        {"n", true, "N"},     {"S", true, "S"},   {"A0", false, ""},      {"A256", false, ""},
+        {"A", false, ""},     {"A6x", false, ""}, {"DD", false, ""},      {"L", false, ""},
         {"", false, ""},      {"A-1", false, ""},
     };
     for (const Case& c : cases) {
@@ -49,14 +49,18 @@ TEST(DateTest, InputFormsAndPivot) {
         const char* iso;  // nullptr: refused
     };
     const Case cases[] = {
-        {"3/1/1993", "1993-03-01"},   {"03/01/1993", "1993-03-01"}, {"3/1/93", "1993-03-01"},
-        {"12/31/49", "2049-12-31"},   {"1/1/50", "1950-01-01"},     {"1/1/00", "2000-01-01"},
-        {"1993-03-01", "1993-03-01"}, {" 3/1/1993 ", "1993-03-01"}, {"2/29/1992", "1992-02-29"},
-        {"2/29/2000", "2000-02-29"},  {"2/29/1900", nullptr},       {"2/30/1993", nullptr},
-        {"2/29/1993", nullptr},       {"13/1/1993", nullptr},       {"0/1/1993", nullptr},
-        {"3/0/1993", nullptr},        {"3/1/993", nullptr},         {"3/1", nullptr},
-        {"3/1/1993/", nullptr},       {"1993-3-1", nullptr},        {"March 1", nullptr},
-        {"", nullptr},                {"3//1993", nullptr},         {"1/1/0000", nullptr},
+        {"3/1/1993", "1993-03-01"},   {"03/01/1993", "1993-03-01"},
+        {"3/1/93", "1993-03-01"},     {"12/31/49", "2049-12-31"},
+        {"1/1/50", "1950-01-01"},     {"1/1/00", "2000-01-01"},
+        {"1993-03-01", "1993-03-01"}, {" 3/1/1993 ", "1993-03-01"},
+        {"2/29/1992", "1992-02-29"},  {"2/29/2000", "2000-02-29"},
+        {"2/29/1900", nullptr},       {"2/30/1993", nullptr},
+        {"2/29/1993", nullptr},       {"13/1/1993", nullptr},
+        {"0/1/1993", nullptr},        {"3/0/1993", nullptr},
+        {"3/1/993", nullptr},         {"3/1", nullptr},
+        {"3/1/1993/", nullptr},       {"1993-3-1", nullptr},
+        {"March 1", nullptr},         {"", nullptr},
+        {"3//1993", nullptr},         {"1/1/0000", nullptr},
     };
     for (const Case& c : cases) {
         auto d = Date::parse(c.text);
@@ -134,7 +138,8 @@ TEST(ValueTest, CoerceConvertsBetweenNumberKinds) {
     EXPECT_FALSE(coerceValue(s, Value(2.5), "Which"));
     EXPECT_FALSE(coerceValue(s, Value(40000.0), "Which"));
     EXPECT_EQ(coerceValue(FieldType::number(), Value(std::int16_t{7}), "N").value(), Value(7.0));
-    EXPECT_EQ(coerceValue(FieldType::date(), Value("3/1/93"), "D").value(), Value(Date(1993, 3, 1)));
+    EXPECT_EQ(coerceValue(FieldType::date(), Value("3/1/93"), "D").value(),
+              Value(Date(1993, 3, 1)));
     EXPECT_FALSE(coerceValue(FieldType::date(), Value(3.0), "D"));
     EXPECT_EQ(coerceValue(FieldType::alpha(3), Value(12.0), "A").value(), Value("12"));
 }
@@ -146,14 +151,14 @@ TEST(ValueTest, TypingAcceptableWhileAValueCanStillForm) {
         bool ok;
     };
     const Case cases[] = {
-        {"A3", "abc", true},   {"A3", "abcd", false},     {"N", "-", true},
-        {"N", "-1.", true},    {"N", "1e", true},         {"N", "1e-", true},
-        {"N", "1a", false},    {"N", "1..", false},       {"S", "-3276", true},
-        {"S", "-32768", true}, {"S", "32768", false},     {"S", "1.", false},
-        {"D", "1", true},      {"D", "12/", true},        {"D", "13", false},
-        {"D", "3/3", true},    {"D", "3/32", false},      {"D", "3/1/199", true},
+        {"A3", "abc", true},       {"A3", "abcd", false}, {"N", "-", true},
+        {"N", "-1.", true},        {"N", "1e", true},     {"N", "1e-", true},
+        {"N", "1a", false},        {"N", "1..", false},   {"S", "-3276", true},
+        {"S", "-32768", true},     {"S", "32768", false}, {"S", "1.", false},
+        {"D", "1", true},          {"D", "12/", true},    {"D", "13", false},
+        {"D", "3/3", true},        {"D", "3/32", false},  {"D", "3/1/199", true},
         {"D", "3/1/19934", false}, {"D", "1993-", true},  {"D", "1993-13", false},
-        {"D", "3/a", false},   {"D", "//", false},        {"D", "", true},
+        {"D", "3/a", false},       {"D", "//", false},    {"D", "", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(isTypingAcceptable(FieldType::parse(c.type).value(), c.text), c.ok)

@@ -15,8 +15,13 @@ using merrivan::testing::writeFile;
 class QueryTest : public merrivan::testing::DbTest {
 protected:
     void SetUp() override {
-        create("MERRIVAN.DB", {{"Company Name", "A40"}, {"Phone Number", "A15"}, {"Address Line 1", "A30"},
-                               {"Contact Date", "D"}, {"ThisRecNum", "N"}, {"Which", "S"}},
+        create("MERRIVAN.DB",
+               {{"Company Name", "A40"},
+                {"Phone Number", "A15"},
+                {"Address Line 1", "A30"},
+                {"Contact Date", "D"},
+                {"ThisRecNum", "N"},
+                {"Which", "S"}},
                2);
         insertRows("MERRIVAN", {
                                    {"Acme", "555-1", "1 Main St", "3/1/1993", "1", "21"},
@@ -69,8 +74,14 @@ TEST_F(QueryTest, ConditionFormsSelectTheRightRecords) {
         {"Address Line 1", "", {}, "\"; DROP TABLE MERRIVAN|Acme|Bolt|Crane|x' OR '1'='1"},
         {"Address Line 1", "NOT BLANK", {}, "\"; DROP TABLE MERRIVAN|Acme|Bolt"},
         {"Address Line 1", "blank", {}, "Acme|Crane|x' OR '1'='1"},
-        {"Phone Number", "BLANK", {}, "\"; DROP TABLE MERRIVAN|Bolt|x' OR '1'='1"},  // blank key fields
-        {"Address Line 1", "BLANK OR NOT BLANK", {}, "\"; DROP TABLE MERRIVAN|Acme|Bolt|Crane|x' OR '1'='1"},
+        {"Phone Number",
+         "BLANK",
+         {},
+         "\"; DROP TABLE MERRIVAN|Bolt|x' OR '1'='1"},  // blank key fields
+        {"Address Line 1",
+         "BLANK OR NOT BLANK",
+         {},
+         "\"; DROP TABLE MERRIVAN|Acme|Bolt|Crane|x' OR '1'='1"},
         {"Contact Date", ">=3/1/93,<=3/31/93", {}, "Acme"},
         {"Contact Date", ">= 3/1/1993 , <= 1993-04-01", {}, "Acme|Bolt"},
         {"Contact Date", "<3/1/93", {}, "x' OR '1'='1"},  // a blank date is not less than anything
@@ -90,7 +101,8 @@ TEST_F(QueryTest, ConditionFormsSelectTheRightRecords) {
         {"Contact Date", "~R", {{"R", ""}}, "\"; DROP TABLE MERRIVAN|Acme|Bolt|Crane|x' OR '1'='1"},
     };
     for (const Case& c : cases) {
-        auto rows = run(session(), query(c.field, "Check " + c.cell, "Check"), c.vars, ":PRIV:ANSWER.DB");
+        auto rows =
+            run(session(), query(c.field, "Check " + c.cell, "Check"), c.vars, ":PRIV:ANSWER.DB");
         ASSERT_TRUE(rows) << c.field << " " << c.cell << ": " << rows.status().message();
         // The answer holds both checked fields; only the company names are compared here.
         std::string names;
@@ -133,14 +145,16 @@ TEST_F(QueryTest, AnswerHoldsCheckedFieldsInQueryOrderSortedWithoutDuplicates) {
     EXPECT_EQ(def->fields[2].name, "Company Name");
     EXPECT_EQ(def->keyFieldCount, 0);
     // Blank first, then ascending left to right.
-    EXPECT_EQ(answer(), ";;x' OR '1'='1|1;2 Oak Ave;Bolt|1;3 Elm;\"; DROP TABLE MERRIVAN|11;;Crane|21;;Acme|21;1 Main St;Acme");
+    EXPECT_EQ(answer(),
+              ";;x' OR '1'='1|1;2 Oak Ave;Bolt|1;3 Elm;\"; DROP TABLE "
+              "MERRIVAN|11;;Crane|21;;Acme|21;1 Main St;Acme");
 }
 
 TEST_F(QueryTest, DuplicateRowsAreFoldedIntoOne) {
     auto rows = run(session(), query("Which", "Check", "Check"), {}, ":PRIV:ANSWER.DB");
     ASSERT_TRUE(rows);
-    auto only = run(session(),
-                    "QUERY\nMERRIVAN.DB | Which |\n | Check |\nENDQUERY", {}, ":PRIV:ANSWER.DB");
+    auto only =
+        run(session(), "QUERY\nMERRIVAN.DB | Which |\n | Check |\nENDQUERY", {}, ":PRIV:ANSWER.DB");
     ASSERT_TRUE(only) << only.status().message();
     EXPECT_EQ(only.value(), 4);
     EXPECT_EQ(answer(), "|1|11|21");
@@ -152,9 +166,9 @@ TEST_F(QueryTest, ValuesThatLookLikeSqlAreData) {
         std::int64_t rows;  // matching records; the table is never changed
     };
     const Case cases[] = {
-        {"\"x' OR '1'='1\"", 1},          // quoted: the exact text
-        {"x' OR '1'='1", 0},              // unquoted: the query's OR of "x'" and "'1'='1"
-        {"\"; DROP TABLE MERRIVAN", 1},   // an unclosed quote is an ordinary character
+        {"\"x' OR '1'='1\"", 1},         // quoted: the exact text
+        {"x' OR '1'='1", 0},             // unquoted: the query's OR of "x'" and "'1'='1"
+        {"\"; DROP TABLE MERRIVAN", 1},  // an unclosed quote is an ordinary character
         {"Acme' --", 0},
         {"Acme\") OR 1=1 --", 0},
     };
@@ -162,7 +176,8 @@ TEST_F(QueryTest, ValuesThatLookLikeSqlAreData) {
         for (bool throughVariable : {false, true}) {
             const std::string cell = throughVariable ? "Check ~V" : "Check " + std::string(c.cell);
             auto rows = run(session(), query("Which", "", cell), {{"V", c.cell}}, "MVREPORT.DB");
-            ASSERT_TRUE(rows) << c.cell << " " << throughVariable << ": " << rows.status().message();
+            ASSERT_TRUE(rows) << c.cell << " " << throughVariable << ": "
+                              << rows.status().message();
             EXPECT_EQ(rows.value(), c.rows) << c.cell;
         }
     }
@@ -181,44 +196,85 @@ TEST_F(QueryTest, ErrorsAreClearAndLeaveTheAnswerAsItWas) {
         const char* message;
     };
     const Case cases[] = {
-        {"SELECT * FROM MERRIVAN", {}, ErrorCode::kSyntax,
+        {"SELECT * FROM MERRIVAN",
+         {},
+         ErrorCode::kSyntax,
          "Query line 1, column 1: a query begins with QUERY."},
-        {"QUERY\nMERRIVAN.DB | Company Name |\n", {}, ErrorCode::kSyntax,
+        {"QUERY\nMERRIVAN.DB | Company Name |\n",
+         {},
+         ErrorCode::kSyntax,
          "Query line 3, column 1: expected the row of cells under the field names."},
-        {"QUERY\nMERRIVAN.DB | Company Name |\n | Check |\n", {}, ErrorCode::kSyntax,
+        {"QUERY\nMERRIVAN.DB | Company Name |\n | Check |\n",
+         {},
+         ErrorCode::kSyntax,
          "Query line 4, column 1: the query does not end with ENDQUERY."},
-        {query("Contact Date", "Check >=3/1/93,<="), {}, ErrorCode::kSyntax,
+        {query("Contact Date", "Check >=3/1/93,<="),
+         {},
+         ErrorCode::kSyntax,
          "Query line 4, column 38: expected a value after \"<=\"."},
-        {query("Contact Date", "Check >=3/1/93 3/2/93"), {}, ErrorCode::kInvalidValue,
+        {query("Contact Date", "Check >=3/1/93 3/2/93"),
+         {},
+         ErrorCode::kInvalidValue,
          "Query line 4, column 29: Contact Date: 3/1/93 3/2/93 is not a valid date."},
-        {query("Contact Date", "Check BLANK OR"), {}, ErrorCode::kSyntax,
+        {query("Contact Date", "Check BLANK OR"),
+         {},
+         ErrorCode::kSyntax,
          "Query line 4, column 37: expected a condition."},
-        {query("Contact Date", "Check , BLANK"), {}, ErrorCode::kSyntax,
+        {query("Contact Date", "Check , BLANK"),
+         {},
+         ErrorCode::kSyntax,
          "Query line 4, column 29: expected a condition."},
-        {query("Contact Date", "Check \"3/1/93\" x"), {}, ErrorCode::kSyntax,
+        {query("Contact Date", "Check \"3/1/93\" x"),
+         {},
+         ErrorCode::kSyntax,
          "Query line 4, column 38: expected \",\" or OR before \"x\"."},
-        {query("Contact Date", "Check >=3/32/93"), {}, ErrorCode::kInvalidValue,
+        {query("Contact Date", "Check >=3/32/93"),
+         {},
+         ErrorCode::kInvalidValue,
          "Query line 4, column 29: Contact Date: 3/32/93 is not a valid date."},
-        {query("ThisRecNum", "Check >=two"), {}, ErrorCode::kInvalidValue,
+        {query("ThisRecNum", "Check >=two"),
+         {},
+         ErrorCode::kInvalidValue,
          "Query line 4, column 29: ThisRecNum: two is not a number."},
-        {query("Contact Date", "Check ~R"), {{"R", ">=3/32/93"}}, ErrorCode::kInvalidValue,
+        {query("Contact Date", "Check ~R"),
+         {{"R", ">=3/32/93"}},
+         ErrorCode::kInvalidValue,
          "Query line 4, column 23: Contact Date: 3/32/93 is not a valid date."},
-        {query("Contact Date", "Check ~R"), {}, ErrorCode::kNotFound,
+        {query("Contact Date", "Check ~R"),
+         {},
+         ErrorCode::kNotFound,
          "Query line 4, column 23: The query variable ~R has no value."},
-        {query("Town", "Check"), {}, ErrorCode::kNotFound,
+        {query("Town", "Check"),
+         {},
+         ErrorCode::kNotFound,
          "Query line 3, column 30: MERRIVAN.DB has no field \"Town\"."},
-        {query("company name", "Check"), {}, ErrorCode::kSyntax,
+        {query("company name", "Check"),
+         {},
+         ErrorCode::kSyntax,
          "Query line 3, column 30: the field \"company name\" is named twice."},
-        {query("Which", "", ""), {}, ErrorCode::kSyntax, "Query line 3, column 1: no field is checked."},
-        {"QUERY\nNOWHERE.DB | X |\n | Check |\nENDQUERY", {}, ErrorCode::kNotFound,
+        {query("Which", "", ""),
+         {},
+         ErrorCode::kSyntax,
+         "Query line 3, column 1: no field is checked."},
+        {"QUERY\nNOWHERE.DB | X |\n | Check |\nENDQUERY",
+         {},
+         ErrorCode::kNotFound,
          "NOWHERE.DB does not exist."},
-        {"QUERY\nMERRIVAN.DB | Which |\n | Check |\nSEEKBOX.DB | Value |\n | Check |\nENDQUERY", {},
-         ErrorCode::kSyntax, "Query line 4, column 1: a query reads one table; SEEKBOX.DB is not MERRIVAN.DB."},
-        {"QUERY\nMERRIVAN.DB | Which |\n | Check |\n | Check |\nENDQUERY", {}, ErrorCode::kSyntax,
+        {"QUERY\nMERRIVAN.DB | Which |\n | Check |\nSEEKBOX.DB | Value |\n | Check |\nENDQUERY",
+         {},
+         ErrorCode::kSyntax,
+         "Query line 4, column 1: a query reads one table; SEEKBOX.DB is not MERRIVAN.DB."},
+        {"QUERY\nMERRIVAN.DB | Which |\n | Check |\n | Check |\nENDQUERY",
+         {},
+         ErrorCode::kSyntax,
          "Query line 4, column 2: a query has one row of cells."},
-        {"QUERY\nMERRIVAN.DB | Which |\n | Check | 3 |\nENDQUERY", {}, ErrorCode::kSyntax,
+        {"QUERY\nMERRIVAN.DB | Which |\n | Check | 3 |\nENDQUERY",
+         {},
+         ErrorCode::kSyntax,
          "Query line 3, column 12: there are more cells than field names."},
-        {"QUERY\nMERRIVAN.DB | Which |\n | Check |\nENDQUERY\nmore", {}, ErrorCode::kSyntax,
+        {"QUERY\nMERRIVAN.DB | Which |\n | Check |\nENDQUERY\nmore",
+         {},
+         ErrorCode::kSyntax,
          "Query line 5, column 1: there is text after ENDQUERY."},
     };
     for (const Case& c : cases) {

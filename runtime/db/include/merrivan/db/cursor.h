@@ -129,7 +129,8 @@ public:
     Status last();
     Status next();
     Status prior();
-    // Moves to record number n (from 1). kNotFound for n outside 1..recordCount(); the cursor stays.
+    // Moves to record number n (from 1). kNotFound for n outside 1..recordCount(); the cursor
+    // stays.
     Status moveTo(std::int64_t n);
 
     // Record number of the current record (0 when Empty) and the number of records. On an engine

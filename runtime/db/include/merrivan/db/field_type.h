@@ -1,8 +1,8 @@
 #pragma once
 // Field types and table structures: what a table is made of.
 //
-// A table is an ordered list of fields, each with a name and a type code, and an optional key on the
-// first k fields. Type codes are the runtime's own:
+// A table is an ordered list of fields, each with a name and a type code, and an optional key on
+// the first k fields. Type codes are the runtime's own:
 //   "A"n  text of at most n characters (1 <= n <= 255), counted in characters, not bytes
 //   "D"   date (see date.h)
 //   "N"   number, floating point (finite values only)

@@ -2,9 +2,9 @@
 // The session: the program's door to its tables.
 //
 // A table named MERRIVAN.DB is an SQLite database file of that name in its directory, holding one
-// SQL table named as the table without ".DB" (MERRIVAN) whose columns carry the field names exactly,
-// in field order. Keyed tables are WITHOUT ROWID tables with a composite PRIMARY KEY on the key
-// fields; unkeyed tables keep the order in which records were written (their rowid order).
+// SQL table named as the table without ".DB" (MERRIVAN) whose columns carry the field names
+// exactly, in field order. Keyed tables are WITHOUT ROWID tables with a composite PRIMARY KEY on
+// the key fields; unkeyed tables keep the order in which records were written (their rowid order).
 //
 // Names. A table name is "NAME", "NAME.DB" (".DB" in any case) or either of these after an alias:
 // ":WORK:" (the working directory) or ":PRIV:" (the program's private directory), both set when the

@@ -55,9 +55,9 @@ public:
     // Replaces the answer table `answerName` (a table name as in session.h, e.g. ":PRIV:ANSWER.DB")
     // with a new unkeyed table of structure `answerDef` holding the rows of `selectSql`, whose
     // result columns must match answerDef's fields in order; `params` bind to its ?1, ?2, ... in
-    // order. All or nothing: on any failure the old answer table (or its absence) is kept. A file of
-    // that name that is not a table is kNotATable and is left alone; a source table may not be the
-    // answer (kInvalidValue). Returns the number of rows written.
+    // order. All or nothing: on any failure the old answer table (or its absence) is kept. A file
+    // of that name that is not a table is kNotATable and is left alone; a source table may not be
+    // the answer (kInvalidValue). Returns the number of rows written.
     Result<std::int64_t> replaceAnswer(std::string_view answerName, const TableDef& answerDef,
                                        std::string_view selectSql,
                                        const std::vector<Value>& params);

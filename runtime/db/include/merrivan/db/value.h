@@ -71,7 +71,8 @@ Result<Value> parseFieldText(const FieldType& type, std::string_view text,
 // a non-text field is parsed as typed text. Errors as parseFieldText.
 Result<Value> coerceValue(const FieldType& type, const Value& value, std::string_view fieldName);
 
-// True while `partial` can still grow into a valid value of `type` (see above). Empty is acceptable.
+// True while `partial` can still grow into a valid value of `type` (see above). Empty is
+// acceptable.
 bool isTypingAcceptable(const FieldType& type, std::string_view partial);
 
 // Number of characters (UTF-8 code points) of a text; nullopt for text that is not valid UTF-8.

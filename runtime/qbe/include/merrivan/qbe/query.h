@@ -29,8 +29,8 @@
 //
 // Meaning: "BLANK" matches a blank field, "NOT BLANK" a filled one; a comparison converts its
 // literal to the field's type (dates in the input forms of date.h, numbers, short integers; text as
-// written) and matches only filled fields; without an operator it is "=". Text compares character by
-// character.
+// written) and matches only filled fields; without an operator it is "=". Text compares character
+// by character.
 //
 // Answer: the checked fields in query order, with their names and types, no key, without duplicate
 // rows, ascending by the checked fields left to right (blank first).

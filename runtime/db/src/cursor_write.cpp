@@ -1,0 +1,369 @@
+// The cursor: posting the buffer, insert, delete, cancel.
+#include "cursor_impl.h"
+
+#include <functional>
+#include <limits>
+
+#include "cursor_sql.h"
+#include "merrivan/db/sql_access.h"
+
+namespace merrivan::db::detail {
+
+// --- writing -----------------------------------------------------------------------------------
+
+Status CursorImpl::post() {
+    if (!isLocked()) {
+        return Status::ok();
+    }
+    Status synced = sync();
+    if (!synced) {
+        return synced;
+    }
+    if (state_ == State::kNew) {
+        return postNew();
+    }
+    if (state_ == State::kOnRecord && isLocked()) {
+        return postChanges();
+    }
+    return Status::ok();
+}
+
+Result<std::int64_t> CursorImpl::rowidForInsert() {
+    // Unkeyed tables keep their order in the rowid; the new record goes into the gap between the
+    // anchor and its neighbour on the side it was inserted.
+    const std::int64_t r = anchor_.rowid;
+    const bool after = anchorAfter_;
+    auto s = statement(after ? "nextRowid" : "prevRowid", [&] {
+        return std::string(
+            after ? "SELECT min(rowid) FROM " + table_->qualified + " WHERE rowid > ?1"
+                  : "SELECT max(rowid) FROM " + table_->qualified + " WHERE rowid < ?1");
+    });
+    if (!s) {
+        return s.status();
+    }
+    Statement& st = *s.value();
+    st.bindInt(1, r);
+    const int rc = st.step();
+    if (rc != SQLITE_ROW) {
+        st.reset();
+        return engine_->fail(rc, table_->fileName);
+    }
+    const bool none = st.isNull(0);
+    const std::int64_t n = st.columnInt(0);
+    st.reset();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min() + 1;
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max() - 1;
+    if (none && !after && r > kMin) {
+        return r - 1;
+    }
+    if (none && after && r < kMax) {
+        return r + 1;
+    }
+    const std::int64_t low = after ? r : n;
+    const std::int64_t high = after ? n : r;
+    if (!none && high - low >= 2) {
+        return low + (high - low) / 2;
+    }
+    // No gap: move `high` and every record after it up by one, in two steps that never collide
+    // (first beyond the largest rowid, then back down).
+    auto maxStmt = statement(
+        "maxRowid", [&] { return std::string("SELECT max(rowid) FROM " + table_->qualified); });
+    if (!maxStmt) {
+        return maxStmt.status();
+    }
+    if (maxStmt.value()->step() != SQLITE_ROW) {
+        maxStmt.value()->reset();
+        return Status::error(ErrorCode::kIo, table_->fileName + " could not be read.");
+    }
+    const std::int64_t top = maxStmt.value()->columnInt(0);
+    maxStmt.value()->reset();
+    const std::int64_t shift = top - high + 2;
+    auto up = statement("shiftUp", [&] {
+        return std::string("UPDATE " + table_->qualified +
+                           " SET rowid = rowid + ?1 WHERE rowid >= ?2");
+    });
+    if (!up) {
+        return up.status();
+    }
+    up.value()->bindInt(1, shift);
+    up.value()->bindInt(2, high);
+    int step = up.value()->step();
+    up.value()->reset();
+    if (step != SQLITE_DONE) {
+        return engine_->fail(step, table_->fileName);
+    }
+    up.value()->bindInt(1, 1 - shift);
+    up.value()->bindInt(2, top + 2);
+    step = up.value()->step();
+    up.value()->reset();
+    if (step != SQLITE_DONE) {
+        return engine_->fail(step, table_->fileName);
+    }
+    if (!after) {
+        anchor_.rowid = r + 1;
+    }
+    return high;
+}
+
+Status CursorImpl::postNew() {
+    const TableDef& def = table_->def;
+    const bool keyed = def.isKeyed();
+    auto tx = engine_->begin();  // the rowid shift and the insert are one change
+    if (!tx) {
+        return tx.status();
+    }
+    auto undo = [&](Status why) {
+        engine_->rollback(tx.value());
+        return why;
+    };
+    std::optional<std::int64_t> rowid;
+    if (!keyed && hasAnchor_) {
+        auto id = rowidForInsert();
+        if (!id) {
+            return undo(id.status());
+        }
+        rowid = id.value();
+    }
+    auto s = statement("insert", [&] {
+        std::string sql = "INSERT INTO " + table_->qualified + " (" + (keyed ? "" : "rowid, ");
+        std::string values;
+        int n = 1;
+        if (!keyed) {
+            values = "?1";
+            n = 2;
+        }
+        for (std::size_t i = 0; i < def.fields.size(); ++i) {
+            sql += (i ? ", " : "") + quoteIdentifier(def.fields[i].name);
+            values += (values.empty() ? "?" : ", ?") + std::to_string(n++);
+        }
+        return sql + ") VALUES (" + values + ")";
+    });
+    if (!s) {
+        return undo(s.status());
+    }
+    Statement& st = *s.value();
+    int p = 1;
+    if (!keyed) {
+        if (rowid) {
+            st.bindInt(p, *rowid);
+        } else {
+            st.bindNull(p);
+        }
+        ++p;
+    }
+    for (std::size_t i = 0; i < def.fields.size(); ++i, ++p) {
+        if (static_cast<int>(i) < def.keyFieldCount) {
+            st.bindKeyValue(p, buffer_[i]);
+        } else {
+            st.bindValue(p, buffer_[i]);
+        }
+    }
+    const int rc = st.step();
+    st.reset();
+    if (rc != SQLITE_DONE) {
+        if (rc == SQLITE_CONSTRAINT_PRIMARYKEY) {
+            return undo(keyViolation());
+        }
+        return undo(engine_->fail(rc, table_->fileName));
+    }
+    Row row;
+    row.values = buffer_;
+    if (keyed) {
+        row.key = keyOf(buffer_);
+    } else {
+        row.rowid = sqlite3_last_insert_rowid(engine_->db());
+    }
+    Status committed = engine_->commit(tx.value());
+    if (!committed) {
+        return committed;
+    }
+    if (table_->count >= 0) {
+        ++table_->count;
+    }
+    table_->changedOrder();
+    adoptGenerations();
+    clearWindows();
+    // An unkeyed record stays where it was inserted; a keyed one goes to its key place, counted
+    // when asked for.
+    standOn(std::move(row), keyed ? kUnknown : (pos_ == 0 ? 1 : pos_));
+    return Status::ok();
+}
+
+Status CursorImpl::postChanges() {
+    const TableDef& def = table_->def;
+    std::string id = "update:";
+    bool keyChanged = false;
+    for (std::size_t i = 0; i < dirty_.size(); ++i) {
+        if (dirty_[i]) {
+            id += std::to_string(i) + ",";
+            keyChanged = keyChanged || static_cast<int>(i) < def.keyFieldCount;
+        }
+    }
+    auto s = statement(id, [&] {
+        std::string sets;
+        int n = 1;
+        for (std::size_t i = 0; i < dirty_.size(); ++i) {
+            if (dirty_[i]) {
+                sets += (sets.empty() ? "" : ", ") + quoteIdentifier(def.fields[i].name) + " = ?" +
+                        std::to_string(n++);
+            }
+        }
+        return "UPDATE " + table_->qualified + " SET " + sets + " WHERE " + keyExpr_ + " = " +
+               sqlParams(n, keyParams_);
+    });
+    if (!s) {
+        return s.status();
+    }
+    Statement& st = *s.value();
+    int p = 1;
+    for (std::size_t i = 0; i < dirty_.size(); ++i) {
+        if (dirty_[i]) {
+            if (static_cast<int>(i) < def.keyFieldCount) {
+                st.bindKeyValue(p++, buffer_[i]);
+            } else {
+                st.bindValue(p++, buffer_[i]);
+            }
+        }
+    }
+    bindKey(st, p, current_);
+    const int rc = st.step();
+    st.reset();
+    if (rc != SQLITE_DONE) {
+        if (rc == SQLITE_CONSTRAINT_PRIMARYKEY) {
+            return keyViolation();
+        }
+        return engine_->fail(rc, table_->fileName);
+    }
+    if (sqlite3_changes(engine_->db()) == 0) {
+        return Status::error(ErrorCode::kState,
+                             "The record is no longer in " + table_->fileName + ".");
+    }
+    for (std::size_t i = 0; i < dirty_.size(); ++i) {
+        if (dirty_[i]) {
+            current_.values[i] = buffer_[i];
+            dirty_[i] = false;
+        }
+    }
+    ownBuffer_ = false;
+    if (keyChanged) {
+        current_.key = keyOf(current_.values);
+        table_->changedOrder();
+        adoptGenerations();
+        clearWindows();
+        pos_ = kUnknown;
+    } else {
+        ++table_->dataGen;
+        seenData_ = table_->dataGen;
+    }
+    return Status::ok();
+}
+
+void CursorImpl::cancelEdits() {
+    if (state_ == State::kNew) {
+        if (hasAnchor_) {
+            standOn(anchor_, anchorPos());
+        } else {
+            becomeEmpty();
+        }
+        return;
+    }
+    ownBuffer_ = false;
+    dirty_.assign(dirty_.size(), false);
+}
+
+Status CursorImpl::insertRecord(bool after) {
+    Status s = requireEditing();
+    if (!s) {
+        return s;
+    }
+    if (!(s = leave()) || !(s = sync())) {
+        return s;
+    }
+    if (state_ == State::kOnRecord) {
+        anchor_ = current_;
+        hasAnchor_ = true;
+        anchorAfter_ = after;
+        if (after) {
+            pos_ = plus(pos_, 1);
+        }
+    } else {
+        hasAnchor_ = false;
+        anchorAfter_ = false;
+        pos_ = 1;
+    }
+    state_ = State::kNew;
+    buffer_.assign(table_->def.fields.size(), Value());
+    ownBuffer_ = true;
+    dirty_.assign(buffer_.size(), false);
+    clearWindows();
+    return Status::ok();
+}
+
+Status CursorImpl::deleteRecord() {
+    Status s = requireEditing();
+    if (!s) {
+        return s;
+    }
+    if (state_ == State::kNew) {
+        cancelEdits();
+        return Status::ok();
+    }
+    if (!(s = sync())) {
+        return s;
+    }
+    if (state_ == State::kEmpty) {
+        return Status::error(ErrorCode::kState,
+                             "There is no record in " + table_->fileName + " to delete.");
+    }
+    auto del = statement("delete", [&] {
+        return std::string("DELETE FROM " + table_->qualified + " WHERE " + keyExpr_ + " = " +
+                           sqlParams(1, keyParams_));
+    });
+    if (!del) {
+        return del.status();
+    }
+    bindKey(*del.value(), 1, current_);
+    const int rc = del.value()->step();
+    del.value()->reset();
+    if (rc != SQLITE_DONE) {
+        return engine_->fail(rc, table_->fileName);
+    }
+    if (table_->count > 0) {
+        --table_->count;
+    }
+    table_->changedOrder();
+    adoptGenerations();
+    const Row gone = current_;
+    if (!ahead_.empty()) {
+        Row next = std::move(ahead_.front());
+        ahead_.pop_front();
+        standOn(std::move(next), pos_);
+        return Status::ok();
+    }
+    auto after = fetchNear(gone, true, 1, 0);
+    if (!after) {
+        return after.status();
+    }
+    if (!after->empty()) {
+        standOn(std::move(after->front()), pos_);
+        return Status::ok();
+    }
+    if (!behind_.empty()) {
+        Row prev = std::move(behind_.front());
+        behind_.pop_front();
+        standOn(std::move(prev), plus(pos_, -1));
+        return Status::ok();
+    }
+    auto before = fetchNear(gone, false, 1, 0);
+    if (!before) {
+        return before.status();
+    }
+    if (!before->empty()) {
+        standOn(std::move(before->front()), plus(pos_, -1));
+        return Status::ok();
+    }
+    becomeEmpty();
+    return Status::ok();
+}
+
+}  // namespace merrivan::db::detail
