@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "form_modules.h"
+#include "merrivan/forms/application_forms.h"
 #include "merrivan/db/cursor.h"
 #include "merrivan/db/session.h"
 #include "merrivan/desktop/product_files.h"
@@ -43,7 +43,7 @@ class ProgramSession : public testing::Test {
         Result<db::Session> s = db::Session::open({data_, data_ / "priv"});
         ASSERT_TRUE(s) << s.status().message();
         session_ = std::make_unique<db::Session>(std::move(s.value()));
-        app::registerFormModules(modules_);
+        forms::registerApplicationForms(modules_);
         desktop::QtDesktopOptions options;
         options.productDirs = {MERRIVAN_DIST_DIR};
         options.pdfDirectory = data_;
