@@ -99,4 +99,23 @@ TEST(MerrivanProgram, OpensTheStartupFormOnAFreshDataFolder) {
     EXPECT_EQ(files, std::vector<std::string>{"startup.png"});
 }
 
+TEST(MerrivanProgram, AnInstalledCopyFindsItsProductFilesFromAnyDataFolder) {
+    TempDir prefix;
+    TempDir data;
+    std::string install = std::string("'") + MERRIVAN_CMAKE + "' --install '" + MERRIVAN_BUILD_DIR +
+                          "' --prefix '" + prefix.path().string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(install.c_str()), 0) << install;
+    std::filesystem::path program = prefix.path() / "bin" / "merrivan";
+    ASSERT_TRUE(std::filesystem::exists(program));
+    EXPECT_TRUE(std::filesystem::exists(prefix.path() / "share" / "merrivan" / "MVMAIN.FDL"));
+    EXPECT_FALSE(std::filesystem::exists(prefix.path() / "share" / "merrivan" / "merrivan-install"));
+
+    std::filesystem::path shot = data.path() / "startup.png";
+    ProgramRun run = runMerrivan(
+        "'" + data.path().string() + "'", program.string(),
+        "MERRIVAN_QUIT_AFTER_FIRST_PAINT=1 MERRIVAN_SCREENSHOT='" + shot.string() + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(std::filesystem::exists(shot)) << run.output;
+}
+
 }  // namespace
