@@ -3,15 +3,17 @@
 
 #include <sys/wait.h>
 
-#include <stdlib.h>
-
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "merrivan/testing/temp_dir.h"
+
 namespace {
+
+using merrivan::testing::TempDir;
 
 struct ProgramRun {
     int exitCode = -1;
@@ -48,20 +50,6 @@ TEST(MerrivanProgram, RefusesBadArgumentsWithAClearMessage) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.output.find("Usage: merrivan [DIRECTORY]"), std::string::npos);
 }
-
-class TempDir {
-  public:
-    TempDir() {
-        std::string tmpl =
-            (std::filesystem::temp_directory_path() / "merrivan-app-XXXXXX").string();
-        path_ = mkdtemp(tmpl.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 TEST(MerrivanProgram, WithoutItsProductFilesSaysWhereItLooked) {
     // A copy of the program with no distribution beside it, on an empty data folder.
