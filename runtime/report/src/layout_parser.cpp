@@ -278,6 +278,10 @@ Result<Layout> parseLayout(std::string_view text, const std::string& fileName) {
             if (!h) {
                 return h.status();
             }
+            // Pages hold as many record bands as fit: a band of no height would never fill one.
+            if (isRecord && h.value() == 0) {
+                return lp.fail("the record band needs a height above 0 twips.");
+            }
             band = isRecord ? &layout.record : &layout.header;
             bandName = isRecord ? "record" : "header";
             band->height = h.value();
