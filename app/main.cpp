@@ -19,7 +19,7 @@
 #include <memory>
 #include <string>
 
-#include "form_modules.h"
+#include "merrivan/forms/application_forms.h"
 #include "input_script.h"
 #include "merrivan/db/session.h"
 #include "merrivan/desktop/main_window.h"
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     }
 
     merrivan::form::ModuleRegistry modules;
-    merrivan::app::registerFormModules(modules);
+    merrivan::forms::registerApplicationForms(modules);
 
     merrivan::desktop::QtDesktopOptions options;
     options.productDirs = productDirs;

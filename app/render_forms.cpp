@@ -15,7 +15,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "form_modules.h"
+#include "merrivan/forms/application_forms.h"
 #include "merrivan/db/session.h"
 #include "merrivan/desktop/form_view.h"
 #include "merrivan/desktop/product_files.h"
@@ -75,7 +75,7 @@ int renderLive(const std::filesystem::path& out, const std::filesystem::path& da
         return argc - first;
     }
     merrivan::form::ModuleRegistry modules;
-    merrivan::app::registerFormModules(modules);
+    merrivan::forms::registerApplicationForms(modules);
     merrivan::desktop::QtDesktopOptions options;
     options.productDirs = dirs;
     options.pdfDirectory = data;

@@ -37,6 +37,8 @@ function(merrivan_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Helpers every test tree shares (merrivan/testing/temp_dir.h, ...).
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests/support")
   merrivan_target_settings(${name})
   include(GoogleTest)
   gtest_discover_tests(${name}

@@ -3,15 +3,17 @@
 
 #include <sys/wait.h>
 
-#include <stdlib.h>
-
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "merrivan/testing/temp_dir.h"
+
 namespace {
+
+using merrivan::testing::TempDir;
 
 struct ProgramRun {
     int exitCode = -1;
@@ -48,20 +50,6 @@ TEST(MerrivanProgram, RefusesBadArgumentsWithAClearMessage) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.output.find("Usage: merrivan [DIRECTORY]"), std::string::npos);
 }
-
-class TempDir {
-  public:
-    TempDir() {
-        std::string tmpl =
-            (std::filesystem::temp_directory_path() / "merrivan-app-XXXXXX").string();
-        path_ = mkdtemp(tmpl.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 TEST(MerrivanProgram, WithoutItsProductFilesSaysWhereItLooked) {
     // A copy of the program with no distribution beside it, on an empty data folder.
@@ -109,6 +97,25 @@ TEST(MerrivanProgram, OpensTheStartupFormOnAFreshDataFolder) {
         files.push_back(entry.path().filename().string());
     }
     EXPECT_EQ(files, std::vector<std::string>{"startup.png"});
+}
+
+TEST(MerrivanProgram, AnInstalledCopyFindsItsProductFilesFromAnyDataFolder) {
+    TempDir prefix;
+    TempDir data;
+    std::string install = std::string("'") + MERRIVAN_CMAKE + "' --install '" + MERRIVAN_BUILD_DIR +
+                          "' --prefix '" + prefix.path().string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(install.c_str()), 0) << install;
+    std::filesystem::path program = prefix.path() / "bin" / "merrivan";
+    ASSERT_TRUE(std::filesystem::exists(program));
+    EXPECT_TRUE(std::filesystem::exists(prefix.path() / "share" / "merrivan" / "MVMAIN.FDL"));
+    EXPECT_FALSE(std::filesystem::exists(prefix.path() / "share" / "merrivan" / "merrivan-install"));
+
+    std::filesystem::path shot = data.path() / "startup.png";
+    ProgramRun run = runMerrivan(
+        "'" + data.path().string() + "'", program.string(),
+        "MERRIVAN_QUIT_AFTER_FIRST_PAINT=1 MERRIVAN_SCREENSHOT='" + shot.string() + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(std::filesystem::exists(shot)) << run.output;
 }
 
 }  // namespace

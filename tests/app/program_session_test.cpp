@@ -9,18 +9,17 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <memory>
 
-#include "form_modules.h"
+#include "merrivan/forms/application_forms.h"
 #include "merrivan/db/cursor.h"
 #include "merrivan/db/session.h"
 #include "merrivan/desktop/product_files.h"
 #include "merrivan/desktop/qt_desktop.h"
 #include "merrivan/form/form.h"
 #include "merrivan/form/runtime.h"
+#include "merrivan/testing/temp_dir.h"
 
 namespace merrivan {
 namespace {
@@ -33,17 +32,14 @@ std::vector<std::string> menuTitles(desktop::MainWindow& window) {
     return titles;
 }
 
-class ProgramSession : public testing::Test {
+class ProgramSession : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string tmpl =
-            (std::filesystem::temp_directory_path() / "merrivan-session-XXXXXX").string();
-        data_ = mkdtemp(tmpl.data());
         std::filesystem::create_directories(data_ / "priv");
         Result<db::Session> s = db::Session::open({data_, data_ / "priv"});
         ASSERT_TRUE(s) << s.status().message();
         session_ = std::make_unique<db::Session>(std::move(s.value()));
-        app::registerFormModules(modules_);
+        forms::registerApplicationForms(modules_);
         desktop::QtDesktopOptions options;
         options.productDirs = {MERRIVAN_DIST_DIR};
         options.pdfDirectory = data_;
@@ -57,7 +53,6 @@ class ProgramSession : public testing::Test {
         runtime_.reset();
         desktop_.reset();
         session_.reset();
-        std::filesystem::remove_all(data_);
     }
 
     form::Form& active() { return *runtime_->activeForm(); }
@@ -69,7 +64,8 @@ class ProgramSession : public testing::Test {
         QTest::mouseRelease(&w, Qt::LeftButton, {}, QPoint(10, 10));
     }
 
-    std::filesystem::path data_;
+    merrivan::testing::TempDir dataDir_{"merrivan-session"};
+    const std::filesystem::path data_ = dataDir_.path();
     std::unique_ptr<db::Session> session_;
     form::ModuleRegistry modules_;
     std::unique_ptr<desktop::QtDesktop> desktop_;

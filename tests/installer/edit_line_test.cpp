@@ -32,6 +32,9 @@ struct Case {
     std::string field;  // what columns 15-64 show afterwards (trailing blanks)
 };
 
+// Names the case in test listings (the default would print the struct's bytes).
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 std::string padded(std::string s) {
     s.resize(50, ' ');
     return s;

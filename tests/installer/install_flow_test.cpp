@@ -57,6 +57,9 @@ struct FailureCase {
     std::string err;
 };
 
+// Names the case in test listings (the default would print the struct's bytes, pointers included).
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
 class InstallFailure : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(InstallFailure, EndsWithItsMessageOnAClearedScreenAndStatusOne) {

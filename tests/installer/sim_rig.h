@@ -12,32 +12,13 @@
 #include "merrivan/dos/simulated_machine.h"
 #include "merrivan/installer/copy_files.h"
 #include "merrivan/installer/program.h"
+#include "merrivan/testing/temp_dir.h"
 
 namespace merrivan::installer::testing {
 
 namespace fs = std::filesystem;
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "merrivan-installer-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using TempDir = merrivan::testing::TempDir;
 
 inline void write_file(const fs::path& p, const std::string& content) {
     fs::create_directories(p.parent_path());

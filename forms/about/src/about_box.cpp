@@ -4,6 +4,8 @@
 
 #include "merrivan/form/event.h"
 #include "merrivan/form/runtime.h"
+#include "merrivan/forms/blank_menu_bar.h"
+#include "merrivan/forms/enter_presses_ok.h"
 #include "merrivan/forms/picture_buttons.h"
 
 namespace merrivan::forms {
@@ -16,17 +18,12 @@ void registerAboutBox(form::ModuleRegistry& modules) {
     attachPictureButtons(m);
 
     m.onForm(EventKind::kOpen, [](Event& e) {
-        if (!e.isFormEvent()) return;
+        if (!e.isFormEvent())
+            return;
         e.form().vars().set("MOUSEOK", 0);
     });
 
-    // The box has no object that takes the focus, so its keys are bound for the form itself;
-    // Enter presses OK either way.
-    m.onForm(EventKind::kKeyPhysical, [](Event& e) {
-        if (e.keyName() != "VK_RETURN") return;
-        e.disableDefault();
-        (void)e.form().pressButton("btnOK");
-    });
+    attachEnterPressesOk(m);
 
     m.on("btnOK", EventKind::kPushButton, [](Event& e) { (void)e.form().close(); });
 }
@@ -34,11 +31,7 @@ void registerAboutBox(form::ModuleRegistry& modules) {
 void openAboutBox(form::Form& caller, const form::MenuBar& callerMenu) {
     form::Runtime& runtime = caller.runtime();
 
-    form::Menu blank;
-    blank.addItem("");
-    form::MenuBar aboutMenu;
-    aboutMenu.addPopup("", blank);
-    runtime.showMenuBar(aboutMenu);
+    runtime.showMenuBar(blankMenuBar());
 
     (void)caller.hide();
     if (auto box = runtime.openForm("mvabout")) {

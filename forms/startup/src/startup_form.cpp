@@ -4,8 +4,9 @@
 
 #include "merrivan/form/event.h"
 #include "merrivan/form/form.h"
-#include "merrivan/form/menu.h"
 #include "merrivan/form/runtime.h"
+#include "merrivan/forms/blank_menu_bar.h"
+#include "merrivan/forms/enter_presses_ok.h"
 #include "merrivan/forms/picture_buttons.h"
 
 namespace merrivan::forms {
@@ -18,23 +19,14 @@ void registerStartupForm(form::ModuleRegistry& modules) {
     attachPictureButtons(m);
 
     m.onForm(EventKind::kOpen, [](Event& e) {
-        if (!e.isFormEvent()) return;
+        if (!e.isFormEvent())
+            return;
         form::Runtime& runtime = e.runtime();
         runtime.hideHostToolBar();
-        form::Menu P1;
-        P1.addItem("");
-        form::MenuBar MERRIVANMENU;
-        MERRIVANMENU.addPopup("", P1);
-        runtime.showMenuBar(MERRIVANMENU);
+        runtime.showMenuBar(blankMenuBar());
     });
 
-    // No object of this form takes the focus, so its keys are bound for the form itself;
-    // Enter presses OK either way.
-    m.onForm(EventKind::kKeyPhysical, [](Event& e) {
-        if (e.keyName() != "VK_RETURN") return;
-        e.disableDefault();
-        (void)e.form().pressButton("btnOK");
-    });
+    attachEnterPressesOk(m);
 
     m.on("btnOK", EventKind::kPushButton, [](Event& e) {
         // The main form is opened without waiting; a failed open has been reported by the

@@ -127,11 +127,10 @@ Result<Value> Cursor::value(std::string_view field) const {
     if (!index) {
         return index.status();
     }
-    if (!impl_->isLocked()) {
-        Status synced = impl_->sync();
-        if (!synced) {
-            return synced;
-        }
+    // Another cursor's writes show in the fields this cursor has not changed.
+    Status synced = impl_->sync();
+    if (!synced) {
+        return synced;
     }
     return impl_->valueAt(index.value());
 }

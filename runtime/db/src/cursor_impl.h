@@ -87,6 +87,7 @@ public:
     Result<bool> locate(int index, const Value& value, bool fromStart);
 
 private:
+    Status step(bool forward);  // next() and prior()
     Status leave();  // posts a changed buffer before a move
     Status relocate();
     void adoptGenerations();

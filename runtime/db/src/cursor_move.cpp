@@ -49,40 +49,14 @@ Status CursorImpl::last() {
     return Status::ok();
 }
 
-Status CursorImpl::next() {
-    Status s = leave();
-    if (!s || !(s = sync())) {
-        return s;
-    }
-    if (state_ != State::kOnRecord) {
-        return Status::error(ErrorCode::kNotFound, table_->fileName + " is empty.");
-    }
-    priorChunk_ = 1;
-    if (ahead_.empty()) {
-        auto rows = fetchNear(current_, true, nextChunk_, 0);
-        if (!rows) {
-            return rows.status();
-        }
-        if (rows->empty()) {
-            return Status::error(ErrorCode::kNotFound, "There is no record after the last one of " +
-                                                           table_->fileName + ".");
-        }
-        nextChunk_ = std::min(kMaxChunk, nextChunk_ * 2);
-        for (Row& r : rows.value()) {
-            ahead_.push_back(std::move(r));
-        }
-    }
-    behind_.push_front(std::move(current_));
-    if (behind_.size() > kMaxBehind) {
-        behind_.pop_back();
-    }
-    Row row = std::move(ahead_.front());
-    ahead_.pop_front();
-    standOn(std::move(row), plus(pos_, 1));
-    return Status::ok();
-}
+Status CursorImpl::next() { return step(true); }
 
-Status CursorImpl::prior() {
+Status CursorImpl::prior() { return step(false); }
+
+// One record forward or back. The window in the direction of travel is refilled from the table
+// when it runs dry, doubling its size each time (1, 2, 4 ... kMaxChunk rows), so a walk costs O(n)
+// rows read in O(log) growing queries; the record left behind joins the other window, nearest first.
+Status CursorImpl::step(bool forward) {
     Status s = leave();
     if (!s || !(s = sync())) {
         return s;
@@ -90,29 +64,34 @@ Status CursorImpl::prior() {
     if (state_ != State::kOnRecord) {
         return Status::error(ErrorCode::kNotFound, table_->fileName + " is empty.");
     }
-    nextChunk_ = 1;
-    if (behind_.empty()) {
-        auto rows = fetchNear(current_, false, priorChunk_, 0);
+    std::deque<Row>& towards = forward ? ahead_ : behind_;
+    std::deque<Row>& away = forward ? behind_ : ahead_;
+    std::int64_t& chunk = forward ? nextChunk_ : priorChunk_;
+    (forward ? priorChunk_ : nextChunk_) = 1;
+    if (towards.empty()) {
+        auto rows = fetchNear(current_, forward, chunk, 0);
         if (!rows) {
             return rows.status();
         }
         if (rows->empty()) {
-            return Status::error(
-                ErrorCode::kNotFound,
-                "There is no record before the first one of " + table_->fileName + ".");
+            return Status::error(ErrorCode::kNotFound,
+                                 forward ? "There is no record after the last one of " +
+                                               table_->fileName + "."
+                                         : "There is no record before the first one of " +
+                                               table_->fileName + ".");
         }
-        priorChunk_ = std::min(kMaxChunk, priorChunk_ * 2);
+        chunk = std::min(kMaxChunk, chunk * 2);
         for (Row& r : rows.value()) {
-            behind_.push_back(std::move(r));
+            towards.push_back(std::move(r));
         }
     }
-    ahead_.push_front(std::move(current_));
-    if (ahead_.size() > kMaxBehind) {
-        ahead_.pop_back();
+    away.push_front(std::move(current_));
+    if (away.size() > kMaxBehind) {
+        away.pop_back();
     }
-    Row row = std::move(behind_.front());
-    behind_.pop_front();
-    standOn(std::move(row), plus(pos_, -1));
+    Row row = std::move(towards.front());
+    towards.pop_front();
+    standOn(std::move(row), plus(pos_, forward ? 1 : -1));
     return Status::ok();
 }
 

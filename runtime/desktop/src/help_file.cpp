@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "merrivan/text_lines.h"
+
 namespace merrivan::desktop {
 namespace {
 
@@ -27,16 +29,9 @@ Result<HelpFile> HelpFile::parse(std::string_view text, const std::string& fileN
         return Status::error(ErrorCode::kSyntax,
                              fileName + ", line " + std::to_string(line) + ": " + what);
     };
-    int lineNo = 0;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
-        ++lineNo;
+    TextLines lines(text);
+    for (std::string_view line; lines.next(line);) {
+        const int lineNo = lines.number();
         if (line.substr(0, 2) == "@#") {
             continue;
         }

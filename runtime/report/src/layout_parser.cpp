@@ -6,6 +6,8 @@
 #include <sstream>
 #include <vector>
 
+#include "merrivan/text_lines.h"
+
 namespace merrivan::report {
 namespace {
 
@@ -175,16 +177,9 @@ Result<Layout> parseLayout(std::string_view text, const std::string& fileName) {
     bool haveRecord = false;
     bool haveHeader = false;
 
-    int lineNo = 0;
-    std::size_t pos = 0;
-    while (pos <= text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
-        ++lineNo;
+    TextLines lines(text);
+    for (std::string_view line; lines.next(line);) {
+        const int lineNo = lines.number();
         LineParser lp(fileName, lineNo);
 
         std::size_t first = line.find_first_not_of(" \t\r");
@@ -282,6 +277,10 @@ Result<Layout> parseLayout(std::string_view text, const std::string& fileName) {
             Result<int> h = lp.twips(t[1], "the band height");
             if (!h) {
                 return h.status();
+            }
+            // Pages hold as many record bands as fit: a band of no height would never fill one.
+            if (isRecord && h.value() == 0) {
+                return lp.fail("the record band needs a height above 0 twips.");
             }
             band = isRecord ? &layout.record : &layout.header;
             bandName = isRecord ? "record" : "header";

@@ -108,6 +108,11 @@ Result<Pagination> paginate(const Layout& layout, int printableWidth, int printa
             }
         }
     }
+    if (layout.record.height <= 0) {
+        return Status::error(ErrorCode::kInvalidValue,
+                             layout.fileName + ", line " + std::to_string(layout.recordLine) +
+                                 ": the record band needs a height above 0 twips.");
+    }
     int room = printableHeight - layout.header.height;
     if (room < layout.record.height) {
         return Status::error(ErrorCode::kInvalidValue,

@@ -284,6 +284,30 @@ TEST_F(KeyedTest, SeveralCursorsShareTheCountAndFollowEachOthersChanges) {
     EXPECT_TRUE(tc.next().code() == ErrorCode::kNotFound);
 }
 
+TEST_F(KeyedTest, AnUnpostedEditSurvivesAnotherCursorsWalkOverItsRecord) {
+    // The report command numbers every record while the main form may still hold typing.
+    insertRows("PEOPLE", {{"A", "x"}, {"B", "x"}, {"C", "x"}});
+    Cursor form = open("PEOPLE");
+    ASSERT_TRUE(form.edit());
+    ASSERT_TRUE(form.moveTo(2));
+    ASSERT_TRUE(form.setText("Born", "3/1/1993"));
+    {
+        Cursor walk = open("PEOPLE");
+        ASSERT_TRUE(walk.edit());
+        for (double n = 1; n <= static_cast<double>(walk.recNo()); n += 1) {
+            ASSERT_TRUE(walk.setValue("Score", Value(n)));
+            (void)walk.next();
+        }
+        ASSERT_TRUE(walk.close());
+    }
+    EXPECT_TRUE(form.isLocked());
+    EXPECT_EQ(form.text("Born").value(), "3/1/1993");  // the typing is kept
+    EXPECT_EQ(form.text("Score").value(), "2");        // the walk's number shows
+    ASSERT_TRUE(form.post());
+    EXPECT_EQ(column("PEOPLE", "Born"), "|3/1/1993|");
+    EXPECT_EQ(column("PEOPLE", "Score"), "1|2|3");
+}
+
 TEST_F(DbTest, CopyRecordGoesFieldByFieldByName) {
     create("A.DB", {{"Name", "A10"}, {"Born", "D"}, {"Extra", "N"}, {"Mark", "A1"}});
     create("B.DB", {{"MARK", "A1"}, {"name", "A5"}, {"Born", "D"}, {"Other", "S"}});

@@ -7,10 +7,12 @@
 
 #include "merrivan/desktop/help_file.h"
 #include "merrivan/desktop/help_viewer.h"
-#include "temp_dir.h"
+#include "merrivan/testing/temp_dir.h"
 
 namespace merrivan::desktop {
 namespace {
+
+using merrivan::testing::TempDir;
 
 const char* kHelp = R"(@# Merrivan help
 @topic contents Merrivan Help

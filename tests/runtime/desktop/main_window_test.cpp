@@ -11,10 +11,12 @@
 
 #include "merrivan/desktop/main_window.h"
 #include "merrivan/desktop/product_files.h"
-#include "temp_dir.h"
+#include "merrivan/testing/temp_dir.h"
 
 namespace merrivan::desktop {
 namespace {
+
+using merrivan::testing::TempDir;
 
 QMenu* menuTitled(QMenuBar* bar, const QString& title) {
     for (QAction* a : bar->actions()) {

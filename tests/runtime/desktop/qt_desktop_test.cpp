@@ -14,8 +14,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <array>
-#include <cstdio>
 #include <memory>
 
 #include "merrivan/db/cursor.h"
@@ -26,10 +24,14 @@
 #include "merrivan/form/module.h"
 #include "merrivan/form/object.h"
 #include "merrivan/form/runtime.h"
-#include "temp_dir.h"
+#include "merrivan/testing/pdf_text.h"
+#include "merrivan/testing/temp_dir.h"
 
 namespace merrivan::desktop {
 namespace {
+
+using merrivan::testing::pdfText;
+using merrivan::testing::TempDir;
 
 using form::EventKind;
 
@@ -105,7 +107,7 @@ struct TestModules {
     }
 };
 
-class QtDesktopTest : public testing::Test {
+class QtDesktopTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Result<db::Session> s = db::Session::open({dir_.path(), dir_.path()});
@@ -341,17 +343,6 @@ TEST_F(QtDesktopTest, ClosingTheDesktopWindowClosesTheFormsAndEndsTheLoop) {
     EXPECT_TRUE(ended);
     EXPECT_FALSE(form_->isOpen());
     EXPECT_EQ(desktop_->viewOf(*form_), nullptr);
-}
-
-std::string pdfText(const std::filesystem::path& pdf) {
-    std::string cmd = std::string(MERRIVAN_PDFTOTEXT) + " -layout '" + pdf.string() + "' -";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
-    std::string out;
-    std::array<char, 4096> buf{};
-    while (pipe && fgets(buf.data(), buf.size(), pipe.get()) != nullptr) {
-        out += buf.data();
-    }
-    return out;
 }
 
 TEST_F(QtDesktopTest, PrintsTheAnswerTableWithAProductLayoutToAPdfNamedOnTheStatusLine) {

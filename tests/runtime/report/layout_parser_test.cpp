@@ -63,6 +63,7 @@ TEST(LayoutParser, ErrorsNameTheLineAndWhatWasExpected) {
         {head + "text 0 0 10 10 \"x\"\n",
          "R.RDL, line 3: \"text\" comes before any \"header\" or \"record\" band."},
         {head + "record abc\n", "R.RDL, line 3: expected the band height in twips, found \"abc\"."},
+        {head + "record 0\n", "R.RDL, line 3: the record band needs a height above 0 twips."},
         {head + "record 300\n  field 0 0 100 \"A\"\n",
          "R.RDL, line 4: expected field X Y WIDTH HEIGHT \"FIELD NAME\" [options]."},
         {head + "record 300\n  text 0 0 100 100 \"A\" align=middle\n",
@@ -117,6 +118,13 @@ TEST(Pagination, FillsPagesAndRefusesWhatCannotFit) {
     ASSERT_FALSE(tooNarrow);
     EXPECT_EQ(tooNarrow.status().message(),
               "LIST.RDL, line 11: the item is wider than the page (9000 > 8000 twips).");
+    Layout flat = r.value();  // a layout built in code, not read from a file
+    flat.record.height = 0;
+    flat.record.items.clear();
+    Result<Pagination> noHeight = paginate(flat, 10000, 3000, 3);
+    ASSERT_FALSE(noHeight);
+    EXPECT_EQ(noHeight.status().message(),
+              "LIST.RDL, line 12: the record band needs a height above 0 twips.");
 }
 
 TEST(ProductLayouts, ParseFitTheirPaperAndPlaceOnlyAnswerFields) {

@@ -4,13 +4,16 @@
 
 #include <QGuiApplication>
 
-#include <array>
-#include <cstdio>
-#include <fstream>
 #include <memory>
+
+#include "merrivan/testing/pdf_text.h"
+#include "merrivan/testing/temp_dir.h"
 
 namespace merrivan::report {
 namespace {
+
+using merrivan::testing::pdfText;
+using merrivan::testing::TempDir;
 
 QGuiApplication& app() {
     static int argc = 1;
@@ -19,34 +22,6 @@ QGuiApplication& app() {
     static QGuiApplication a(argc, argv);
     return a;
 }
-
-std::string pdfText(const std::filesystem::path& pdf) {
-    std::string cmd = std::string(MERRIVAN_PDFTOTEXT) + " -layout '" + pdf.string() + "' -";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
-    std::string out;
-    std::array<char, 4096> buf{};
-    while (pipe && fgets(buf.data(), buf.size(), pipe.get()) != nullptr) {
-        out += buf.data();
-    }
-    return out;
-}
-
-class TempDir {
-  public:
-    TempDir() {
-        std::string tmpl =
-            (std::filesystem::temp_directory_path() / "merrivan-report-XXXXXX").string();
-        path_ = mkdtemp(tmpl.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    const std::filesystem::path& path() const { return path_; }
-    void write(const std::string& name, const std::string& text) const {
-        std::ofstream(path_ / name) << text;
-    }
-
-  private:
-    std::filesystem::path path_;
-};
 
 const std::vector<std::string> kFields = {"Company Name", "Phone Number", "City"};
 

@@ -25,7 +25,8 @@ struct Pagination {
 };
 
 // Fails (kInvalidValue) when a band, or the header plus one record, is taller than the
-// printable height, or an item is wider than the printable width.
+// printable height, when the record band has no height, or an item is wider than the printable
+// width.
 Result<Pagination> paginate(const Layout& layout, int printableWidth, int printableHeight,
                             std::size_t records);
 

@@ -1,0 +1,15 @@
+#include "merrivan/forms/application_forms.h"
+
+#include "merrivan/forms/about_box.h"
+#include "merrivan/forms/main_form.h"
+#include "merrivan/forms/startup_form.h"
+
+namespace merrivan::forms {
+
+void registerApplicationForms(form::ModuleRegistry& modules) {
+    registerStartupForm(modules);
+    registerMainForm(modules);
+    registerAboutBox(modules);
+}
+
+}  // namespace merrivan::forms
