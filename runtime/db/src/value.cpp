@@ -309,6 +309,9 @@ bool typingDate(std::string_view s) {
     if (parts.size() > 3) {
         return false;
     }
+    if (parts.size() == 1) {  // no separator yet: the month of M/D/YYYY or the year of YYYY-MM-DD
+        return typingPart(s, 2, 1, 12) || typingPart(s, 4, 1, 9999);
+    }
     if (sep == '-') {  // YYYY-MM-DD
         static constexpr std::size_t kWidth[] = {4, 2, 2};
         static constexpr int kLo[] = {1, 1, 1};

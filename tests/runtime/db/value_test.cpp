@@ -144,6 +144,7 @@ TEST(ValueTest, CoerceConvertsBetweenNumberKinds) {
     EXPECT_EQ(coerceValue(FieldType::alpha(3), Value(12.0), "A").value(), Value("12"));
 }
 
+// Typed from the left, an ISO date passes through "19" and "1993", which are no month.
 TEST(ValueTest, TypingAcceptableWhileAValueCanStillForm) {
     struct Case {
         const char* type;
@@ -155,10 +156,13 @@ TEST(ValueTest, TypingAcceptableWhileAValueCanStillForm) {
         {"N", "-1.", true},        {"N", "1e", true},     {"N", "1e-", true},
         {"N", "1a", false},        {"N", "1..", false},   {"S", "-3276", true},
         {"S", "-32768", true},     {"S", "32768", false}, {"S", "1.", false},
-        {"D", "1", true},          {"D", "12/", true},    {"D", "13", false},
+        {"D", "1", true},          {"D", "12/", true},    {"D", "13/", false},
         {"D", "3/3", true},        {"D", "3/32", false},  {"D", "3/1/199", true},
         {"D", "3/1/19934", false}, {"D", "1993-", true},  {"D", "1993-13", false},
         {"D", "3/a", false},       {"D", "//", false},    {"D", "", true},
+        {"D", "19", true},         {"D", "199", true},    {"D", "1993", true},
+        {"D", "19934", false},     {"D", "1993-0", true}, {"D", "1993-02-28", true},
+        {"D", "0000", false},      {"D", "123/", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(isTypingAcceptable(FieldType::parse(c.type).value(), c.text), c.ok)

@@ -47,6 +47,7 @@ TEST_F(DefaultActionsTest, TypingIsRefusedWhereTheValueCannotBeValid) {
         const char* status;  // the last status text, "" for none
     };
     const Case cases[] = {
+        {"When", "1993-02-28", "1993-02-28", ""},
         {"Short", "abcdefg", "abcde", "Short holds at most 5 characters."},
         {"When", "3/x1/1993", "3/1/1993", "When takes a date, such as 3/1/1993."},
         {"When", "x", "", "When takes a date, such as 3/1/1993."},
