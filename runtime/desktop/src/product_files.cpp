@@ -1,18 +1,10 @@
 #include "merrivan/desktop/product_files.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "merrivan/find_file.h"
 
 namespace merrivan::desktop {
-namespace {
-
-std::string upper(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return s;
-}
-
-}  // namespace
 
 std::vector<std::filesystem::path> productSearchPath(const std::filesystem::path& workDir,
                                                      const std::filesystem::path& exeDir) {
@@ -34,24 +26,7 @@ std::vector<std::filesystem::path> productSearchPath(const std::filesystem::path
 Result<std::filesystem::path> findProductFile(const std::string& name,
                                               const std::vector<std::filesystem::path>& dirs,
                                               const std::string& what) {
-    std::string wanted = upper(name);
-    std::string searched;
-    for (const std::filesystem::path& dir : dirs) {
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(dir / name, ec)) {
-            return dir / name;
-        }
-        for (std::filesystem::directory_iterator it(dir, ec), e; !ec && it != e; it.increment(ec)) {
-            if (upper(it->path().filename().string()) == wanted &&
-                std::filesystem::is_regular_file(it->path(), ec)) {
-                return it->path();
-            }
-        }
-        searched += (searched.empty() ? "" : ", ") + dir.string();
-    }
-    return Status::error(ErrorCode::kNotFound,
-                         "The " + what + " " + name + " was not found (looked in " +
-                             (searched.empty() ? "no folder" : searched) + ").");
+    return findFileAnyCase(name, dirs, what);
 }
 
 }  // namespace merrivan::desktop

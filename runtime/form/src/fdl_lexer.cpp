@@ -1,5 +1,7 @@
 #include "fdl_lexer.h"
 
+#include "merrivan/text_lines.h"
+
 namespace merrivan::form::fdl_detail {
 namespace {
 
@@ -58,13 +60,9 @@ std::string describe(const Token& token) {
 
 Result<std::vector<Statement>> splitStatements(std::string_view text, std::string_view fileName) {
     std::vector<Statement> statements;
-    int lineNo = 0;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        ++lineNo;
+    TextLines lines(text);
+    for (std::string_view line; lines.next(line);) {
+        const int lineNo = lines.number();
         Statement st;
         st.line = lineNo;
         size_t i = 0;
@@ -110,8 +108,6 @@ Result<std::vector<Statement>> splitStatements(std::string_view text, std::strin
             st.tokens.push_back(std::move(tok));
         }
         if (!st.tokens.empty()) statements.push_back(std::move(st));
-        if (end == text.size()) break;
-        start = end + 1;
     }
     return statements;
 }

@@ -4,25 +4,14 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include <algorithm>
-#include <cctype>
 #include <system_error>
 
+#include "merrivan/find_file.h"
 #include "merrivan/report/layout_parser.h"
 #include "merrivan/report/renderer.h"
 
 namespace merrivan::report {
 namespace {
-
-bool sameName(std::string a, std::string b) {
-    auto up = [](std::string& s) {
-        std::transform(s.begin(), s.end(), s.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    };
-    up(a);
-    up(b);
-    return a == b;
-}
 
 // A file name in `dir` that does not exist yet: NAME-yyyyMMdd-HHmmss.pdf, then -2, -3 ...
 std::filesystem::path freshPdfName(const std::filesystem::path& dir, const std::string& name,
@@ -103,26 +92,7 @@ std::string dateText(const QDate& date) {
 
 Result<std::filesystem::path> findLayout(const std::string& reportName,
                                          const std::vector<std::filesystem::path>& dirs) {
-    std::string wanted = reportName + ".RDL";
-    std::string searched;
-    for (const std::filesystem::path& dir : dirs) {
-        std::error_code ec;
-        std::filesystem::path exact = dir / wanted;
-        if (std::filesystem::is_regular_file(exact, ec)) {
-            return exact;
-        }
-        for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end;
-             it.increment(ec)) {
-            if (sameName(it->path().filename().string(), wanted) &&
-                std::filesystem::is_regular_file(it->path(), ec)) {
-                return it->path();
-            }
-        }
-        searched += (searched.empty() ? "" : ", ") + dir.string();
-    }
-    return Status::error(ErrorCode::kNotFound,
-                         "The report layout " + wanted + " was not found (looked in " +
-                             (searched.empty() ? "no folder" : searched) + ").");
+    return findFileAnyCase(reportName + ".RDL", dirs, "report layout");
 }
 
 Result<PrintOutcome> printReport(const PrintJob& job, const RecordOpener& openRecords) {

@@ -1,11 +1,13 @@
 #pragma once
 // Helpers for the layout tests of the application's form files: read and parse an FDL
-// from the source tree, find objects by name, list the tab order, and compare an embedded
-// picture with the artwork it was made from (art/NAME.xpm).
+// from the source tree, find objects by name, list the tab order, compare an embedded
+// picture with the artwork it was made from (art/NAME.xpm), and check picture buttons and
+// tool-bar icons.
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,14 +31,17 @@ inline FormDescription loadForm(const std::string& relativePath) {
 }
 
 inline const ObjectDescription* findObject(const ObjectDescription& root, std::string_view name) {
-    if (root.name == name) return &root;
+    if (root.name == name)
+        return &root;
     for (const auto& child : root.children)
-        if (auto* found = findObject(child, name)) return found;
+        if (auto* found = findObject(child, name))
+            return found;
     return nullptr;
 }
 
 inline void collectTabOrder(const ObjectDescription& root, std::vector<std::string>& out) {
-    if (root.tabStop) out.push_back(root.name);
+    if (root.tabStop)
+        out.push_back(root.name);
     for (const auto& child : root.children) collectTabOrder(child, out);
 }
 
@@ -53,7 +58,8 @@ inline std::vector<std::string> artLines(const std::string& name) {
     for (std::string line; std::getline(in, line);) {
         auto first = line.find('"');
         auto last = line.rfind('"');
-        if (first != std::string::npos && last > first) lines.push_back(line.substr(first + 1, last - first - 1));
+        if (first != std::string::npos && last > first)
+            lines.push_back(line.substr(first + 1, last - first - 1));
     }
     return lines;
 }
@@ -79,6 +85,35 @@ inline void expectPictureButton(const ObjectDescription& form, const std::string
     EXPECT_EQ(up.picture->lines, artLines("face_" + face + "_up"));
     EXPECT_EQ(up.picture->width, 63);
     EXPECT_EQ(up.picture->height, 39);
+}
+
+// One icon push button of a tool bar: its name, its x on the page and the artwork of its picture.
+struct ToolBarIcon {
+    const char* name;
+    int x;
+    const char* icon;
+};
+
+// The page's push buttons, in object order, are exactly `expected`: each 405 twips square at
+// y 90 and the given x, with a 20 x 20 picture of art/ICON.xpm.
+inline void expectToolBarIcons(const ObjectDescription& page,
+                               std::span<const ToolBarIcon> expected) {
+    std::vector<const ObjectDescription*> buttons;
+    for (const ObjectDescription& child : page.children)
+        if (child.kind == ObjectKind::kButton)
+            buttons.push_back(&child);
+    ASSERT_EQ(buttons.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const ToolBarIcon& c = expected[i];
+        SCOPED_TRACE(c.name);
+        const ObjectDescription& b = *buttons[i];
+        EXPECT_EQ(b.name, c.name);
+        EXPECT_EQ(b.at, (Rect{c.x, 90, 405, 405}));
+        ASSERT_TRUE(b.picture.has_value());
+        EXPECT_EQ(b.picture->width, 20);
+        EXPECT_EQ(b.picture->height, 20);
+        EXPECT_EQ(b.picture->lines, artLines(c.icon));
+    }
 }
 
 }  // namespace merrivan::form::testing

@@ -381,35 +381,15 @@ TEST(DialogLayouts, PictureButtonsWithTheirFaces) {
 }
 
 TEST(DialogLayouts, ReportBrowserToolBarCarriesTheMainFormsIcons) {
-    struct Case {
-        const char* name;
-        int x;
-        const char* icon;
-    };
     // In object order, left to right; no Add, Delete or Report button.
-    const Case cases[] = {
+    const testing::ToolBarIcon cases[] = {
         {"BeginBtn", 180, "icon_beginning"}, {"Minus10Btn", 585, "icon_minus10"},
         {"Minus1Btn", 990, "icon_minus1"},   {"Plus1Btn", 1395, "icon_plus1"},
         {"Plus10Btn", 1800, "icon_plus10"},  {"EndBtn", 2205, "icon_end"},
         {"SearchBtn", 2745, "icon_search"},  {"SrchDotBtn", 3150, "icon_search_next"},
         {"PrintBtn", 3690, "icon_print"},
     };
-    std::vector<const ObjectDescription*> buttons;
-    for (const ObjectDescription& child : form(kBrowser).page.children)
-        if (child.kind == ObjectKind::kButton)
-            buttons.push_back(&child);
-    ASSERT_EQ(buttons.size(), std::size(cases));
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        const Case& c = cases[i];
-        SCOPED_TRACE(c.name);
-        const ObjectDescription& b = *buttons[i];
-        EXPECT_EQ(b.name, c.name);
-        EXPECT_EQ(b.at, (Rect{c.x, 90, 405, 405}));
-        ASSERT_TRUE(b.picture.has_value());
-        EXPECT_EQ(b.picture->width, 20);
-        EXPECT_EQ(b.picture->height, 20);
-        EXPECT_EQ(b.picture->lines, testing::artLines(c.icon));
-    }
+    testing::expectToolBarIcons(form(kBrowser).page, cases);
 }
 
 TEST(DialogLayouts, ReportBrowserCountsRecordsInItsGreyCounterBox) {

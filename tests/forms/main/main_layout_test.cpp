@@ -88,13 +88,8 @@ TEST_F(MainFormLayout, RecordCounterBox) {
 }
 
 TEST_F(MainFormLayout, ToolBarButtonsCarryTheirIcons) {
-    struct Case {
-        const char* name;
-        int x;
-        const char* icon;
-    };
     // In object order; the x positions put Delete Record second from the left.
-    const Case cases[] = {
+    const testing::ToolBarIcon cases[] = {
         {"AddRecBtn", 270, "icon_add_record"}, {"BeginBtn", 1215, "icon_beginning"},
         {"Minus10Btn", 1620, "icon_minus10"},  {"Minus1Btn", 2025, "icon_minus1"},
         {"Plus1Btn", 2430, "icon_plus1"},      {"Plus10Btn", 2835, "icon_plus10"},
@@ -102,22 +97,7 @@ TEST_F(MainFormLayout, ToolBarButtonsCarryTheirIcons) {
         {"SearchBtn", 3780, "icon_search"},    {"SrchDotBtn", 4185, "icon_search_next"},
         {"ReportBtn", 4725, "icon_report"},    {"PrintBtn", 5130, "icon_print"},
     };
-    std::vector<std::string> buttonsInOrder;
-    for (const auto& child : form.page.children)
-        if (child.kind == ObjectKind::kButton) buttonsInOrder.push_back(child.name);
-    ASSERT_EQ(buttonsInOrder.size(), std::size(cases));
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        const Case& c = cases[i];
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(buttonsInOrder[i], c.name);
-        const ObjectDescription* b = findObject(form.page, c.name);
-        ASSERT_NE(b, nullptr);
-        EXPECT_EQ(b->at, (Rect{c.x, 90, 405, 405}));
-        ASSERT_TRUE(b->picture.has_value());
-        EXPECT_EQ(b->picture->width, 20);
-        EXPECT_EQ(b->picture->height, 20);
-        EXPECT_EQ(b->picture->lines, testing::artLines(c.icon));
-    }
+    testing::expectToolBarIcons(form.page, cases);
 }
 
 TEST_F(MainFormLayout, PictureButtonsAtTheBottomRight) {

@@ -1,6 +1,6 @@
 #pragma once
 // Reading a text file's contents one line at a time, with the number of each line for messages.
-// The help file and the report layouts are read with it.
+// The help file, the report layouts and the form descriptions are read with it.
 
 #include <cstddef>
 #include <string_view>

@@ -16,8 +16,9 @@ namespace merrivan::desktop {
 std::vector<std::filesystem::path> productSearchPath(const std::filesystem::path& workDir,
                                                      const std::filesystem::path& exeDir);
 
-// Finds `name` (any case) in the first of `dirs` that holds it. kNotFound says, for
-// what = "help file": "The help file merrivan.hlp was not found (looked in A, B)."
+// Finds `name` (any case) in the first of `dirs` that holds it (findFileAnyCase, find_file.h).
+// kNotFound says, for what = "help file": "The help file merrivan.hlp was not found (looked in
+// A, B)."
 Result<std::filesystem::path> findProductFile(const std::string& name,
                                               const std::vector<std::filesystem::path>& dirs,
                                               const std::string& what = "file");

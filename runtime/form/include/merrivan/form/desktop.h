@@ -123,9 +123,11 @@ public:
 
     // --- help and printing -----------------------------------------------------------------------
     // Opens the help file (a name in the application directory, any case) at its contents
-    // (context nullopt) or at a context number.
+    // (context nullopt) or at a context number. A missing or malformed file or an unknown context
+    // is returned as an error after the desktop has shown it to the user.
     virtual Status showHelp(const std::string& helpFile, std::optional<int> context) = 0;
-    // Prints the report module `reportName` ("MVMAIN") with default settings.
+    // Prints the report module `reportName` ("MVMAIN") with default settings. The desktop tells
+    // the user where the report went, or why it failed, and returns the failure.
     virtual Status printReport(const std::string& reportName) = 0;
 
     // --- the host desktop ------------------------------------------------------------------------

@@ -70,10 +70,12 @@ public:
     void errorBox(const std::string& title, const std::string& text);
     // "Yes" or "No".
     std::string questionBox(const std::string& title, const std::string& text);
-    // The help viewer at the file's contents, or at a context number.
+    // The help viewer at the file's contents, or at a context number; and a report module
+    // printed by name with default settings. Each returns the desktop's outcome (Desktop::showHelp,
+    // Desktop::printReport): a failure has already been shown to the user, so a handler may
+    // ignore it or add its own box.
     Status helpContents(const std::string& helpFile);
     Status helpContext(const std::string& helpFile, int context);
-    // Prints a report module by name with default settings.
     Status printReport(const std::string& reportName);
 
     // The menu bar (a copy is kept); removeMenuBar restores the host's own menus.

@@ -30,7 +30,7 @@ public:
     //   asText:    "" for blank, "True"/"False", numbers in shortest form (3, 2.5), the text.
     bool asLogical() const;
     double asNumber() const;
-    long long asInteger() const;  // asNumber() truncated towards zero
+    long long asInteger() const;  // asNumber() truncated towards zero; 0 when out of range or NaN
     std::string asText() const;
 
     friend bool operator==(const Value&, const Value&) = default;

@@ -39,8 +39,8 @@ struct PrintOutcome {
 // Opens the records of the table a layout names (e.g. ":PRIV:ANSWER.DB").
 using RecordOpener = std::function<Result<std::unique_ptr<RecordSource>>(const std::string& table)>;
 
-// Finds NAME.RDL (any case) in the first directory that has it; kNotFound names the
-// directories searched.
+// Finds NAME.RDL (any case) in the first directory that has it (findFileAnyCase,
+// find_file.h); kNotFound: "The report layout NAME.RDL was not found (looked in A, B)."
 Result<std::filesystem::path> findLayout(const std::string& reportName,
                                          const std::vector<std::filesystem::path>& dirs);
 
