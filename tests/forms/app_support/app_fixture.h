@@ -8,11 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +24,7 @@
 #include "merrivan/forms/main_form.h"
 #include "merrivan/forms/startup_form.h"
 #include "merrivan/tables/tables.h"
+#include "merrivan/testing/temp_dir.h"
 
 namespace merrivan::forms::testing {
 
@@ -35,11 +35,8 @@ inline db::TableDef contactDef() { return tables::contactTable(); }
 class AppFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = fs::temp_directory_path() /
-                ("merrivan-app-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-                 std::to_string(::getpid()));
-        fs::remove_all(root_);
+        tempDir_.emplace("merrivan-app");
+        root_ = tempDir_->path();
         fs::create_directories(root_ / "work");
         fs::create_directories(root_ / "priv");
         fs::create_directories(root_ / "app");
@@ -58,8 +55,7 @@ protected:
         runtime_.reset();
         desk_.reset();
         session_.reset();
-        std::error_code ec;
-        fs::remove_all(root_, ec);
+        tempDir_.reset();
     }
 
     // Registers the modules (and the recorder of button presses), then builds the runtime.
@@ -138,6 +134,7 @@ private:
         });
     }
 
+    std::optional<merrivan::testing::TempDir> tempDir_;  // a fresh one for every SetUp
     fs::path root_;
     std::unique_ptr<db::Session> session_;
     std::unique_ptr<form::ScriptedDesktop> desk_;

@@ -1,10 +1,8 @@
 // The shared picture-button behaviour, on cut-down forms driven through the scripted desktop.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <set>
 #include <filesystem>
-#include <unistd.h>
+#include <set>
 
 #include "merrivan/db/session.h"
 #include "merrivan/form/keys.h"
@@ -12,6 +10,7 @@
 #include "merrivan/form/scripted_desktop.h"
 #include "merrivan/forms/picture_buttons.h"
 #include "merrivan/forms/tool_bar.h"
+#include "merrivan/testing/temp_dir.h"
 
 namespace merrivan::forms {
 namespace {
@@ -23,10 +22,6 @@ using form::FormHandle;
 class PictureButtonsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static std::atomic<int> counter{0};
-        dir_ = std::filesystem::temp_directory_path() /
-               ("merrivan-pb-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(dir_);
         auto s = db::Session::open(db::SessionPaths{dir_, dir_});
         ASSERT_TRUE(s.isOk()) << s.status().message();
         session_.emplace(std::move(s).value());
@@ -51,8 +46,6 @@ protected:
     void TearDown() override {
         runtime_.reset();
         session_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
     FormHandle open(const char* name) {
         auto f = runtime_->openForm(name);
@@ -66,7 +59,8 @@ protected:
         return f->object(button)->vars().logical("BTNISDOWN");
     }
 
-    std::filesystem::path dir_;
+    merrivan::testing::TempDir tempDir_{"merrivan-pb-test"};
+    const std::filesystem::path dir_ = tempDir_.path();
     form::ScriptedDesktop desk_;
     form::ModuleRegistry modules_;
     std::optional<db::Session> session_;

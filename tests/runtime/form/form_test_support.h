@@ -4,27 +4,22 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
 #include "merrivan/db/cursor.h"
 #include "merrivan/db/session.h"
 #include "merrivan/form/runtime.h"
 #include "merrivan/form/scripted_desktop.h"
+#include "merrivan/testing/temp_dir.h"
 
 namespace merrivan::form::testing {
 
 class FormTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static std::atomic<int> counter{0};
-        dir_ = std::filesystem::temp_directory_path() /
-               ("merrivan-form-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_ / "work");
         std::filesystem::create_directories(dir_ / "priv");
         auto s = db::Session::open(db::SessionPaths{dir_ / "work", dir_ / "priv"});
@@ -35,8 +30,6 @@ protected:
     void TearDown() override {
         runtime_.reset();
         session_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
 
     FormHandle open(std::string_view name) {
@@ -63,7 +56,8 @@ protected:
         ASSERT_TRUE(c->close().isOk());
     }
 
-    std::filesystem::path dir_;
+    merrivan::testing::TempDir tempDir_{"merrivan-form-test"};
+    const std::filesystem::path dir_ = tempDir_.path();
     ScriptedDesktop desk_;
     ModuleRegistry modules_;
     std::optional<db::Session> session_;
