@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "merrivan/desktop/help_viewer.h"
@@ -62,18 +63,32 @@ void QtDesktop::quit() {
 }
 
 void QtDesktop::closeAllForms() {
-    // Newest first, as the user would close them; a form that refuses stays open.
+    // Newest first, as the user would close them; a form that refuses stays open. A form that
+    // waits for a dialog takes no input: it is asked again once
+    // its wait has ended (runUntil), so closing the desktop window while the about box is up
+    // ends the program, not just the about box.
+    exitPending_ = false;
     std::vector<form::Form*> forms;
     for (auto& [form, window] : windows_) {
         if (window && !window->isDetached()) {
             forms.push_back(&window->form());
         }
     }
+    bool waitingSkipped = false;
     for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
-        if (windowOf(**it) != nullptr && input_ != nullptr) {
-            input_->closeRequested(**it);
+        if (windowOf(**it) == nullptr || input_ == nullptr) {
+            continue;
         }
+        if ((*it)->isWaiting()) {
+            waitingSkipped = true;
+            continue;
+        }
+        input_->closeRequested(**it);
     }
+    exitPending_ =
+        waitingSkipped && std::none_of(forms.begin(), forms.end(), [this](form::Form* f) {
+            return windowOf(*f) != nullptr && !f->isWaiting();
+        });
     checkLoops();
 }
 
@@ -288,6 +303,10 @@ bool QtDesktop::runUntil(const std::function<bool()>& done) {
     loops_.push_back(Loop{&loop, &done});
     loop.exec();
     loops_.pop_back();
+    if (exitPending_) {
+        // After the waiting handler has finished with its dialog.
+        QTimer::singleShot(0, this, &QtDesktop::closeAllForms);
+    }
     if (done()) {
         return true;
     }

@@ -345,6 +345,22 @@ TEST_F(QtDesktopTest, ClosingTheDesktopWindowClosesTheFormsAndEndsTheLoop) {
     EXPECT_EQ(desktop_->viewOf(*form_), nullptr);
 }
 
+TEST_F(QtDesktopTest, ClosingTheDesktopWindowWhileADialogIsUpClosesTheCallerToo) {
+    bool dialogWasUp = false;
+    QTimer::singleShot(0, [&] {
+        // Inside the wait for TESTBOX: the user closes the program's window.
+        form::Form* box = runtime_->activeForm();
+        dialogWasUp = box != nullptr && box->moduleName() == "TESTBOX";
+        desktop_->mainWindow().close();
+    });
+    QTest::mouseClick(widget("AskBtn").inputWidget(), Qt::LeftButton);
+    EXPECT_TRUE(dialogWasUp);
+    // Should the caller stay open, nothing else would end this loop.
+    QTimer::singleShot(5000, [&] { desktop_->quit(); });
+    EXPECT_TRUE(desktop_->runUntil([&] { return runtime_->openForms().empty(); }));
+    EXPECT_FALSE(form_->isOpen());
+}
+
 TEST_F(QtDesktopTest, PrintsTheAnswerTableWithAProductLayoutToAPdfNamedOnTheStatusLine) {
     Result<db::TableDef> def = db::makeTableDef({{"Company Name", "A60"},
                                                  {"Phone Number", "A15"},

@@ -105,6 +105,7 @@ class QtDesktop : public QObject, public form::Desktop {
     };
     std::vector<Loop> loops_;
     bool quitting_ = false;
+    bool exitPending_ = false;  // the desktop window was closed while a form waited
     std::function<void(form::Form&)> firstPaint_;
 };
 
