@@ -58,7 +58,10 @@ std::optional<PhysicalKey> key_for_escape_sequence(std::string_view rest) {
     }
     if (rest.size() >= 3 && rest[0] == '[' && rest.back() == '~') {
         const std::string digits(rest.substr(1, rest.size() - 2));
-        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) {
+        // Every key's code has one or two digits; a longer run (pasted text) names no key and
+        // must not overflow the conversion.
+        if (digits.empty() || digits.size() > 2 ||
+            digits.find_first_not_of("0123456789") != std::string::npos) {
             return std::nullopt;
         }
         switch (std::stoi(digits)) {

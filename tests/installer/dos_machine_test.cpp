@@ -238,12 +238,14 @@ TEST(TerminalKeys, BytesAndEscapeSequencesBecomeKeys) {
     }
     EXPECT_FALSE(key_for_terminal_byte(0xC3));
 
+    // The last sequence has more digits than a number holds (pasted text, a broken terminal).
     struct Seq {
         const char* rest;
         std::optional<std::uint8_t> scan;
-    } seqs[] = {{"[A", scan::kUp},      {"OD", scan::kLeft},   {"OP", scan::kF1},
-                {"[3~", scan::kDelete}, {"[15~", 0x3F},        {"[24~", scan::kF12},
-                {"[Z", std::nullopt},   {"[99~", std::nullopt}};
+    } seqs[] = {
+        {"[A", scan::kUp},      {"OD", scan::kLeft},    {"OP", scan::kF1},
+        {"[3~", scan::kDelete}, {"[15~", 0x3F},         {"[24~", scan::kF12},
+        {"[Z", std::nullopt},   {"[99~", std::nullopt}, {"[99999999999999999999~", std::nullopt}};
     for (const Seq& s : seqs) {
         EXPECT_TRUE(escape_sequence_complete(s.rest)) << s.rest;
         const auto k = key_for_escape_sequence(s.rest);

@@ -30,8 +30,9 @@ class FormView {
     FormView(const FormView&) = delete;
     FormView& operator=(const FormView&) = delete;
 
-    // The page widget. The caller may take it over (place it in a window); FormView
-    // keeps a guarded pointer and never deletes a page it no longer owns.
+    // The page widget. FormView owns it until it is given a parent (placed in a window); from
+    // then on the parent owns it and FormView never deletes it. The page, and with it every
+    // object widget, must then outlive the FormView's use (FormWindow keeps both together).
     QWidget* page() const;
     // The object's widget, by name without regard to case; nullptr when there is none.
     ObjectWidget* find(const std::string& name) const;

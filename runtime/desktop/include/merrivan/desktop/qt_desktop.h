@@ -42,7 +42,8 @@ struct QtDesktopOptions {
     // Where a report goes as a PDF file when no printer is set up: the working directory.
     std::filesystem::path pdfDirectory;
     report::Destination printDestination = report::Destination::kDefaultPrinter;
-    // The tables reports print from (":PRIV:ANSWER.DB").
+    // The tables reports print from (":PRIV:ANSWER.DB"). Not owned: it must outlive the
+    // desktop. nullptr: printing fails with "No tables are open for printing."
     db::Session* session = nullptr;
     // With no screen to show them on (the offscreen platform), boxes are written to standard
     // error instead and answered "No"; a run without a person then never waits for one.
