@@ -2,7 +2,8 @@
 // when the runtime passes an event through the form on its way to one of its objects.
 //
 // open    hide the host tool bar; create MERRIVAN.DB when it is missing and give it one blank
-//         record to type into; build and show the menu bar; then the form opens on its table.
+//         record to type into (a failed creation is shown with its reason); build and show the
+//         menu bar; then the form opens on its table.
 // arrive  edit mode; SRCHSTART False; SEEKBOX.DB created when missing, given a record when
 //         empty, and reset to Value "" and FieldName "Company Name".
 // close   blank SEEKBOX.DB's Value (FieldName keeps the last search's field); clear the status
@@ -26,7 +27,13 @@ void open(Event& e) {
     form::Runtime& runtime = e.runtime();
     runtime.hideHostToolBar();
     auto created = tables::createContactTableIfMissing(runtime.session());
-    if (created.isOk() && created.value()) (void)e.form().insertRecord();
+    if (!created.isOk()) {
+        // Said here, or the user only learns that MERRIVAN.DB "does not exist" when the form
+        // then cannot open its table (a read-only data directory).
+        runtime.errorBox("Table Error", created.status().message());
+    } else if (created.value()) {
+        (void)e.form().insertRecord();
+    }
     buildAndShowMenu(e.form());
 }
 

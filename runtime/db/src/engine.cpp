@@ -301,10 +301,15 @@ Result<std::shared_ptr<TableState>> Engine::createTable(const TableFile& file,
                                                         const TableDef& def) {
     const int fd = ::open(file.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
-        if (errno == EEXIST) {
+        const int err = errno;
+        if (err == EEXIST) {
             return Status::error(ErrorCode::kIo, file.fileName + " already exists.");
         }
-        return Status::error(ErrorCode::kIo, file.fileName + " can not be created.");
+        // Say why ("Permission denied" in a read-only folder): a bare "can not be created"
+        // leaves the user guessing.
+        return Status::error(ErrorCode::kIo, file.fileName + " can not be created in " +
+                                                 file.path.parent_path().string() + ": " +
+                                                 std::generic_category().message(err) + ".");
     }
     ::close(fd);
     // A stale entry for a file that was removed behind our back goes first.

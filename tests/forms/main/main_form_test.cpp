@@ -75,6 +75,17 @@ TEST_F(MainForm, FirstRunCreatesTheTablesAndShowsOneBlankRecord) {
     EXPECT_TRUE(desk().problems().empty());
 }
 
+TEST_F(MainForm, AContactTableThatCannotBeCreatedIsReportedWithTheReason) {
+    std::filesystem::remove_all(workDir());  // nowhere to create MERRIVAN.DB, as in a folder that can't be written
+    auto f = runtime().openForm("mvmain");
+    EXPECT_FALSE(f.isOk());
+    ASSERT_EQ(desk().boxes().size(), 2u);
+    EXPECT_EQ(desk().boxes()[0].title, "Table Error");
+    EXPECT_EQ(desk().boxes()[0].text, "MERRIVAN.DB can not be created in " + workDir().string() +
+                                          ": No such file or directory.");
+    EXPECT_EQ(desk().boxes()[1].title, "Form Error");
+}
+
 TEST_F(MainForm, AnExistingContactTableIsKeptAsItIs) {
     createContacts(3);
     auto f = open("mvmain");
