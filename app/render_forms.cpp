@@ -59,6 +59,11 @@ int renderLive(const std::filesystem::path& out, const std::filesystem::path& da
                char** argv, int first) {
     std::error_code ec;
     std::filesystem::create_directories(data, ec);
+    if (!std::filesystem::is_directory(data, ec)) {
+        std::fprintf(stderr, "merrivan-render: The folder %s could not be made.\n",
+                     data.string().c_str());
+        return argc - first;
+    }
     std::vector<std::filesystem::path> dirs = merrivan::desktop::productSearchPath(
         data, QApplication::applicationDirPath().toStdString());
     merrivan::Result<std::filesystem::path> startup =

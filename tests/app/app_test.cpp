@@ -118,4 +118,16 @@ TEST(MerrivanProgram, AnInstalledCopyFindsItsProductFilesFromAnyDataFolder) {
     EXPECT_TRUE(std::filesystem::exists(shot)) << run.output;
 }
 
+TEST(MerrivanRender, ADataFolderThatCannotBeMadeIsReportedNotACrash) {
+    TempDir dir;
+    const std::string data = (dir.path() / "not-a-folder" / "data").string();
+    dir.write("not-a-folder", "a file where the folder would go");
+    ProgramRun run = runMerrivan("--live '" + dir.path().string() + "' '" + data + "' MERRIVAN",
+                                 MERRIVAN_RENDER_PROGRAM);
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("merrivan-render: The folder " + data + " could not be made."),
+              std::string::npos)
+        << run.output;
+}
+
 }  // namespace

@@ -1,7 +1,7 @@
 // The picture-button handlers (see picture_buttons.h for the behaviour).
-#include <cctype>
 #include <string>
 
+#include "merrivan/ascii_case.h"
 #include "merrivan/form/form.h"
 #include "merrivan/form/object.h"
 #include "merrivan/forms/help.h"
@@ -16,13 +16,6 @@ using form::FormObject;
 
 constexpr std::string_view kIsDown = "BTNISDOWN";
 constexpr std::string_view kMouseOk = "MOUSEOK";
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
-    return true;
-}
 
 void setFace(FormObject& button, std::string_view face, bool visible) {
     if (FormObject* f = button.find(face)) f->setVisible(visible);
@@ -79,7 +72,7 @@ void attachPictureButton(form::FormModule& module, const PictureButton& config) 
 
 void attachHelpPush(form::FormModule& module) {
     for (const PictureButton& config : pictureButtons()) {
-        if (!sameName(config.module, module.name()) || !(config.helpContents || config.helpContext)) continue;
+        if (!sameNameAnyCase(config.module, module.name()) || !(config.helpContents || config.helpContext)) continue;
         std::optional<int> context = config.helpContents ? std::nullopt : config.helpContext;
         module.on(std::string(config.button), EventKind::kPushButton,
                   [context](Event& e) { loadHelp(e.runtime(), context); });
@@ -88,7 +81,7 @@ void attachHelpPush(form::FormModule& module) {
 
 void attachPictureButtons(form::FormModule& module) {
     for (const PictureButton& config : pictureButtons())
-        if (sameName(config.module, module.name())) attachPictureButton(module, config);
+        if (sameNameAnyCase(config.module, module.name())) attachPictureButton(module, config);
 }
 
 }  // namespace merrivan::forms

@@ -2,23 +2,13 @@
 
 #include <QPointer>
 
+#include "merrivan/ascii_case.h"
 #include "merrivan/form/form.h"
 #include "merrivan/form/object.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace merrivan::desktop {
-namespace {
-
-bool sameName(const std::string& a, const std::string& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
-}
-
-}  // namespace
 
 FormView::FormView(const form::FormDescription& form) {
     build(form.page, nullptr);
@@ -123,7 +113,7 @@ ObjectWidget* FormView::widgetOf(const form::FormObject& object) const {
 
 ObjectWidget* FormView::find(const std::string& name) const {
     for (ObjectWidget* w : objects_) {
-        if (!w->formObjectName().empty() && sameName(w->formObjectName(), name)) {
+        if (!w->formObjectName().empty() && sameNameAnyCase(w->formObjectName(), name)) {
             return w;
         }
     }

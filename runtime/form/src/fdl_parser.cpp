@@ -6,6 +6,7 @@
 #include <set>
 
 #include "fdl_lexer.h"
+#include "merrivan/ascii_case.h"
 #include "merrivan/form/fdl.h"
 #include "xpm_check.h"
 
@@ -18,12 +19,6 @@ using fdl_detail::TokenType;
 namespace {
 
 constexpr int kMaxDepth = 32;
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 struct KindInfo {
     std::string_view keyword;
@@ -41,7 +36,7 @@ constexpr KindInfo kKinds[] = {
 };
 
 const KindInfo* findKind(std::string_view word) {
-    std::string w = lower(word);
+    std::string w = asciiLower(word);
     for (const KindInfo& k : kKinds)
         if (k.keyword == w) return &k;
     return nullptr;
@@ -85,7 +80,7 @@ private:
 
     bool atEnd() const { return pos_ >= st_.size(); }
     const Statement& cur() const { return st_[pos_]; }
-    static std::string keyword(const Statement& s) { return lower(s.tokens[0].text); }
+    static std::string keyword(const Statement& s) { return asciiLower(s.tokens[0].text); }
     static bool isWord(const Token& t) { return t.type == TokenType::kWord; }
 
     // Argument helpers: each checks token i of statement s and fails with a clear message.
@@ -148,7 +143,7 @@ bool Parser::wordArg(const Statement& s, size_t i, const std::string& what, std:
 
 bool Parser::boolArg(const Statement& s, size_t i, bool& out) {
     const Token& t = s.tokens[i];
-    std::string w = lower(t.text);
+    std::string w = asciiLower(t.text);
     if (t.type == TokenType::kWord && (w == "yes" || w == "true")) return out = true, true;
     if (t.type == TokenType::kWord && (w == "no" || w == "false")) return out = false, true;
     return fail(s.line, "expected yes or no after '" + s.tokens[0].text + "', found " + fdl_detail::describe(t));
@@ -167,7 +162,7 @@ bool Parser::fontArgs(const Statement& s, Font& font, bool allowUnderline) {
     if (f.family.empty()) return fail(s.line, "the font family must not be empty");
     if (!intArg(s, 2, 1, 200, "font size", f.points)) return false;
     for (size_t i = 3; i < s.tokens.size(); ++i) {
-        std::string w = lower(s.tokens[i].text);
+        std::string w = asciiLower(s.tokens[i].text);
         if (s.tokens[i].type == TokenType::kWord && w == "bold") {
             f.bold = true;
         } else if (s.tokens[i].type == TokenType::kWord && w == "italic") {
@@ -227,7 +222,7 @@ bool Parser::parseProperty(ObjectDescription& obj, const Statement& s, std::opti
     }
     if (kw == "visible") return argCount(s, 1, 1, "yes or no") && boolArg(s, 1, obj.visible);
     if (kw == "colour" || kw == "color") {
-        if (s.tokens.size() == 2 && isWord(s.tokens[1]) && lower(s.tokens[1].text) == "transparent") {
+        if (s.tokens.size() == 2 && isWord(s.tokens[1]) && asciiLower(s.tokens[1].text) == "transparent") {
             obj.colour.reset();
             return true;
         }
@@ -243,7 +238,7 @@ bool Parser::parseProperty(ObjectDescription& obj, const Statement& s, std::opti
         if (!argCount(s, 1, 4, "none, line, inset or raised, optionally followed by red green blue")) return false;
         std::string style;
         if (!wordArg(s, 1, "none, line, inset or raised", style)) return false;
-        style = lower(style);
+        style = asciiLower(style);
         if (style == "none") obj.frame = FrameStyle::kNone;
         else if (style == "line") obj.frame = FrameStyle::kLine;
         else if (style == "inset") obj.frame = FrameStyle::kInset;
@@ -261,7 +256,7 @@ bool Parser::parseProperty(ObjectDescription& obj, const Statement& s, std::opti
         if (!argCount(s, 1, 1, "left, centre or right")) return false;
         std::string a;
         if (!wordArg(s, 1, "left, centre or right", a)) return false;
-        a = lower(a);
+        a = asciiLower(a);
         if (a == "left") obj.align = Align::kLeft;
         else if (a == "centre" || a == "center") obj.align = Align::kCentre;
         else if (a == "right") obj.align = Align::kRight;
@@ -299,7 +294,7 @@ bool Parser::parseProperty(ObjectDescription& obj, const Statement& s, std::opti
             obj.field = t.text;
             return true;
         }
-        std::string w = lower(t.text);
+        std::string w = asciiLower(t.text);
         if (t.type == TokenType::kWord && (w == "record-number" || w == "record-count")) {
             if (k != ObjectKind::kField) return fail(s.line, "only a field can show record-number or record-count");
             obj.binding = w == "record-number" ? Binding::kRecordNumber : Binding::kRecordCount;
@@ -313,7 +308,7 @@ bool Parser::parseProperty(ObjectDescription& obj, const Statement& s, std::opti
         if (!argCount(s, 1, 2, "text [length], date, number, longint or smallint")) return false;
         std::string w;
         if (!wordArg(s, 1, "text, date, number, longint or smallint", w)) return false;
-        w = lower(w);
+        w = asciiLower(w);
         obj.typeStated = true;
         if (w == "text") {
             obj.type = ValueType::kText;
@@ -414,7 +409,7 @@ bool Parser::parseObject(ObjectDescription& obj, const KindInfo& kind, int depth
                 return fail(s.line, "a picture button holds only bitmaps");
             ObjectDescription c;
             if (!parseObject(c, *child, depth + 1)) return false;
-            if (!c.name.empty() && !childNames.insert(lower(c.name)).second)
+            if (!c.name.empty() && !childNames.insert(asciiLower(c.name)).second)
                 return fail(c.line, "a second object named '" + c.name + "' in the same " +
                                         std::string(kind.keyword));
             obj.children.push_back(std::move(c));
@@ -518,7 +513,7 @@ bool Parser::parseForm(FormDescription& form) {
 
 // Finds a named object depth first; names compare without regard to case.
 const ObjectDescription* findNamed(const ObjectDescription& root, const std::string& lowerName) {
-    if (lower(root.name) == lowerName) return &root;
+    if (asciiLower(root.name) == lowerName) return &root;
     for (const ObjectDescription& c : root.children)
         if (const ObjectDescription* f = findNamed(c, lowerName)) return f;
     return nullptr;
@@ -527,11 +522,11 @@ const ObjectDescription* findNamed(const ObjectDescription& root, const std::str
 bool Parser::checkForm(const FormDescription& form) {
     std::set<std::string> listed;
     for (const std::string& n : form.tabOrder) {
-        const ObjectDescription* o = findNamed(form.page, lower(n));
+        const ObjectDescription* o = findNamed(form.page, asciiLower(n));
         if (!o) return fail(tabOrderLine_, "'taborder' names '" + n + "', which is not an object of the form");
-        if (!listed.insert(lower(n)).second) return fail(tabOrderLine_, "'taborder' names '" + n + "' twice");
+        if (!listed.insert(asciiLower(n)).second) return fail(tabOrderLine_, "'taborder' names '" + n + "' twice");
     }
-    if (!form.focus.empty() && !findNamed(form.page, lower(form.focus)))
+    if (!form.focus.empty() && !findNamed(form.page, asciiLower(form.focus)))
         return fail(focusLine_, "'focus' names '" + form.focus + "', which is not an object of the form");
     return true;
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "merrivan/ascii_case.h"
 #include "merrivan/text_lines.h"
 
 namespace merrivan::report {
@@ -114,15 +115,6 @@ class LineParser {
     int line_;
 };
 
-std::string lower(std::string s) {
-    for (char& c : s) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return s;
-}
-
 // Reads the options after an item's fixed arguments into `item`.
 Status readOptions(const LineParser& lp, const std::vector<Token>& toks, std::size_t from,
                    Item& item) {
@@ -226,7 +218,7 @@ Result<Layout> parseLayout(std::string_view text, const std::string& fileName) {
             if (t.size() < 2 || t.size() > 3) {
                 return lp.fail("expected paper letter|legal|a4 [portrait|landscape].");
             }
-            std::string size = lower(t[1].text);
+            std::string size = asciiLower(t[1].text);
             if (size == "letter") {
                 layout.paper = PaperSize::kLetter;
             } else if (size == "legal") {
@@ -238,7 +230,7 @@ Result<Layout> parseLayout(std::string_view text, const std::string& fileName) {
                                "\".");
             }
             if (t.size() == 3) {
-                std::string o = lower(t[2].text);
+                std::string o = asciiLower(t[2].text);
                 if (o == "portrait") {
                     layout.orientation = Orientation::kPortrait;
                 } else if (o == "landscape") {

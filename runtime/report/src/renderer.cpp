@@ -7,20 +7,14 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <cctype>
 
+#include "merrivan/ascii_case.h"
 #include "merrivan/report/fonts.h"
 
 namespace merrivan::report {
 namespace {
 
 constexpr double kTwipsPerPoint = 20.0;
-
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
 
 std::string replaceAll(std::string s, const std::string& what, const std::string& with) {
     for (std::size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + with.size())) {
@@ -82,7 +76,7 @@ std::vector<int> fieldColumns(const Layout& layout, const std::vector<std::strin
         int col = -1;
         if (item.kind == Item::Kind::kField) {
             for (std::size_t i = 0; i < names.size(); ++i) {
-                if (lower(names[i]) == lower(item.text)) {
+                if (sameNameAnyCase(names[i], item.text)) {
                     col = static_cast<int>(i);
                     break;
                 }

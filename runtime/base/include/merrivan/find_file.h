@@ -3,13 +3,12 @@
 // of folders, whatever the case of its name on disk: the files keep their DOS names (MVMAIN.RDL),
 // and a user's copy may be spelt mvmain.rdl.
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "merrivan/ascii_case.h"
 #include "merrivan/status.h"
 
 namespace merrivan {
@@ -21,12 +20,7 @@ namespace merrivan {
 inline Result<std::filesystem::path> findFileAnyCase(const std::string& name,
                                                      const std::vector<std::filesystem::path>& dirs,
                                                      const std::string& what = "file") {
-    auto upper = [](std::string s) {
-        std::transform(s.begin(), s.end(), s.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-        return s;
-    };
-    const std::string wanted = upper(name);
+    const std::string wanted = asciiUpper(name);
     std::string searched;
     for (const std::filesystem::path& dir : dirs) {
         std::error_code ec;
@@ -35,7 +29,7 @@ inline Result<std::filesystem::path> findFileAnyCase(const std::string& name,
         }
         for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end;
              it.increment(ec)) {
-            if (upper(it->path().filename().string()) == wanted &&
+            if (asciiUpper(it->path().filename().string()) == wanted &&
                 std::filesystem::is_regular_file(it->path(), ec)) {
                 return it->path();
             }

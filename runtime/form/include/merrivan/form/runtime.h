@@ -50,8 +50,12 @@ public:
     // Failure (the runtime shows an error box "Form Error" with the reason, then returns it):
     //   kNotFound  no NAME.FDL ("Can not open form MVMAIN: MVMAIN.FDL was not found.")
     //   kSyntax    a malformed FDL (the parser's "FILE:LINE: …" message)
-    //   kNotFound  a handler names an object the FDL lacks; the data model table is missing
+    //   kNotFound  a handler names an object the FDL lacks; the data model table is missing;
+    //              a name that is not a plain form name (letters, digits, '_')
     //   others     the table engine's errors opening the data model
+    //   kState     (no box) the form's own open handler disabled the open or closed the form.
+    // A form that a handler closes later in the sequence (an object's open, arrive) is returned
+    // as opened; it is no longer open (isOpen() false).
     Result<FormHandle> openForm(std::string_view name);
 
     // Open forms, oldest first.
