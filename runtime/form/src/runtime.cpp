@@ -7,6 +7,7 @@
 #include "dispatcher.h"
 #include "form_builder.h"
 #include "merrivan/db/session.h"
+#include "merrivan/find_file.h"
 #include "record_model.h"
 #include "text_util.h"
 
@@ -16,14 +17,12 @@ namespace {
 constexpr const char* kFormErrorTitle = "Form Error";
 constexpr std::uintmax_t kMaxFdlBytes = 16u * 1024u * 1024u;
 
-// NAME.FDL in `dir`, found without regard to case; nullopt when there is none.
+// NAME.FDL in `dir`, found without regard to case (the exact spelling first); nullopt when
+// there is none.
 std::optional<std::filesystem::path> findFdl(const std::filesystem::path& dir, const std::string& name) {
-    std::string wanted = detail::upper(name) + ".FDL";
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-        if (detail::upper(entry.path().filename().string()) == wanted) return entry.path();
-    }
-    return std::nullopt;
+    Result<std::filesystem::path> found = findFileAnyCase(detail::upper(name) + ".FDL", {dir});
+    if (!found) return std::nullopt;
+    return found.value();
 }
 
 bool isPlainName(std::string_view name) {
