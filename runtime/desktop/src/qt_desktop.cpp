@@ -131,6 +131,12 @@ void QtDesktop::formVisibilityChanged(form::Form& form) {
         w->setVisible(!form.isHidden());
         if (!form.isHidden()) {
             window_->formArea()->setActiveSubWindow(w);
+            // Hiding the window passed Qt's focus to another field; the caret goes back to the
+            // field that typing reaches (the main form after the about box).
+            form::FormObject* focus = form.focus();
+            if (focus != nullptr && w->isEnabled()) {
+                objectChanged(form, *focus, form::Change::kFocus);
+            }
         }
     }
 }

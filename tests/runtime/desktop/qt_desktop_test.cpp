@@ -232,6 +232,14 @@ TEST_F(QtDesktopTest, TypingGoesThroughKeyPhysicalThenKeyCharAndConsumedKeysNeve
     EXPECT_EQ(QApplication::focusWidget(), edit);
 }
 
+TEST_F(QtDesktopTest, AFormShownAgainHasTheCaretWhereTheTypingGoes) {
+    // As around the about box: the caller is hidden while a dialog is up, then shown again.
+    ASSERT_EQ(form_->focus(), form_->object("Company_Name"));
+    ASSERT_TRUE(form_->hide());
+    ASSERT_TRUE(form_->show());
+    EXPECT_EQ(QApplication::focusWidget(), widget("Company_Name").inputWidget());
+}
+
 TEST_F(QtDesktopTest, AModalDialogIsAnsweredInsideTheNestedLoop) {
     bool callerDisabled = false;
     bool boxAnswered = false;
