@@ -21,6 +21,7 @@
 
 #include "merrivan/forms/application_forms.h"
 #include "input_script.h"
+#include "stop_signals.h"
 #include "merrivan/db/session.h"
 #include "merrivan/desktop/main_window.h"
 #include "merrivan/desktop/product_files.h"
@@ -131,6 +132,7 @@ int main(int argc, char** argv) {
     }
 
     merrivan::form::Runtime runtime(desktop, session.value(), modules, startup->parent_path());
+    merrivan::app::StopSignals stopSignals([&] { desktop.quit(); });
     merrivan::Status run = runtime.run("MERRIVAN");
     if (quitting) {
         return 0;
