@@ -68,6 +68,9 @@ int main(int argc, char** argv) {
     std::filesystem::path workDir = args.isEmpty() ? std::filesystem::current_path(ec)
                                                    : std::filesystem::path(args[0].toStdString());
     if (!std::filesystem::is_directory(workDir, ec)) {
+        if (std::filesystem::exists(workDir, ec)) {
+            return fail(workDir.string() + " is a file, not a folder.");
+        }
         return fail("The folder " + workDir.string() + " does not exist.");
     }
     workDir = std::filesystem::canonical(workDir, ec);

@@ -42,6 +42,16 @@ TEST(MerrivanProgram, RefusesBadArgumentsWithAClearMessage) {
         std::string::npos)
         << missing.output;
 
+    // A file where the data folder should be (a slip of the tab key in a shell).
+    TempDir dir;
+    const std::filesystem::path file = dir.path() / "MERRIVAN.DB";
+    std::fclose(std::fopen(file.c_str(), "w"));
+    ProgramRun notAFolder = runMerrivan("'" + file.string() + "'");
+    EXPECT_EQ(notAFolder.exitCode, 1);
+    EXPECT_NE(notAFolder.output.find("merrivan: " + file.string() + " is a file, not a folder."),
+              std::string::npos)
+        << notAFolder.output;
+
     ProgramRun twoArgs = runMerrivan("a b");
     EXPECT_EQ(twoArgs.exitCode, 2);
     EXPECT_NE(twoArgs.output.find("Usage: merrivan [DIRECTORY]"), std::string::npos);
