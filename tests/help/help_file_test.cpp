@@ -2,77 +2,43 @@
 // every topic has a title and a body, and every link leads to a topic of the file.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <map>
 #include <regex>
-#include <sstream>
 #include <string>
+
+#include "merrivan/desktop/help_file.h"
 
 namespace {
 
-struct Topic {
-  std::string title;
-  std::string body;
-};
+using merrivan::desktop::HelpFile;
+using merrivan::desktop::HelpTopic;
 
-std::map<std::string, Topic> readTopics(const std::string& path, std::string& error) {
-  std::ifstream in(path);
-  std::map<std::string, Topic> topics;
-  if (!in) {
-    error = "cannot open " + path;
-    return topics;
-  }
-  std::string line;
-  Topic* current = nullptr;
-  int lineNumber = 0;
-  while (std::getline(in, line)) {
-    ++lineNumber;
-    if (line.rfind("@#", 0) == 0) continue;
-    if (line.rfind("@topic ", 0) == 0) {
-      std::istringstream words(line.substr(7));
-      std::string id;
-      words >> id;
-      std::string title;
-      std::getline(words >> std::ws, title);
-      if (topics.count(id) != 0) error += "line " + std::to_string(lineNumber) + ": duplicate id " + id + "\n";
-      current = &topics[id];
-      current->title = title;
-      continue;
-    }
-    if (current == nullptr) {
-      if (!line.empty()) error += "line " + std::to_string(lineNumber) + ": text before the first topic\n";
-      continue;
-    }
-    current->body += line + "\n";
-  }
-  return topics;
-}
-
+// The file is read with the desktop's own parser, so it is checked as the program reads it.
 TEST(HelpFile, HoldsEveryTopicTheProgramOpens) {
-  std::string error;
-  const auto topics = readTopics(MERRIVAN_HELP_FILE, error);
-  ASSERT_EQ(error, "");
-  for (const char* id : {"contents", "1", "2", "3", "4", "5"}) {
-    SCOPED_TRACE(id);
-    ASSERT_EQ(topics.count(id), 1U);
-    EXPECT_NE(topics.at(id).title, "");
-    EXPECT_NE(topics.at(id).body.find("<h1>"), std::string::npos);
-  }
+    const merrivan::Result<HelpFile> file = HelpFile::load(MERRIVAN_HELP_FILE);
+    ASSERT_TRUE(file) << file.status().message();
+    for (const char* id : {"contents", "1", "2", "3", "4", "5"}) {
+        SCOPED_TRACE(id);
+        const HelpTopic* topic = file->find(id);
+        ASSERT_NE(topic, nullptr);
+        EXPECT_NE(topic->title, topic->id) << "the @topic line gives no title";
+        EXPECT_NE(topic->body.find("<h1>"), std::string::npos);
+    }
 }
 
 TEST(HelpFile, EveryLinkLeadsToATopic) {
-  std::string error;
-  const auto topics = readTopics(MERRIVAN_HELP_FILE, error);
-  ASSERT_EQ(error, "");
-  const std::regex link(R"(href="#([^"]*)\")");
-  int links = 0;
-  for (const auto& [id, topic] : topics) {
-    for (std::sregex_iterator it(topic.body.begin(), topic.body.end(), link), end; it != end; ++it) {
-      ++links;
-      EXPECT_EQ(topics.count((*it)[1]), 1U) << "topic " << id << " links to " << (*it)[1];
+    const merrivan::Result<HelpFile> file = HelpFile::load(MERRIVAN_HELP_FILE);
+    ASSERT_TRUE(file) << file.status().message();
+    const std::regex link(R"(href="#([^"]*)\")");
+    int links = 0;
+    for (const HelpTopic& topic : file->topics()) {
+        for (std::sregex_iterator it(topic.body.begin(), topic.body.end(), link), end; it != end;
+             ++it) {
+            ++links;
+            EXPECT_NE(file->find((*it)[1].str()), nullptr)
+                << "topic " << topic.id << " links to " << (*it)[1];
+        }
     }
-  }
-  EXPECT_GT(links, 5);
+    EXPECT_GT(links, 5);
 }
 
 }  // namespace
