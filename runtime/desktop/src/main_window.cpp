@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -143,12 +144,25 @@ void MainWindow::addFormWindow(QMdiSubWindow* sub, int x, int y, int width, int 
     sub->adjustSize();
     sub->setFixedSize(sub->size());
     sub->move(pixels(x), pixels(y));
-    // Room for the whole window: the desktop grows (never shrinks) to show it.
-    QSize missing(sub->geometry().right() + 1 - area_->viewport()->width(),
-                  sub->geometry().bottom() + 1 - area_->viewport()->height());
+    if (isVisible()) {
+        makeRoomFor(*sub);
+    }
+}
+
+void MainWindow::makeRoomFor(const QMdiSubWindow& sub) {
+    QSize missing(sub.geometry().right() + 1 - area_->viewport()->width(),
+                  sub.geometry().bottom() + 1 - area_->viewport()->height());
     if (!isMaximized() && !isFullScreen() && (missing.width() > 0 || missing.height() > 0)) {
         resize(this->width() + std::max(0, missing.width() + 8),
                this->height() + std::max(0, missing.height() + 8));
+    }
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The first form is added before the desktop is shown; now the area has its size.
+    for (QMdiSubWindow* sub : area_->subWindowList()) {
+        makeRoomFor(*sub);
     }
 }
 

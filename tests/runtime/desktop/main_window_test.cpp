@@ -125,6 +125,29 @@ TEST(MainWindow, HostToolBarStatusLineAndFormWindowPlacement) {
     EXPECT_LE(inArea.bottom(), viewport->height());
 }
 
+TEST(MainWindow, TheFirstFormWindowGrowsTheDesktopOnlyWhenItDoesNotFit) {
+    // The program adds its first form before the desktop window is on screen.
+    struct Case {
+        int width, height;  // the form's page in twips
+        bool grows;
+    };
+    const Case cases[] = {{8193, 4770, false}, {15000, 12000, true}};  // the main form; a big one
+    for (const Case& c : cases) {
+        MainWindow window;
+        const QSize before = window.size();
+        auto* sub = new QMdiSubWindow;
+        sub->setWidget(new QWidget);
+        window.addFormWindow(sub, 360, 360, c.width, c.height, "Merrivan");
+        window.show();
+        sub->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_EQ(window.size() != before, c.grows) << c.width << " x " << c.height;
+        QWidget* viewport = window.formArea()->viewport();
+        EXPECT_LE(sub->geometry().right(), viewport->width()) << c.width;
+        EXPECT_LE(sub->geometry().bottom(), viewport->height()) << c.height;
+    }
+}
+
 TEST(ProductFiles, WorkingDirectoryFirstThenTheDistributionBesideTheProgram) {
     TempDir root;
     root.write("work/MERRIVAN.DB", "");

@@ -62,10 +62,14 @@ class MainWindow : public QMainWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void buildHostMenus();
     void clearMenus();
+    // Grows the desktop (never shrinks it) so that `window` is seen whole; only once the desktop
+    // is on screen, since before that its area has no real size.
+    void makeRoomFor(const QMdiSubWindow& window);
 
     QMdiArea* area_ = nullptr;
     QToolBar* hostToolBar_ = nullptr;
