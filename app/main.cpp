@@ -20,6 +20,7 @@
 
 #include "application_setup.h"
 #include "input_script.h"
+#include "stop_signals.h"
 #include "merrivan/desktop/main_window.h"
 #include "merrivan/desktop/qt_desktop.h"
 #include "merrivan/form/runtime.h"
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
     }
 
     merrivan::form::Runtime runtime(desktop, *ready.session, ready.modules, ready.formDir);
+    merrivan::app::StopSignals stopSignals([&] { desktop.quit(); });
     merrivan::Status run = runtime.run("MERRIVAN");
     if (quitting) {
         return 0;
