@@ -12,21 +12,17 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include "merrivan/forms/application_forms.h"
+#include "application_setup.h"
 #include "input_script.h"
 #include "stop_signals.h"
-#include "merrivan/db/session.h"
 #include "merrivan/desktop/main_window.h"
-#include "merrivan/desktop/product_files.h"
 #include "merrivan/desktop/qt_desktop.h"
-#include "merrivan/form/module.h"
 #include "merrivan/form/runtime.h"
 
 namespace {
@@ -76,33 +72,17 @@ int main(int argc, char** argv) {
     }
     workDir = std::filesystem::canonical(workDir, ec);
 
-    std::vector<std::filesystem::path> productDirs = merrivan::desktop::productSearchPath(
-        workDir, QApplication::applicationDirPath().toStdString());
-    merrivan::Result<std::filesystem::path> startup =
-        merrivan::desktop::findProductFile("MERRIVAN.FDL", productDirs, "startup form");
-    if (!startup) {
-        return fail("Merrivan cannot start: the product files were not found. " +
-                    startup.status().message());
+    merrivan::Result<std::unique_ptr<merrivan::app::ApplicationSetup>> setup =
+        merrivan::app::prepareApplication(workDir);
+    if (!setup) {
+        return fail(setup.status().message());
     }
-
-    QTemporaryDir priv(QDir::tempPath() + QStringLiteral("/merrivan-XXXXXX"));
-    if (!priv.isValid()) {
-        return fail("Merrivan cannot start: no private folder could be made in " +
-                    QDir::tempPath().toStdString() + ".");
-    }
-    merrivan::Result<merrivan::db::Session> session =
-        merrivan::db::Session::open({workDir, priv.path().toStdString()});
-    if (!session) {
-        return fail("Merrivan cannot start: " + session.status().message());
-    }
-
-    merrivan::form::ModuleRegistry modules;
-    merrivan::forms::registerApplicationForms(modules);
+    merrivan::app::ApplicationSetup& ready = *setup.value();
 
     merrivan::desktop::QtDesktopOptions options;
-    options.productDirs = productDirs;
+    options.productDirs = ready.productDirs;
     options.pdfDirectory = workDir;
-    options.session = &session.value();
+    options.session = &*ready.session;
     options.boxesToStandardError = !hasScreen();
     merrivan::desktop::QtDesktop desktop(std::move(options));
 
@@ -131,7 +111,7 @@ int main(int argc, char** argv) {
         script->start();
     }
 
-    merrivan::form::Runtime runtime(desktop, session.value(), modules, startup->parent_path());
+    merrivan::form::Runtime runtime(desktop, *ready.session, ready.modules, ready.formDir);
     merrivan::app::StopSignals stopSignals([&] { desktop.quit(); });
     merrivan::Status run = runtime.run("MERRIVAN");
     if (quitting) {

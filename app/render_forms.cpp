@@ -8,17 +8,14 @@
 
 #include <QApplication>
 #include <QPixmap>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "merrivan/forms/application_forms.h"
-#include "merrivan/db/session.h"
+#include "application_setup.h"
 #include "merrivan/desktop/form_view.h"
-#include "merrivan/desktop/product_files.h"
 #include "merrivan/desktop/qt_desktop.h"
 #include "merrivan/form/fdl.h"
 #include "merrivan/form/runtime.h"
@@ -64,30 +61,20 @@ int renderLive(const std::filesystem::path& out, const std::filesystem::path& da
                      data.string().c_str());
         return argc - first;
     }
-    std::vector<std::filesystem::path> dirs = merrivan::desktop::productSearchPath(
-        data, QApplication::applicationDirPath().toStdString());
-    merrivan::Result<std::filesystem::path> startup =
-        merrivan::desktop::findProductFile("MERRIVAN.FDL", dirs, "startup form");
-    if (!startup) {
-        std::fprintf(stderr, "merrivan-render: %s\n", startup.status().message().c_str());
+    merrivan::Result<std::unique_ptr<merrivan::app::ApplicationSetup>> setup =
+        merrivan::app::prepareApplication(std::filesystem::canonical(data));
+    if (!setup) {
+        std::fprintf(stderr, "merrivan-render: %s\n", setup.status().message().c_str());
         return argc - first;
     }
-    QTemporaryDir priv;
-    merrivan::Result<merrivan::db::Session> session =
-        merrivan::db::Session::open({std::filesystem::canonical(data), priv.path().toStdString()});
-    if (!session) {
-        std::fprintf(stderr, "merrivan-render: %s\n", session.status().message().c_str());
-        return argc - first;
-    }
-    merrivan::form::ModuleRegistry modules;
-    merrivan::forms::registerApplicationForms(modules);
+    merrivan::app::ApplicationSetup& ready = *setup.value();
     merrivan::desktop::QtDesktopOptions options;
-    options.productDirs = dirs;
+    options.productDirs = ready.productDirs;
     options.pdfDirectory = data;
-    options.session = &session.value();
+    options.session = &*ready.session;
     options.boxesToStandardError = true;
     merrivan::desktop::QtDesktop desktop(options);
-    merrivan::form::Runtime runtime(desktop, session.value(), modules, startup->parent_path());
+    merrivan::form::Runtime runtime(desktop, *ready.session, ready.modules, ready.formDir);
 
     int failures = 0;
     for (int i = first; i < argc; ++i) {
