@@ -10,6 +10,13 @@ if [ ! -x "$sqlite3" ]; then
     echo "e2e: the sqlite3 program is needed (scripts/setup.sh installs it)" >&2
     exit 1
 fi
+# An ignored signal stays ignored in the program (as under nohup): nothing to test then.
+number="$(kill -l "$signal")"
+ignored="$(awk '/^SigIgn:/ {print $2}' /proc/$$/status 2>/dev/null || echo 0)"
+if (( (16#${ignored:-0} >> (number - 1)) & 1 )); then
+    echo "e2e: SIG$signal is ignored here; skipped"
+    exit 77
+fi
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
 
