@@ -2,14 +2,28 @@
 // A session on two temp directories (:WORK: and :PRIV:) and helpers to fill small tables.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "merrivan/db/cursor.h"
 #include "merrivan/db/session.h"
-#include "temp_dir.h"
+#include "merrivan/testing/temp_dir.h"
 
 namespace merrivan::testing {
+
+// A file's bytes as they stand (tests compare files that must be left untouched).
+inline std::string readFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void writeFile(const std::filesystem::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary);
+    out << bytes;
+}
 
 class DbTest : public ::testing::Test {
 protected:
