@@ -113,29 +113,23 @@ Status CursorImpl::moveTo(std::int64_t n) {
         return Status::ok();
     }
     const std::int64_t delta = known ? n - pos_ : 0;
-    if (known && delta > 0 && delta <= static_cast<std::int64_t>(ahead_.size())) {
-        for (std::int64_t i = 0; i < delta; ++i) {
-            behind_.push_front(std::move(current_));
-            current_ = std::move(ahead_.front());
-            ahead_.pop_front();
+    // A short jump within a window: the records passed over change window, no query.
+    if (known && delta != 0) {
+        std::deque<Row>& towards = delta > 0 ? ahead_ : behind_;
+        std::deque<Row>& away = delta > 0 ? behind_ : ahead_;
+        const std::int64_t distance = delta > 0 ? delta : -delta;
+        if (distance <= static_cast<std::int64_t>(towards.size())) {
+            for (std::int64_t i = 0; i < distance; ++i) {
+                away.push_front(std::move(current_));
+                current_ = std::move(towards.front());
+                towards.pop_front();
+            }
+            while (away.size() > kMaxBehind) {
+                away.pop_back();
+            }
+            standOn(std::move(current_), n);
+            return Status::ok();
         }
-        while (behind_.size() > kMaxBehind) {
-            behind_.pop_back();
-        }
-        standOn(std::move(current_), n);
-        return Status::ok();
-    }
-    if (known && delta < 0 && -delta <= static_cast<std::int64_t>(behind_.size())) {
-        for (std::int64_t i = 0; i < -delta; ++i) {
-            ahead_.push_front(std::move(current_));
-            current_ = std::move(behind_.front());
-            behind_.pop_front();
-        }
-        while (ahead_.size() > kMaxBehind) {
-            ahead_.pop_back();
-        }
-        standOn(std::move(current_), n);
-        return Status::ok();
     }
     // One query from the nearest known place: the first record, the last, or this one.
     const std::int64_t fromStart = n - 1;
