@@ -7,29 +7,14 @@
 #include "merrivan/db/transaction.h"
 #include "merrivan/qbe/query.h"
 #include "merrivan/tables/tables.h"
+#include "merrivan/testing/report_query.h"
 
 namespace merrivan::tables {
 namespace {
 
 using merrivan::testing::DbTest;
 
-const char* const kReportQuery =
-    "QUERY\n"
-    "MERRIVAN.DB | Company Name | Phone Number | Type of Job |\n"
-    "            | Check        | Check ~PH    | Check       |\n"
-    "\n"
-    "MERRIVAN.DB | Fax Number | Address Line 1 | Address Line 2 |\n"
-    "            | Check ~FAX | Check ~ADDR    | Check          |\n"
-    "\n"
-    "MERRIVAN.DB | City  | State | Zip   | Contact Name |\n"
-    "            | Check | Check | Check | Check        |\n"
-    "\n"
-    "MERRIVAN.DB | Contact Date | Follow Up Date | ModRec |\n"
-    "            | Check ~CDATE | Check ~FDATE   | Check  |\n"
-    "\n"
-    "MERRIVAN.DB | Input Date  | ThisRecNum | Response |\n"
-    "            | Check ~DATE | Check      | Check    |\n"
-    "ENDQUERY\n";
+using merrivan::testing::kReportQuery;
 
 class ReportFlowTest : public DbTest {
 protected:

@@ -19,6 +19,7 @@
 #include "merrivan/qbe/query.h"
 #include "paired_table.h"
 #include "raw_floor.h"
+#include "merrivan/testing/report_query.h"
 
 namespace merrivan::bench {
 namespace {
@@ -371,23 +372,7 @@ void floorWalkRepeat(benchmark::State& state) {
 // --- the report query and its sort --------------------------------------------------------------
 
 // "All by Date" for 1993, sorted on Zip and then Company Name.
-const char* const kReportQuery =
-    "QUERY\n"
-    "MERRIVAN.DB | Company Name | Phone Number | Type of Job |\n"
-    "            | Check        | Check ~PH    | Check       |\n"
-    "\n"
-    "MERRIVAN.DB | Fax Number | Address Line 1 | Address Line 2 |\n"
-    "            | Check ~FAX | Check ~ADDR    | Check          |\n"
-    "\n"
-    "MERRIVAN.DB | City  | State | Zip   | Contact Name |\n"
-    "            | Check | Check | Check | Check        |\n"
-    "\n"
-    "MERRIVAN.DB | Contact Date | Follow Up Date | ModRec |\n"
-    "            | Check ~CDATE | Check ~FDATE   | Check  |\n"
-    "\n"
-    "MERRIVAN.DB | Input Date  | ThisRecNum | Response |\n"
-    "            | Check ~DATE | Check      | Check    |\n"
-    "ENDQUERY\n";
+using merrivan::testing::kReportQuery;
 
 void oursQueryAndSort(benchmark::State& state) {
     const auto dir = freshCopy(state.range(0), "report");
