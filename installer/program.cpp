@@ -34,10 +34,10 @@ constexpr const char* kNoDirectory =
 void draw_texts(dos::Machine& machine) {
     machine.set_colours(kYellow, kBlue);
     put_centered(machine, 8,
-                 "Merrivan is a Paradox for Windows database which helps keep track of");
+                 "Merrivan is a desktop database program which helps you keep track of");
     put_centered(machine, 9, "resumes and applications you have sent to prospective employers.");
     put_at(machine, 22, 12, "Minimum System Requirements:");
-    put_at(machine, 26, 13, "Paradox for Windows");
+    put_at(machine, 26, 13, "Merrivan form runtime");
     put_at(machine, 26, 14, "386DX-33 (486DX-33+ Recommended)");
     put_at(machine, 26, 15, "8 megs of RAM (16+ megs Recommended)");
     put_at(machine, 26, 16, "1 meg of HD space");

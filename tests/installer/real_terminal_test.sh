@@ -82,7 +82,8 @@ start install
 wait_ready install
 expect_row_at install 2 30 "Merrivan Installation"
 expect_row_at install 3 35 "Version 1.0"
-expect_row_at install 8 6 "Merrivan is a Paradox for Windows database"
+expect_row_at install 8 6 "Merrivan is a desktop database program which helps you keep track of"
+expect_row_at install 13 26 "Merrivan form runtime"
 expect_row_at install 20 15 "Directory to be installed to:"
 expect_row_at install 21 15 "C:\\MV"
 expect_row_at install 25 7 "ESC - Quit Installation"
@@ -90,7 +91,7 @@ expect_row_at install 25 38 "ENTER - Accept Directory and Install"
 # Colours: one row with its escape sequences, as tmux reports the cells.
 row_sgr() { tm capture-pane -e -p -t "$1" -S $(($2 - 1)) -E $(($2 - 1)); }
 row_sgr install 2 | grep -qF $'\e[97m\e[41m           Merrivan Installation' || fail "title box not white on red"
-row_sgr install 8 | grep -qF $'\e[93m\e[44m     Merrivan is a Paradox' || fail "description not yellow on blue"
+row_sgr install 8 | grep -qF $'\e[93m\e[44m     Merrivan is a desktop database' || fail "description not yellow on blue"
 row_sgr install 21 | grep -qF $'\e[34m\e[47mC:\\MV  ' || fail "field not blue on light grey"
 row_sgr install 25 | grep -qF $'\e[97m\e[41mESC - Quit Installation\e[93m\e[44m ' || fail "key hint colours"
 tm send-keys -t install BSpace BSpace
