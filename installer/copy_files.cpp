@@ -17,10 +17,17 @@ constexpr const char* kNoMemory =
     "Insufficient conventional memory for installation.\r\n\r\n"
     "Merrivan has not been installed.\r\n\r\n";
 
+constexpr const char* kTargetIsSource = "the target is the file being copied";
+
+[[noreturn]] void fail_on_file(dos::Machine& machine, const char* what, const std::string& path,
+                               std::string_view reason) {
+    end_with_failure(machine, std::string(what) + path + ": " + std::string(reason) + "\n",
+                     kManualInstallAdvice);
+}
+
 [[noreturn]] void fail_on_file(dos::Machine& machine, const char* what, const std::string& path,
                                dos::DosError code) {
-    end_with_failure(machine, std::string(what) + path + ": " + dos::error_text(code) + "\n",
-                     kManualInstallAdvice);
+    fail_on_file(machine, what, path, dos::error_text(code));
 }
 
 // Copies one open file into another. The DOS error that stopped it, or kNone once every
@@ -75,6 +82,14 @@ void copy_files(dos::Machine& machine, std::string_view source, std::string_view
         const auto from = machine.open_file(from_path);
         if (!from.ok()) {
             fail_on_file(machine, "Error opening file ", from_path, from.error());
+        }
+        // Creating the target cuts it to length 0: when it is the source itself (the target
+        // directory is the distribution directory, or the target a link to the source) that
+        // would destroy the file. Installing into the distribution directory therefore stops
+        // at the first file, before anything has been written.
+        if (machine.same_file(from_path, to_path)) {
+            (void)machine.close_file(from.value());
+            fail_on_file(machine, "Error copying file ", to_path, kTargetIsSource);
         }
         const auto to = machine.create_file(to_path);
         if (!to.ok()) {

@@ -487,4 +487,18 @@ DosError Kernel::delete_file(std::string_view path) {
     return ::unlink(existing->c_str()) == 0 ? error::kNone : from_errno(errno);
 }
 
+bool Kernel::same_file(std::string_view a, std::string_view b) {
+    const auto first = resolve(a);
+    const auto second = resolve(b);
+    if (!first.ok() || !second.ok() || !first.value().host_existing ||
+        !second.value().host_existing) {
+        return false;
+    }
+    struct stat one {};
+    struct stat two {};
+    return ::stat(first.value().host_existing->c_str(), &one) == 0 &&
+           ::stat(second.value().host_existing->c_str(), &two) == 0 && one.st_dev == two.st_dev &&
+           one.st_ino == two.st_ino;
+}
+
 }  // namespace merrivan::dos

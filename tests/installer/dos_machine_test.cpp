@@ -172,6 +172,33 @@ TEST_F(DosFiles, CreateCutsAnExistingFileAndAFullDiskWritesShort) {
     EXPECT_FALSE(fs::exists(c.path() / "data.txt"));
 }
 
+TEST_F(DosFiles, SameFileIsTheSameDeviceAndInodeWhateverTheName) {
+    write_file(c.path() / "dist" / "read.me", "r");
+    write_file(c.path() / "dist" / "other.txt", "r");  // the same content, another file
+    fs::create_hard_link(c.path() / "dist" / "read.me", d.path() / "LINKED.ME");
+    m.add_drive('E', c.path() / "dist");
+    m.start_in('C', "DIST");
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"C:\\DIST\\READ.ME", "READ.ME", true},
+        {"C:\\DIST\\READ.ME", "E:\\READ.ME", true},  // another letter on the same directory
+        {"C:\\DIST\\READ.ME", "D:\\LINKED.ME", true},
+        {"C:\\DIST", "E:\\", true},
+        {".", "C:\\DIST\\", true},
+        {"C:\\DIST\\READ.ME", "C:\\DIST\\OTHER.TXT", false},
+        {"C:\\DIST", "C:\\", false},
+        {"C:\\DIST\\READ.ME", "C:\\DIST\\MISSING", false},
+        {"C:\\DIST\\MISSING", "C:\\DIST\\MISSING", false},
+        {"Q:\\READ.ME", "Q:\\READ.ME", false},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(m.same_file(k.a, k.b), k.same) << k.a << " and " << k.b;
+    }
+}
+
 TEST(Keyboard, KeysRunThroughVectorNineIntoTheBiosBuffer) {
     SimulatedMachine m;
     m.type("aA\r");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "merrivan/dos/keyboard_layout.h"
 #include "sim_rig.h"
@@ -58,7 +59,9 @@ struct FailureCase {
 };
 
 // Names the case in test listings (the default would print the struct's bytes, pointers included).
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class InstallFailure : public ::testing::TestWithParam<FailureCase> {};
 
@@ -148,6 +151,69 @@ INSTANTIATE_TEST_SUITE_P(
                     "C:\\MV", false, kAdvice,
                     "Error copying file C:\\MV\\MVMAIN.FDL: Read fault\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every file of a directory with its content.
+std::map<std::string, std::string> contents_of(const fs::path& dir) {
+    std::map<std::string, std::string> out;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        out[fs::relative(entry.path(), dir).string()] =
+            entry.is_regular_file() ? read_file(entry.path()) : "<directory>";
+    }
+    return out;
+}
+
+TEST(InstallFlow, InstallingIntoTheDistributionDirectoryStopsBeforeAnythingIsWritten) {
+    struct Case {
+        const char* typed;
+        const char* start_drive;  // the distribution: A:\ or C:\DIST
+        const char* first_target;
+    } cases[] = {
+        {".", "A", "A:\\MERRIVAN.FDL"},
+        {"A:\\", "A", "A:\\MERRIVAN.FDL"},
+        {"D:\\", "A", "D:\\MERRIVAN.FDL"},  // D: stands on the same host directory as A:
+        {"C:\\DIST", "C", "C:\\DIST\\MERRIVAN.FDL"},
+        {"\\dist\\", "C", "\\DIST\\MERRIVAN.FDL"},  // from the root: named as typed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        InstallerRig rig;
+        rig.machine.add_drive('D', rig.a.path());
+        fs::path dist = rig.a.path();
+        if (std::string(c.start_drive) == "C") {
+            dist = rig.c.path() / "DIST";
+            for (int i = 0; install_files[i][0] != ' '; ++i) {
+                write_file(dist / install_files[i], product_content(install_files[i]));
+            }
+            rig.machine.start_in('C', "DIST");
+        }
+        const auto before = contents_of(dist);
+        for (int i = 0; i < 5; ++i) {
+            rig.machine.press(scan::kBackspace);
+        }
+        rig.machine.type(c.typed);
+        rig.machine.press(scan::kEnter);
+
+        EXPECT_EQ(rig.run(), 1);
+        EXPECT_EQ(rig.machine.stderr_text(), std::string("Error copying file ") + c.first_target +
+                                                 ": the target is the file being copied\n");
+        EXPECT_EQ(rig.machine.stdout_text(), kAdvice);
+        expect_failure_screen(rig.machine.screen(), "Error copying file ");
+        EXPECT_TRUE(rig.machine.cursor_visible());
+        EXPECT_EQ(contents_of(dist), before);
+    }
+}
+
+TEST(InstallFlow, ATargetFileThatIsALinkToItsSourceIsNotCut) {
+    InstallerRig rig;
+    fs::create_directories(rig.c.path() / "MV");
+    fs::create_hard_link(rig.a.path() / "READ.ME", rig.c.path() / "MV" / "READ.ME");
+    rig.machine.press(scan::kEnter);
+    EXPECT_EQ(rig.run(), 1);
+    EXPECT_EQ(rig.machine.stderr_text(),
+              "Error copying file C:\\MV\\READ.ME: the target is the file being copied\n");
+    EXPECT_EQ(read_file(rig.a.path() / "READ.ME"), product_content("READ.ME"));
+    EXPECT_EQ(read_file(rig.c.path() / "MV" / "MVPHNLST.RDL"), product_content("MVPHNLST.RDL"));
+}
 
 TEST(InstallFlow, NothingIsCreatedOrCopiedAfterEsc) {
     InstallerRig rig;

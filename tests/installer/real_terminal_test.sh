@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # merrivan-install in a real terminal: tmux at 80 x 25 runs the program, keys are typed into
 # it, the screen is read back, and afterwards the copied files, the exit status and the
-# terminal's own settings are checked. Three runs: an install, Esc, and SIGTERM mid-way.
+# terminal's own settings are checked.
 #   real_terminal_test.sh <path of merrivan-install>
 set -euo pipefail
 installer="$1"
@@ -170,4 +170,25 @@ tm send-keys -t stop Enter
 wait_for stop "FG=0"
 cmp -s "$work/dist/READ.ME" "$work/home/AGAIN/READ.ME" || fail "stop: READ.ME not in C:\\AGAIN"
 
-echo "real terminal: install, Esc, SIGTERM, drive D: and stop/continue all passed"
+# --- 6. Into the distribution directory itself: "." and its own name; nothing may change ---
+cp -a "$work/dist" "$work/dist.orig"
+same_dir() {  # session, home, typed
+  tm new-session -d -s "$1" -x 80 -y 25 \
+    "cd '$work/dist' && HOME='$2' ./merrivan-install; echo \$? > '$work/$1.status'; sleep 600"
+  wait_ready "$1"
+  tm send-keys -t "$1" BSpace BSpace BSpace BSpace BSpace
+  tm send-keys -t "$1" -l "$3"
+  tm send-keys -t "$1" Enter
+  wait_for_file "$work/$1.status"
+  [ "$(cat "$work/$1.status")" = "1" ] || fail "$1: exit status $(cat "$work/$1.status")"
+  tm capture-pane -p -J -t "$1" | grep -qF "$4: the target is the file being copied" ||
+    fail "$1: no error line"
+  screen "$1" | grep -qF "Please refer to the READ.ME file for manual installation." ||
+    fail "$1: no READ.ME advice"
+  screen "$1" | grep -qF "Installing:" && fail "$1: the copy had begun"
+  diff -r "$work/dist.orig" "$work/dist" >/dev/null || fail "$1: the distribution changed"
+}
+same_dir dot "$work/home" "." "MERRIVAN.FDL"
+same_dir own "$work" 'c:\dist' 'Error copying file C:\DIST\MERRIVAN.FDL'
+
+echo "real terminal: install, Esc, SIGTERM, drive D: and stop/continue, installing into itself all passed"

@@ -58,6 +58,7 @@ class Kernel : public Machine {
     Outcome<std::size_t> write_file(Handle handle, std::span<const std::byte> data) override;
     DosError close_file(Handle handle) override;
     DosError delete_file(std::string_view path) override;
+    bool same_file(std::string_view a, std::string_view b) override;
 
     std::byte* allocate_far(std::size_t bytes) override;
     std::uint8_t read_key() override;

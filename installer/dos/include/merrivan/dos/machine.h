@@ -57,6 +57,10 @@ class Machine {
     virtual Outcome<std::size_t> write_file(Handle handle, std::span<const std::byte> data) = 0;
     virtual DosError close_file(Handle handle) = 0;
     virtual DosError delete_file(std::string_view path) = 0;
+    // True when both paths name one existing file or directory: the same device and inode,
+    // however the names differ (another drive letter on the same host directory, a link).
+    // Writing to one of them would change the other.
+    virtual bool same_file(std::string_view a, std::string_view b) = 0;
 
     // --- Memory: a block from the far heap (conventional memory). nullptr when refused. The
     // block lives until the machine goes away.
