@@ -11,7 +11,6 @@
 
 #include "host_terminal.h"
 #include "merrivan/dos/free_space.h"
-#include "merrivan/dos/terminal_keys.h"
 
 namespace merrivan::dos {
 
@@ -88,7 +87,7 @@ HostMachine::HostMachine(const HostOptions& options) : windows_running_(options.
             "directory that holds it.");
     }
     set_current(static_cast<std::uint8_t>(*start - 'A'), *parts);
-    terminal_ = std::make_unique<HostTerminal>();
+    terminal_ = std::make_unique<HostTerminal>(options.terminal_in, options.terminal_out);
 }
 
 HostMachine::~HostMachine() {
@@ -108,50 +107,33 @@ void HostMachine::multiplex(Registers& regs) {
 Kernel::KeyEvent HostMachine::wait_for_key() {
     using Kind = HostTerminal::Input::Kind;
     for (;;) {
-        const HostTerminal::Input in = terminal_->read(-1);
-        if (in.kind == Kind::kEnd) {
-            return KeyEvent{KeyEvent::Kind::kEndOfInput, {}};
-        }
-        if (in.kind == Kind::kBreak) {
-            return KeyEvent{KeyEvent::Kind::kCtrlBreak, {}};
-        }
-        if (in.kind == Kind::kRedraw) {
-            screen_.touch_all();
-            present();
-            continue;
-        }
-        if (in.kind != Kind::kByte) {
-            continue;
-        }
-        if (in.byte != 0x1B) {
-            if (const auto key = key_for_terminal_byte(in.byte)) {
-                return KeyEvent{KeyEvent::Kind::kKey, *key};
-            }
-            continue;
-        }
-        // 1Bh: the Esc key, unless the rest of a cursor or function key sequence follows.
-        std::string rest;
-        for (;;) {
-            const HostTerminal::Input more = terminal_->read(kEscapeSequenceWaitMs);
-            if (more.kind == Kind::kRedraw) {
-                screen_.touch_all();
-                present();
-            }
-            if (more.kind != Kind::kByte) {
-                break;
-            }
-            rest += static_cast<char>(more.byte);
-            if (escape_sequence_complete(rest)) {
-                break;
-            }
-        }
-        if (rest.empty()) {
-            return KeyEvent{KeyEvent::Kind::kKey, PhysicalKey{scan::kEsc, false, false}};
-        }
-        if (const auto key = key_for_escape_sequence(rest)) {
+        if (const auto key = keys_.next_key()) {
             return KeyEvent{KeyEvent::Kind::kKey, *key};
         }
-        // Alt + a key, or a sequence no key stands for: ignored.
+        if (input_ended_) {
+            return KeyEvent{KeyEvent::Kind::kEndOfInput, {}};
+        }
+        // A 1Bh with nothing after it yet: the rest of a key sequence comes at once or not at
+        // all; without it, the 1Bh is the Esc key.
+        const bool waiting = keys_.waiting();
+        const HostTerminal::Input in = terminal_->read(waiting ? kEscapeSequenceWaitMs : -1);
+        switch (in.kind) {
+            case Kind::kBytes:
+                keys_.add(in.bytes);
+                break;
+            case Kind::kTimeout:
+                keys_.finish();
+                break;
+            case Kind::kEnd:
+                keys_.finish();  // the keys typed before the end still count
+                input_ended_ = true;
+                break;
+            case Kind::kBreak:
+                return KeyEvent{KeyEvent::Kind::kCtrlBreak, {}};
+            case Kind::kRedraw:
+                present();
+                break;
+        }
     }
 }
 

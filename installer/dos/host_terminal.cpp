@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -22,6 +23,13 @@ int g_out_fd = -1;
 termios g_raw{};  // the raw settings, to go back to after the program was stopped
 // Signals pass to the waiting loop through this pipe: 'B' Ctrl-Break, 'R' redraw.
 int g_signal_pipe[2] = {-1, -1};
+// Set when the terminal no longer shows the screen (continued after a stop, resized); the next
+// render draws it whole, whether the program waits for a key or is copying.
+std::atomic<bool> g_redraw{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+// As much input as one read gives: a key sequence and the keys typed at once with it.
+constexpr std::size_t kReadChunk = 256;
 
 constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGABRT,
                                  SIGSEGV, SIGBUS, SIGFPE,  SIGILL};
@@ -64,6 +72,15 @@ void on_stop(int sig) {
     if (was_raw && ::tcsetattr(g_in_fd, TCSANOW, &g_raw) == 0) {
         g_raw_active = true;
     }
+    g_redraw = true;
+    tell_loop('R');
+    errno = saved;
+}
+
+// The terminal changed size: what it shows may be cut, moved or stale.
+void on_resize(int) {
+    const int saved = errno;
+    g_redraw = true;
     tell_loop('R');
     errno = saved;
 }
@@ -82,14 +99,30 @@ std::string ansi_colours(std::uint8_t text, std::uint8_t background) {
     return "\x1b[" + std::to_string(fg) + ";" + std::to_string(bg) + "m";
 }
 
-HostTerminal::HostTerminal() {
-    if (::isatty(STDOUT_FILENO)) {
+HostTerminal::HostTerminal(int in_fd, int out_fd) {
+    if (out_fd >= 0) {
+        out_fd_ = out_fd;
+    } else if (::isatty(STDOUT_FILENO)) {
         out_fd_ = STDOUT_FILENO;
-    } else if (::isatty(STDIN_FILENO)) {
+    } else if (::isatty(in_fd)) {
         out_fd_ = ::open("/dev/tty", O_WRONLY | O_CLOEXEC);
         opened_out_ = out_fd_ >= 0;
     }
+    // A size of 0 x 0 is a terminal that does not say: it is taken to be large enough.
+    winsize size{};
+    if (out_fd_ >= 0 && ::ioctl(out_fd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 &&
+        size.ws_row > 0 && (size.ws_col < Screen::kColumns || size.ws_row < Screen::kRows)) {
+        if (opened_out_) {
+            ::close(out_fd_);
+        }
+        throw TerminalTooSmall(
+            "The terminal is " + std::to_string(size.ws_col) + " x " + std::to_string(size.ws_row) +
+            " characters; the installer needs at least " + std::to_string(Screen::kColumns) +
+            " x " + std::to_string(Screen::kRows) + ".");
+    }
+    g_in_fd = in_fd;
     g_out_fd = out_fd_;
+    g_redraw = false;
     if (::pipe(g_signal_pipe) == 0) {
         ::fcntl(g_signal_pipe[0], F_SETFD, FD_CLOEXEC);
         ::fcntl(g_signal_pipe[1], F_SETFD, FD_CLOEXEC);
@@ -109,6 +142,10 @@ HostTerminal::HostTerminal() {
     stop.sa_handler = on_stop;
     sigemptyset(&stop.sa_mask);
     ::sigaction(SIGTSTP, &stop, nullptr);
+    struct sigaction resize {};
+    resize.sa_handler = on_resize;
+    sigemptyset(&resize.sa_mask);
+    ::sigaction(SIGWINCH, &resize, nullptr);
     std::atexit(restore_at_exit);
 
     if (::isatty(g_in_fd) && ::tcgetattr(g_in_fd, &g_saved) == 0) {
@@ -128,6 +165,7 @@ HostTerminal::~HostTerminal() {
     restore();
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTSTP, SIG_DFL);
+    std::signal(SIGWINCH, SIG_DFL);
     for (int& fd : g_signal_pipe) {
         if (fd >= 0) {
             ::close(fd);
@@ -159,29 +197,28 @@ HostTerminal::Input HostTerminal::read(int timeout_ms) {
             if (errno == EINTR) {
                 continue;
             }
-            return {Input::Kind::kEnd};
+            return {Input::Kind::kEnd, {}};
         }
         if (rc == 0) {
-            return {Input::Kind::kTimeout};
+            return {Input::Kind::kTimeout, {}};
         }
         if (nfds == 2 && (fds[1].revents & POLLIN)) {
             char what = 0;
             if (::read(g_signal_pipe[0], &what, 1) == 1 && what == 'R') {
-                cursor_state_ = -1;
-                return {Input::Kind::kRedraw};
+                return {Input::Kind::kRedraw, {}};
             }
-            return {Input::Kind::kBreak};
+            return {Input::Kind::kBreak, {}};
         }
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-            unsigned char byte = 0;
-            const ssize_t n = ::read(g_in_fd, &byte, 1);
-            if (n == 1) {
-                return {Input::Kind::kByte, byte};
+            char chunk[kReadChunk];
+            const ssize_t n = ::read(g_in_fd, chunk, sizeof chunk);
+            if (n > 0) {
+                return {Input::Kind::kBytes, std::string(chunk, static_cast<std::size_t>(n))};
             }
-            if (n < 0 && errno == EINTR) {
+            if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
                 continue;
             }
-            return {Input::Kind::kEnd};
+            return {Input::Kind::kEnd, {}};
         }
     }
 }
@@ -203,6 +240,19 @@ void HostTerminal::render(Screen& screen, bool cursor_visible) {
     if (out_fd_ < 0) {
         screen.take_dirty();
         return;
+    }
+    if (g_redraw.exchange(false)) {
+        screen.touch_all();
+        cursor_state_ = -1;
+        cursor_column_ = -1;
+        colours_ = -1;
+    }
+    const int colours = screen.text_colour() * 16 + screen.background();
+    const int state = cursor_visible ? 1 : 0;
+    if (!screen.cleared_since_last_take() && !screen.has_dirty() && state == cursor_state_ &&
+        colours == colours_ && screen.cursor_column() == cursor_column_ &&
+        screen.cursor_row() == cursor_row_) {
+        return;  // the terminal shows all of it already
     }
     std::string out;
     const bool cleared = screen.cleared_since_last_take();
@@ -237,9 +287,11 @@ void HostTerminal::render(Screen& screen, bool cursor_visible) {
     }
     out += "\x1b[" + std::to_string(screen.cursor_row()) + ";" +
            std::to_string(screen.cursor_column()) + "H";
+    cursor_column_ = screen.cursor_column();
+    cursor_row_ = screen.cursor_row();
     // Later stream output appears in the colours now in force.
     out += ansi_colours(screen.text_colour(), screen.background());
-    const int state = cursor_visible ? 1 : 0;
+    colours_ = colours;
     if (state != cursor_state_) {
         out += cursor_visible ? "\x1b[?25h" : "\x1b[?25l";
         cursor_state_ = state;

@@ -3,6 +3,7 @@
 // sequences, and the promise that the terminal comes back as it was on every end. Private to
 // the layer.
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -10,26 +11,39 @@
 
 namespace merrivan::dos {
 
+// The terminal is smaller than the 80 x 25 screen; what() says what it is and what is needed.
+class TerminalTooSmall : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 class HostTerminal {
   public:
     struct Input {
-        enum class Kind { kByte, kTimeout, kEnd, kBreak, kRedraw };
+        enum class Kind { kBytes, kTimeout, kEnd, kBreak, kRedraw };
         Kind kind;
-        unsigned char byte = 0;
+        std::string bytes;  // kBytes: what one read gave
     };
 
-    // Puts standard input in raw mode when it is a terminal and takes over the signals that
-    // end a program, so that each of them puts the terminal back first.
-    HostTerminal();
+    // Keys come from in_fd, the screen goes to out_fd; with out_fd -1, to standard output
+    // when it is a terminal, else to /dev/tty when in_fd is one, else nowhere.
+    // When the screen's terminal is smaller than 80 x 25, throws TerminalTooSmall before
+    // anything is written to it or changed in its settings. Otherwise puts in_fd in raw mode
+    // when it is a terminal and takes over the signals that end a program, so that each of
+    // them puts the terminal back first.
+    HostTerminal(int in_fd, int out_fd);
     ~HostTerminal();
     HostTerminal(const HostTerminal&) = delete;
     HostTerminal& operator=(const HostTerminal&) = delete;
 
-    // Waits up to timeout_ms (-1: for ever) for a byte of input, a SIGINT (Ctrl-Break), or the
-    // program's continuing after a stop (kRedraw: the terminal shows something else now).
+    // Waits up to timeout_ms (-1: for ever) for input (the bytes of one read), a SIGINT
+    // (Ctrl-Break), or a reason to draw the whole screen again (kRedraw: the program was
+    // continued after a stop, or the terminal was resized).
     Input read(int timeout_ms);
 
-    // Draws the cells changed since the last call, then places and shows or hides the cursor.
+    // Draws the cells changed since the last call, then places and shows or hides the cursor;
+    // writes nothing when nothing changed. After a stop or a resize it first clears the
+    // terminal and draws every cell.
     void render(Screen& screen, bool cursor_visible);
 
     // Writes to a standard stream, all of it.
@@ -41,7 +55,11 @@ class HostTerminal {
   private:
     int out_fd_ = -1;
     bool opened_out_ = false;
-    int cursor_state_ = -1;  // -1 unknown, 0 hidden, 1 shown
+    // What the terminal shows now; -1: unknown, so the next render sets it.
+    int cursor_state_ = -1;  // 0 hidden, 1 shown
+    int cursor_column_ = -1;
+    int cursor_row_ = -1;
+    int colours_ = -1;  // text * 16 + background, for stream output
 };
 
 // "\x1b[<fg>;<bg>m" for two text-mode colours (0-15), as the terminal's sixteen colours.

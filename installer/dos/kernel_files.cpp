@@ -1,5 +1,8 @@
 // Drives, current directories, paths onto host directories, and file handles.
 //
+// Every service here may wait (a slow or removable disk, a network directory, a pipe), so each
+// first has the machine show the screen as the program left it (present()).
+//
 // Every drive letter stands on a host directory (its root). A DOS path is resolved from that
 // root one name at a time: each host directory is listed and its entries are given their DOS
 // names (dos_names_for), so a name matches its host file whatever the host's case, and a long
@@ -272,6 +275,7 @@ Outcome<Kernel::Resolved> Kernel::resolve(std::string_view text) {
 }
 
 DosError Kernel::change_directory(std::string_view path) {
+    present();
     const auto r = resolve(path);
     if (!r.ok()) {
         return r.error();
@@ -284,6 +288,7 @@ DosError Kernel::change_directory(std::string_view path) {
 }
 
 DosError Kernel::make_directory(std::string_view path) {
+    present();
     const auto r = resolve(path);
     if (!r.ok()) {
         return r.error();
@@ -302,6 +307,7 @@ DosError Kernel::make_directory(std::string_view path) {
 }
 
 Outcome<FreeSpace> Kernel::free_space(std::uint8_t drive) {
+    present();
     const std::uint8_t index = drive == 0 ? current_drive_ : static_cast<std::uint8_t>(drive - 1);
     const Drive* d = drive_at(index);
     if (!d) {
@@ -336,6 +342,7 @@ Outcome<Handle> Kernel::add_open_file(OpenFile file) {
 }
 
 Outcome<Handle> Kernel::open_file(std::string_view path) {
+    present();
     const auto r = resolve(path);
     if (!r.ok()) {
         return Outcome<Handle>::failure(r.error());
@@ -355,6 +362,7 @@ Outcome<Handle> Kernel::open_file(std::string_view path) {
 }
 
 Outcome<Handle> Kernel::create_file(std::string_view path) {
+    present();
     const auto r = resolve(path);
     if (!r.ok()) {
         return Outcome<Handle>::failure(r.error());
@@ -378,6 +386,7 @@ Outcome<Handle> Kernel::create_file(std::string_view path) {
 }
 
 Outcome<std::size_t> Kernel::read_file(Handle handle, std::span<std::byte> buffer) {
+    present();
     OpenFile* f = open_at(handle);
     if (!f) {
         return Outcome<std::size_t>::failure(error::kInvalidHandle);
@@ -414,6 +423,7 @@ Outcome<std::size_t> Kernel::read_file(Handle handle, std::span<std::byte> buffe
 }
 
 Outcome<std::size_t> Kernel::write_file(Handle handle, std::span<const std::byte> data) {
+    present();
     OpenFile* f = open_at(handle);
     if (!f) {
         return Outcome<std::size_t>::failure(error::kInvalidHandle);
@@ -459,6 +469,7 @@ Outcome<std::size_t> Kernel::write_file(Handle handle, std::span<const std::byte
 }
 
 DosError Kernel::close_file(Handle handle) {
+    present();
     OpenFile* f = open_at(handle);
     if (!f) {
         return error::kInvalidHandle;
@@ -470,6 +481,7 @@ DosError Kernel::close_file(Handle handle) {
 }
 
 DosError Kernel::delete_file(std::string_view path) {
+    present();
     const auto r = resolve(path);
     if (!r.ok()) {
         return r.error();
@@ -488,6 +500,7 @@ DosError Kernel::delete_file(std::string_view path) {
 }
 
 bool Kernel::same_file(std::string_view a, std::string_view b) {
+    present();
     const auto first = resolve(a);
     const auto second = resolve(b);
     if (!first.ok() || !second.ok() || !first.value().host_existing ||

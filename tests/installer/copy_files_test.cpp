@@ -1,7 +1,14 @@
 // copy_files on its own: what row 22 shows, the cursor, and what lands in the target.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <thread>
+
+#include "merrivan/dos/host_machine.h"
+#include "pty_rig.h"
 #include "sim_rig.h"
 
 namespace merrivan::installer::testing {
@@ -56,6 +63,43 @@ TEST(CopyFiles, TheCursorIsHiddenWhileAFileIsCopied) {
     EXPECT_THROW(copy_files(rig.machine, "A:\\", "C:\\MV"), dos::ProgramEnded);
     EXPECT_TRUE(hidden_at_the_end);
     EXPECT_FALSE(fs::exists(rig.c.path() / "MV" / "MERRIVAN.FDL"));
+}
+
+// On the real terminal, row 22 and the hidden cursor are there while a file is being copied,
+// not only once the program next waits for a key. The help file is a pipe here, so its copy
+// waits until the test has seen the terminal.
+TEST(CopyFiles, TheTerminalShowsTheFileBeingCopiedWhileTheCopyWaits) {
+    TempDir c;
+    const fs::path source = c.path() / "SRC";
+    for (int i = 0; install_files[i][0] != ' '; ++i) {
+        write_file(source / install_files[i], product_content(install_files[i]));
+    }
+    const fs::path pipe = source / "MERRIVAN.HLP";
+    fs::remove(pipe);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_directories(c.path() / "MV");
+
+    dos::testing::PtyRig pty(80, 25);
+    dos::HostMachine machine(pty.options(c.path()));
+    machine.set_colours(kYellow, kBlue);
+    machine.clear_screen();
+
+    std::string seen;
+    std::thread diskette([&] {
+        const int fd = ::open(pipe.c_str(), O_WRONLY);  // once the copy has opened it
+        // Gives up after a while without it, so that a failing test ends.
+        seen = pty.read_until("MERRIVAN.HLP", 5000);
+        const std::string content = product_content("MERRIVAN.HLP");
+        [[maybe_unused]] const ssize_t n = ::write(fd, content.data(), content.size());
+        ::close(fd);
+    });
+    copy_files(machine, "C:\\SRC", "C:\\MV");
+    diskette.join();
+
+    EXPECT_NE(seen.find("\x1b[22;15H\x1b[93;44mInstalling:"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("\x1b[22;27HMERRIVAN.HLP"), std::string::npos) << seen;
+    EXPECT_EQ(seen.rfind("\x1b[?25"), seen.rfind("\x1b[?25l")) << "cursor shown: " << seen;
+    EXPECT_EQ(read_file(c.path() / "MV" / "MERRIVAN.HLP"), product_content("MERRIVAN.HLP"));
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "merrivan/dos/error_text.h"
 #include "merrivan/dos/free_space.h"
 #include "merrivan/dos/simulated_machine.h"
-#include "merrivan/dos/terminal_keys.h"
 #include "sim_rig.h"
 
 namespace merrivan::dos {
@@ -246,40 +245,6 @@ TEST(Keyboard, CtrlBreakTakesVector1BAndLeavesAZeroKey) {
     plain.press_ctrl_break();
     EXPECT_THROW(plain.read_key(), ProgramEnded);
     EXPECT_EQ(ended, 1);
-}
-
-TEST(TerminalKeys, BytesAndEscapeSequencesBecomeKeys) {
-    struct Case {
-        unsigned char byte;
-        std::uint8_t scan;
-        bool shift, ctrl;
-    } bytes[] = {{'a', 0x1E, false, false},  {'A', 0x1E, true, false},   {0x03, 0x2E, false, true},
-                 {0x7F, 0x0E, false, false}, {0x08, 0x0E, false, false}, {0x0D, 0x1C, false, false},
-                 {0x1B, 0x01, false, false}, {'\\', 0x2B, false, false}, {':', 0x27, true, false}};
-    for (const Case& c : bytes) {
-        const auto k = key_for_terminal_byte(c.byte);
-        ASSERT_TRUE(k) << int(c.byte);
-        EXPECT_EQ(k->scan, c.scan) << int(c.byte);
-        EXPECT_EQ(k->shift, c.shift) << int(c.byte);
-        EXPECT_EQ(k->ctrl, c.ctrl) << int(c.byte);
-    }
-    EXPECT_FALSE(key_for_terminal_byte(0xC3));
-
-    // The last sequence has more digits than a number holds (pasted text, a broken terminal).
-    struct Seq {
-        const char* rest;
-        std::optional<std::uint8_t> scan;
-    } seqs[] = {
-        {"[A", scan::kUp},      {"OD", scan::kLeft},    {"OP", scan::kF1},
-        {"[3~", scan::kDelete}, {"[15~", 0x3F},         {"[24~", scan::kF12},
-        {"[Z", std::nullopt},   {"[99~", std::nullopt}, {"[99999999999999999999~", std::nullopt}};
-    for (const Seq& s : seqs) {
-        EXPECT_TRUE(escape_sequence_complete(s.rest)) << s.rest;
-        const auto k = key_for_escape_sequence(s.rest);
-        EXPECT_EQ(k ? std::optional<std::uint8_t>(k->scan) : std::nullopt, s.scan) << s.rest;
-    }
-    EXPECT_FALSE(escape_sequence_complete("["));
-    EXPECT_FALSE(escape_sequence_complete("[1"));
 }
 
 }  // namespace

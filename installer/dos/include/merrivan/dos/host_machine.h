@@ -11,11 +11,14 @@
 // directory is never changed: DOS's current drive and directories live in the layer.
 //
 // Free space comes from statvfs and is reported in DOS's registers, capped as DOS caps large
-// drives (free_space.h). Keys come from standard input, in raw mode when it is a terminal;
-// the 80 x 25 screen is drawn on the terminal with ANSI sequences in the sixteen text-mode
-// colours. Ctrl+C arrives as a key (the terminal sends no signal in raw mode); SIGINT is
-// taken as Ctrl-Break. However the program ends (any exit status, an exception, a fatal
-// signal), the terminal is put back as it was: its settings, the cursor shown, colours reset.
+// drives (free_space.h). Keys come from standard input, in raw mode when it is a terminal
+// (terminal_keys.h). The 80 x 25 screen is drawn on the terminal with ANSI sequences in the
+// sixteen text-mode colours; it is on the terminal before every service that may wait (a
+// key, a file, a directory, the free space), and a resize draws it again whole. A terminal
+// smaller than 80 x 25 is refused at start. Ctrl+C arrives as a key (the terminal sends no
+// signal in raw mode); SIGINT is taken as Ctrl-Break. However the program ends (any exit status, an
+// exception, a fatal signal), the terminal is put back as it was: its settings, the cursor shown,
+// colours reset.
 //
 // MERRIVAN_DOS_WINDOWS=1 makes the multiplex interrupt answer as Windows 3.1 in enhanced mode.
 
@@ -25,12 +28,17 @@
 #include <string>
 
 #include "merrivan/dos/kernel.h"
+#include "merrivan/dos/terminal_keys.h"
 
 namespace merrivan::dos {
 
 struct HostOptions {
     std::map<char, std::filesystem::path> drives;
     bool windows_running = false;
+    // The terminal: keys from terminal_in; the screen to terminal_out, or with -1 to standard
+    // output when it is a terminal, else to /dev/tty when terminal_in is a terminal.
+    int terminal_in = 0;
+    int terminal_out = -1;
 
     // The rule above, read from the environment.
     static HostOptions from_environment();
@@ -41,7 +49,8 @@ class HostTerminal;
 class HostMachine : public Kernel {
   public:
     // Throws std::runtime_error with a sentence for the user when no drive holds the host's
-    // current directory.
+    // current directory, or when the terminal is smaller than 80 x 25 (the terminal is then
+    // left exactly as it was).
     explicit HostMachine(const HostOptions& options);
     ~HostMachine() override;
 
@@ -55,6 +64,8 @@ class HostMachine : public Kernel {
 
     bool windows_running_ = false;
     std::unique_ptr<HostTerminal> terminal_;
+    TerminalKeyDecoder keys_;
+    bool input_ended_ = false;
 };
 
 }  // namespace merrivan::dos

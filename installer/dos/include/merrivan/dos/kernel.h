@@ -111,8 +111,9 @@ class Kernel : public Machine {
     virtual FreeSpace measure_free_space(std::uint8_t drive_index, const Drive& drive) = 0;
     // Standard output (1) and standard error (2).
     virtual void emit_stream(int fd, std::string_view text) = 0;
-    // Called whenever what the user sees must be up to date: before waiting for a key, before
-    // a stream write and at the end. The host draws the screen here.
+    // Called whenever what the user sees must be up to date: before every service that may
+    // wait (a key, a file or directory service, the free space), before a stream write and at
+    // the end. The host draws the screen here.
     virtual void present() {}
 
     // Drives are added by the concrete machine; letters are upper case.

@@ -51,6 +51,7 @@ class Screen {
     void touch_all();
     // Cells changed since the last take_dirty(), in row-major index order (row-1)*80+column-1.
     std::bitset<kColumns * kRows> take_dirty();
+    bool has_dirty() const { return dirty_.any(); }
     bool cleared_since_last_take() const { return cleared_; }
 
   private:

@@ -3,24 +3,58 @@
 // Ctrl + a letter), and escape sequences for the cursor and function keys, which the BIOS then
 // passes to the program as two codes (0, scan code).
 //
-// A terminal can't tell Esc from Ctrl+[: the byte 1Bh on its own is the Esc key.
+// The byte 1Bh is the Esc key unless the bytes after it are a key sequence a terminal sends
+// (ESC [ A, ESC O P, ESC [ 3 ~, ESC [ 1 ; 5 A, ...). Esc followed at once by any other key is
+// two keys: Esc, then that key. A terminal can't tell Esc from Ctrl+[, nor Alt+x from Esc then
+// x: both are Esc first.
 
+#include <deque>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "merrivan/dos/keyboard_layout.h"
 
 namespace merrivan::dos {
 
 // One byte from the terminal. 7Fh (DEL, what most terminals send for Backspace) and 08h are
-// Backspace; 0Dh is Enter; bytes of 80h and above give nothing.
+// Backspace; 0Dh is Enter; 1Bh is Esc; bytes of 80h and above give nothing.
 std::optional<PhysicalKey> key_for_terminal_byte(unsigned char byte);
 
-// The rest of an escape sequence after the 1Bh: "[A" (Up), "OP" (F1), "[3~" (Del) ...;
-// nullopt for sequences that name no key the layer knows.
-std::optional<PhysicalKey> key_for_escape_sequence(std::string_view rest);
+// The keys in a stream of terminal bytes, taken as they arrive (several keys may come in one
+// read, a sequence may be split over two reads).
+//
+//     decoder.add(bytes);
+//     while (auto key = decoder.next_key()) { ... }
+//     if (decoder.waiting()) { wait briefly for more bytes; if none come: decoder.finish(); }
+class TerminalKeyDecoder {
+  public:
+    void add(std::string_view bytes);
 
-// True when the bytes after 1Bh are a complete sequence (or can never become one).
-bool escape_sequence_complete(std::string_view rest);
+    // The next key of the bytes added so far; nullopt when no whole key is there yet. Key
+    // sequences that stand for no PC key (Ctrl + a cursor key, a keypad key in application
+    // mode) are read whole and give nothing.
+    std::optional<PhysicalKey> next_key();
+
+    // True when, next_key() having given nothing, bytes are kept that may still become a key
+    // sequence (1Bh alone, "ESC [ 1").
+    bool waiting() const { return !pending_.empty(); }
+
+    // No more bytes came in time: what is kept is taken as typed, key by key (1Bh alone is
+    // Esc). Bytes added afterwards are decoded afresh.
+    void finish();
+
+  private:
+    // The next key of the pending bytes; when nothing follows them, a sequence cut short is
+    // taken as typed.
+    std::optional<PhysicalKey> decode(bool nothing_follows);
+
+    std::string pending_;
+    std::deque<PhysicalKey> ready_;  // keys decoded by finish()
+};
+
+// Every key in the bytes, as if nothing more followed them.
+std::vector<PhysicalKey> decode_terminal_keys(std::string_view bytes);
 
 }  // namespace merrivan::dos
