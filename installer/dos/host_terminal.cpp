@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -236,6 +237,16 @@ void HostTerminal::write_all(int fd, std::string_view text) {
     }
 }
 
+void HostTerminal::measure_visible_area() {
+    winsize size{};
+    visible_columns_ = Screen::kColumns;
+    visible_rows_ = Screen::kRows;
+    if (::ioctl(out_fd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+        visible_columns_ = std::min<int>(size.ws_col, Screen::kColumns);
+        visible_rows_ = std::min<int>(size.ws_row, Screen::kRows);
+    }
+}
+
 void HostTerminal::render(Screen& screen, bool cursor_visible) {
     if (out_fd_ < 0) {
         screen.take_dirty();
@@ -246,6 +257,7 @@ void HostTerminal::render(Screen& screen, bool cursor_visible) {
         cursor_state_ = -1;
         cursor_column_ = -1;
         colours_ = -1;
+        measure_visible_area();
     }
     const int colours = screen.text_colour() * 16 + screen.background();
     const int state = cursor_visible ? 1 : 0;
@@ -272,6 +284,9 @@ void HostTerminal::render(Screen& screen, bool cursor_visible) {
         }
         const int column = i % Screen::kColumns + 1;
         const int row = i / Screen::kColumns + 1;
+        if (column > visible_columns_ || row > visible_rows_) {
+            continue;  // outside a terminal made smaller: it would wrap and scroll the rest
+        }
         const Cell& c = screen.cell(column, row);
         if (i != last_index + 1 || column == 1) {
             out += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";

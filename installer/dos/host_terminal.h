@@ -43,7 +43,8 @@ class HostTerminal {
 
     // Draws the cells changed since the last call, then places and shows or hides the cursor;
     // writes nothing when nothing changed. After a stop or a resize it first clears the
-    // terminal and draws every cell.
+    // terminal and draws every cell; on a terminal made smaller than 80 x 25, every cell that
+    // fits, so that nothing wraps or scrolls.
     void render(Screen& screen, bool cursor_visible);
 
     // Writes to a standard stream, all of it.
@@ -53,6 +54,10 @@ class HostTerminal {
     static void restore() noexcept;
 
   private:
+    // How much of the screen fits on the terminal now (all of it, unless it was made smaller
+    // while the program runs).
+    void measure_visible_area();
+
     int out_fd_ = -1;
     bool opened_out_ = false;
     // What the terminal shows now; -1: unknown, so the next render sets it.
@@ -60,6 +65,8 @@ class HostTerminal {
     int cursor_column_ = -1;
     int cursor_row_ = -1;
     int colours_ = -1;  // text * 16 + background, for stream output
+    int visible_columns_ = Screen::kColumns;
+    int visible_rows_ = Screen::kRows;
 };
 
 // "\x1b[<fg>;<bg>m" for two text-mode colours (0-15), as the terminal's sixteen colours.

@@ -191,4 +191,71 @@ same_dir() {  # session, home, typed
 same_dir dot "$work/home" "." "MERRIVAN.FDL"
 same_dir own "$work" 'c:\dist' 'Error copying file C:\DIST\MERRIVAN.FDL'
 
-echo "real terminal: install, Esc, SIGTERM, drive D: and stop/continue, installing into itself all passed"
+# --- 7. Esc and another key typed at once (one read): Esc ends the installation ---
+start esckey
+wait_ready esckey
+tm send-keys -t esckey Escape x
+wait_for esckey "Installation aborted."
+wait_for_file "$work/esckey.status"
+[ "$(cat "$work/esckey.status")" = "1" ] || fail "esckey: exit status $(cat "$work/esckey.status")"
+expect_restored esckey
+
+# --- 8. While a file is being copied (the help file is a pipe that holds the copy), row 22
+# names it and the cursor is hidden ---
+mv "$work/dist/MERRIVAN.HLP" "$work/help.bin"
+mkfifo "$work/dist/MERRIVAN.HLP"
+( sh -c "while [ ! -e '$work/go' ]; do sleep 0.05; done; cat '$work/help.bin'" > "$work/dist/MERRIVAN.HLP" ) &
+start copying
+wait_ready copying
+tm send-keys -t copying BSpace BSpace
+tm send-keys -t copying -l 'slow'
+tm send-keys -t copying Enter
+wait_for copying "Installing: MERRIVAN.HLP"
+[ "$(tm display -p -t copying '#{cursor_flag}')" = "0" ] || fail "copying: cursor shown during the copy"
+touch "$work/go"
+wait_for_file "$work/copying.status"
+[ "$(cat "$work/copying.status")" = "0" ] || fail "copying: exit status $(cat "$work/copying.status")"
+cmp -s "$work/help.bin" "$work/home/SLOW/MERRIVAN.HLP" || fail "copying: MERRIVAN.HLP not copied"
+rm "$work/dist/MERRIVAN.HLP"
+mv "$work/help.bin" "$work/dist/MERRIVAN.HLP"
+
+# --- 9. Resized while the field waits: the whole screen drawn again; made smaller, only what
+# fits, nothing wrapped ---
+start resize
+wait_ready resize
+printf '\e[5;5HJUNKJUNK\e[12;40HSTALE' > "$(tm display -p -t resize '#{pane_tty}')"
+wait_for resize "JUNKJUNK"
+tm resize-window -t resize -x 100 -y 30
+for _ in $(seq 1 50); do screen resize | grep -qF "JUNKJUNK" || break; sleep 0.1; done
+screen resize | grep -qE "JUNKJUNK|STALE" && fail "resize: stale text left"
+expect_row_at resize 12 22 "Minimum System Requirements:"
+expect_row_at resize 25 38 "ENTER - Accept Directory and Install"
+tm resize-window -t resize -x 70 -y 20
+wait_for resize "Directory to be installed to:"
+sleep 0.3
+expect_row_at resize 2 30 "Merrivan Installation"
+expect_row_at resize 20 15 "Directory to be installed to:"
+[ "$(row resize 8)" = "     Merrivan is a desktop database program which helps you keep track" ] ||
+  fail "resize: row 8 not cut at 70 columns: $(row resize 8)"
+tm resize-window -t resize -x 80 -y 25
+wait_for resize "ESC - Quit Installation"
+expect_row_at resize 8 6 "Merrivan is a desktop database program which helps you keep track of"
+tm send-keys -t resize Escape
+wait_for_file "$work/resize.status"
+expect_restored resize
+
+# --- 10. A terminal smaller than 80 x 25: one line, status 1, the terminal untouched ---
+tm new-session -d -s small -x 70 -y 20 \
+  "cd '$work/dist' && while [ ! -e '$work/small.go' ]; do sleep 0.05; done; stty -g > '$work/small.before'; HOME='$work/home' ./merrivan-install; echo \$? > '$work/small.status'; stty -g > '$work/small.after'; sleep 600"
+tm pipe-pane -o -t small "cat > '$work/small.bytes'"
+touch "$work/small.go"
+wait_for_file "$work/small.after"
+[ "$(cat "$work/small.status")" = "1" ] || fail "small: exit status $(cat "$work/small.status")"
+cmp -s "$work/small.before" "$work/small.after" || fail "small: terminal settings changed"
+printf 'merrivan-install: The terminal is 70 x 20 characters; the installer needs at least 80 x 25.\r\n' \
+  > "$work/small.expected"
+cmp -s "$work/small.expected" "$work/small.bytes" ||
+  fail "small: the terminal got $(od -c "$work/small.bytes" | head -5)"
+[ ! -e "$work/home/MV" ] || fail "small: a directory was created"
+
+echo "real terminal: install, Esc, SIGTERM, drive D: and stop/continue, installing into itself, Esc with a key, the copy on screen, resizes and a small terminal all passed"
