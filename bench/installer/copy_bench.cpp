@@ -1,10 +1,13 @@
 // The installer's copy against cp, on the same files in the same run: the thirteen files of
 // the distribution, then the distribution with a 200 MB help file. The installer copies
 // through the machine layer (8.3 paths resolved onto host directories, 65,530-byte blocks);
-// cp is the system's, started once per copy as a user would.
+// cp is the system's, started once per copy as a user would. InstallerCopyOnTerminal is the
+// real program's copy: the host machine on a pseudo-terminal, the screen shown before every
+// file service (a reader on the other side takes what it draws).
 //
 //   installer_copy_bench [--benchmark_filter=...]
-// The ratio to quote is InstallerCopy / Cp at the same size.
+// The ratio to quote is InstallerCopy / Cp at the same size, and InstallerCopyOnTerminal /
+// InstallerCopy for what showing the screen costs.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -16,8 +19,15 @@
 #include <map>
 #include <string>
 
+#include <poll.h>
+
+#include <atomic>
+#include <thread>
+
+#include "merrivan/dos/host_machine.h"
 #include "merrivan/dos/simulated_machine.h"
 #include "merrivan/installer/copy_files.h"
+#include "merrivan/testing/pty.h"
 
 namespace {
 
@@ -110,6 +120,37 @@ void BM_InstallerCopy(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * d.bytes()));
 }
 
+void BM_InstallerCopyOnTerminal(benchmark::State& state) {
+    Distribution& d = distribution(static_cast<std::uint64_t>(state.range(0)) * kMegabyte);
+    merrivan::testing::Pty pty(80, 25);
+    std::atomic<bool> done{false};
+    std::thread terminal([&] {  // the terminal reads whatever the program draws
+        char chunk[4096];
+        pollfd p{pty.master(), POLLIN, 0};
+        while (!done) {
+            if (::poll(&p, 1, 20) > 0 && ::read(pty.master(), chunk, sizeof chunk) <= 0) {
+                break;
+            }
+        }
+    });
+    merrivan::dos::HostOptions options;
+    options.drives['A'] = d.root() / "a";
+    options.drives['C'] = d.root() / "c";
+    options.drives['Z'] = "/";
+    options.terminal_in = pty.slave();
+    options.terminal_out = pty.slave();
+    settle();
+    for (auto _ : state) {
+        merrivan::dos::HostMachine machine(options);
+        machine.set_colours(14, 1);
+        machine.clear_screen();
+        merrivan::installer::copy_files(machine, "A:\\", "C:\\MV");
+    }
+    done = true;
+    terminal.join();
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * d.bytes()));
+}
+
 void BM_Cp(benchmark::State& state) {
     Distribution& d = distribution(static_cast<std::uint64_t>(state.range(0)) * kMegabyte);
     settle();
@@ -124,6 +165,11 @@ void BM_Cp(benchmark::State& state) {
 
 // Argument: the help file's size in MB (0: the distribution as it is).
 BENCHMARK(BM_InstallerCopy)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_InstallerCopyOnTerminal)
+    ->Arg(0)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_Cp)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

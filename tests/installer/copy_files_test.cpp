@@ -7,8 +7,8 @@
 
 #include <thread>
 
+#include "host_rig.h"
 #include "merrivan/dos/host_machine.h"
-#include "pty_rig.h"
 #include "sim_rig.h"
 
 namespace merrivan::installer::testing {
@@ -79,8 +79,8 @@ TEST(CopyFiles, TheTerminalShowsTheFileBeingCopiedWhileTheCopyWaits) {
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     fs::create_directories(c.path() / "MV");
 
-    dos::testing::PtyRig pty(80, 25);
-    dos::HostMachine machine(pty.options(c.path()));
+    dos::testing::Pty pty(80, 25);
+    dos::HostMachine machine(dos::testing::options_on(pty, c.path()));
     machine.set_colours(kYellow, kBlue);
     machine.clear_screen();
 

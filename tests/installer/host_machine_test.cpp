@@ -10,8 +10,8 @@
 #include <cstring>
 #include <functional>
 
+#include "host_rig.h"
 #include "merrivan/testing/temp_dir.h"
-#include "pty_rig.h"
 
 namespace merrivan::dos::testing {
 namespace {
@@ -33,11 +33,11 @@ TEST(HostTerminal, ATerminalSmallerThan80By25IsRefusedAndLeftAsItWas) {
     TempDir c;
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.columns) + " x " + std::to_string(k.rows));
-        PtyRig pty(k.columns, k.rows);
+        Pty pty(k.columns, k.rows);
         const termios before = pty.settings();
         if (k.refused) {
             try {
-                HostMachine machine(pty.options(c.path()));
+                HostMachine machine(options_on(pty, c.path()));
                 ADD_FAILURE() << "the machine started";
             } catch (const std::runtime_error& e) {
                 EXPECT_EQ(std::string(e.what()),
@@ -48,7 +48,7 @@ TEST(HostTerminal, ATerminalSmallerThan80By25IsRefusedAndLeftAsItWas) {
             EXPECT_EQ(pty.take_output(), "");  // not one byte: no colours, no clear, no cursor
             EXPECT_TRUE(same_settings(pty.settings(), before));
         } else {
-            HostMachine machine(pty.options(c.path()));
+            HostMachine machine(options_on(pty, c.path()));
             EXPECT_FALSE(same_settings(pty.settings(), before));  // raw mode while it runs
         }
     }
@@ -59,8 +59,8 @@ TEST(HostTerminal, ATerminalSmallerThan80By25IsRefusedAndLeftAsItWas) {
 TEST(HostTerminal, TheScreenIsOnTheTerminalBeforeEveryServiceThatMayWait) {
     TempDir c;
     fs::create_directories(c.path() / "DIR");
-    PtyRig pty(80, 25);
-    HostMachine m(pty.options(c.path()));
+    Pty pty(80, 25);
+    HostMachine m(options_on(pty, c.path()));
     const auto made = m.create_file("C:\\FILE.TXT");
     ASSERT_TRUE(made.ok());
     const Handle writing = made.value();
@@ -107,8 +107,8 @@ TEST(HostTerminal, TheScreenIsOnTheTerminalBeforeEveryServiceThatMayWait) {
 
 TEST(HostTerminal, AResizeDrawsTheWholeScreenAgain) {
     TempDir c;
-    PtyRig pty(80, 25);
-    HostMachine m(pty.options(c.path()));
+    Pty pty(80, 25);
+    HostMachine m(options_on(pty, c.path()));
     m.set_colours(14, 1);
     m.clear_screen();
     m.move_cursor(30, 2);
@@ -130,8 +130,8 @@ TEST(HostTerminal, AResizeDrawsTheWholeScreenAgain) {
 
 TEST(HostTerminal, EscTypedAtOnceWithAnotherKeyIsEscThenThatKey) {
     TempDir c;
-    PtyRig pty(80, 25);
-    HostMachine m(pty.options(c.path()));
+    Pty pty(80, 25);
+    HostMachine m(options_on(pty, c.path()));
     pty.type("\x1bx\x1b[A\r");  // one read: Esc, x, Up, Enter
     EXPECT_EQ(m.read_key(), 0x1B);
     EXPECT_EQ(m.read_key(), 'x');

@@ -1,7 +1,7 @@
 #pragma once
-// A pseudo-terminal for tests of the host machine: the machine's side (the slave) is the
-// terminal it draws on and reads keys from; the test's side (the master) sees every byte the
-// machine writes and types bytes as a terminal would send them.
+// A pseudo-terminal for tests and benchmarks of a terminal program: the program's side (the
+// slave) is the terminal it draws on and reads keys from; the test's side (the master) sees
+// every byte the program writes and types bytes as a terminal would send them.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,18 +10,15 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include "merrivan/dos/host_machine.h"
+namespace merrivan::testing {
 
-namespace merrivan::dos::testing {
-
-class PtyRig {
+class Pty {
   public:
-    PtyRig(int columns, int rows) {
+    Pty(int columns, int rows) {
         master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
         if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
             throw std::runtime_error("no pseudo-terminal");
@@ -32,14 +29,15 @@ class PtyRig {
         }
         resize(columns, rows);
     }
-    ~PtyRig() {
+    ~Pty() {
         ::close(slave_);
         ::close(master_);
     }
-    PtyRig(const PtyRig&) = delete;
-    PtyRig& operator=(const PtyRig&) = delete;
+    Pty(const Pty&) = delete;
+    Pty& operator=(const Pty&) = delete;
 
     int slave() const { return slave_; }
+    int master() const { return master_; }
 
     void resize(int columns, int rows) {
         winsize size{};
@@ -54,18 +52,7 @@ class PtyRig {
         return t;
     }
 
-    // Drive C: on a directory of the test's, Z: the host's root (which holds the test's current
-    // directory), the terminal this one.
-    HostOptions options(const std::filesystem::path& c) const {
-        HostOptions o;
-        o.drives['C'] = c;
-        o.drives['Z'] = "/";
-        o.terminal_in = slave_;
-        o.terminal_out = slave_;
-        return o;
-    }
-
-    // What the machine has written and the test has not read yet.
+    // What the program has written and the test has not read yet.
     std::string take_output() {
         std::string out;
         char chunk[4096];
@@ -80,7 +67,7 @@ class PtyRig {
         return out;
     }
 
-    // Reads what the machine writes until the text has come, or until give_up_ms pass without
+    // Reads what the program writes until the text has come, or until give_up_ms pass without
     // it (so a test that fails does not hang); returns everything read.
     std::string read_until(std::string_view text, int give_up_ms) {
         std::string out;
@@ -106,4 +93,4 @@ class PtyRig {
     int slave_ = -1;
 };
 
-}  // namespace merrivan::dos::testing
+}  // namespace merrivan::testing
