@@ -264,6 +264,18 @@ std::optional<PhysicalKey> TerminalKeyDecoder::decode(bool nothing_follows) {
     return std::nullopt;
 }
 
+bool escape_sequence_complete(std::string_view rest) {
+    return shape_after_escape(rest).kind != Shape::kIncomplete;
+}
+
+std::optional<PhysicalKey> key_for_escape_sequence(std::string_view rest) {
+    const Shape shape = shape_after_escape(rest);
+    if (shape.kind != Shape::kSequence || shape.length != rest.size()) {
+        return std::nullopt;
+    }
+    return shape.key;
+}
+
 std::vector<PhysicalKey> decode_terminal_keys(std::string_view bytes) {
     TerminalKeyDecoder decoder;
     decoder.add(bytes);

@@ -98,6 +98,25 @@ TEST(TerminalKeys, ByteStringsBecomeTheKeysTheyStandFor) {
     }
 }
 
+// One sequence on its own: complete once no byte could make it longer, a key only when it is
+// exactly one key's sequence.
+TEST(TerminalKeys, OneSequenceOnItsOwn) {
+    struct Case {
+        const char* rest;
+        bool complete;
+        std::string key;
+    } cases[] = {
+        {"", false, ""},    {"[", false, ""},   {"[1;5", false, ""},  {"O", false, ""},
+        {"[A", true, "Up"}, {"OP", true, "F1"}, {"[3~", true, "Del"}, {"[1;5A", true, ""},
+        {"x", true, ""},    {"[x", true, ""},   {"[Ax", true, ""},    {"[123456789", true, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(escape_sequence_complete(c.rest), c.complete) << c.rest;
+        const auto key = key_for_escape_sequence(c.rest);
+        EXPECT_EQ(key ? name_of(*key) : "", c.key) << c.rest;
+    }
+}
+
 TEST(TerminalKeys, ASequenceSplitOverTwoReadsIsOneKeyUntilTheWaitIsOver) {
     TerminalKeyDecoder decoder;
     decoder.add("x\x1b");

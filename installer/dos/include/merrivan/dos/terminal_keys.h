@@ -57,4 +57,12 @@ class TerminalKeyDecoder {
 // Every key in the bytes, as if nothing more followed them.
 std::vector<PhysicalKey> decode_terminal_keys(std::string_view bytes);
 
+// One sequence on its own, by the rules the decoder uses. `rest` is what follows a 1Bh.
+// Complete: no byte added to it could make it a longer key sequence (it is one, or it can never
+// be one: then the 1Bh is Esc).
+bool escape_sequence_complete(std::string_view rest);
+// The PC key when the bytes are exactly one key sequence that stands for one ("[A", "OP",
+// "[3~"); nullopt for anything else, a sequence cut short or followed by more bytes included.
+std::optional<PhysicalKey> key_for_escape_sequence(std::string_view rest);
+
 }  // namespace merrivan::dos
