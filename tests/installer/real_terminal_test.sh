@@ -13,7 +13,12 @@ fi
 work="$(mktemp -d)"
 sock="merrivan-install-test-$$"
 tm() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() { tm kill-server >/dev/null 2>&1 || true; rm -rf "$work"; }
+writer=""  # the process that feeds the pipe of run 8, until it is done
+cleanup() {
+  [ -z "$writer" ] || kill "$writer" >/dev/null 2>&1 || true
+  tm kill-server >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
 trap cleanup EXIT
 
 fail() { echo "FAIL: $*"; for s in $(tm list-sessions -F '#S' 2>/dev/null); do echo "--- $s"; tm capture-pane -p -t "$s" || true; done; exit 1; }
@@ -204,7 +209,9 @@ expect_restored esckey
 # names it and the cursor is hidden ---
 mv "$work/dist/MERRIVAN.HLP" "$work/help.bin"
 mkfifo "$work/dist/MERRIVAN.HLP"
-( sh -c "while [ ! -e '$work/go' ]; do sleep 0.05; done; cat '$work/help.bin'" > "$work/dist/MERRIVAN.HLP" ) &
+sh -c "while [ ! -e '$work/go' ] && [ -d '$work' ]; do sleep 0.05; done; cat '$work/help.bin'" \
+  > "$work/dist/MERRIVAN.HLP" &
+writer=$!
 start copying
 wait_ready copying
 tm send-keys -t copying BSpace BSpace
@@ -216,6 +223,8 @@ touch "$work/go"
 wait_for_file "$work/copying.status"
 [ "$(cat "$work/copying.status")" = "0" ] || fail "copying: exit status $(cat "$work/copying.status")"
 cmp -s "$work/help.bin" "$work/home/SLOW/MERRIVAN.HLP" || fail "copying: MERRIVAN.HLP not copied"
+wait "$writer"
+writer=""
 rm "$work/dist/MERRIVAN.HLP"
 mv "$work/help.bin" "$work/dist/MERRIVAN.HLP"
 
