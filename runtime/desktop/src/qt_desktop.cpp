@@ -203,7 +203,10 @@ void QtDesktop::objectChanged(form::Form& form, const form::FormObject& object, 
             if (object.hasFocus()) {
                 widget->inputWidget()->setFocus(Qt::OtherFocusReason);
                 widget->showCaret(object.caret());
-            } else if (form.focus() == nullptr) {
+                break;
+            }
+            widget->showCaret(0);  // a field left shows its value from the first character
+            if (form.focus() == nullptr) {
                 window->view().page()->setFocus(Qt::OtherFocusReason);
             }
             break;

@@ -63,6 +63,15 @@ TEST_F(RecordsTest, DefaultKeysMoveAndTheCounterFollows) {
     EXPECT_TRUE(desk_.boxes().empty());
 }
 
+// A long value shows its start when the form opens: the caret of the first field is at its start.
+TEST_F(RecordsTest, TheFormOpensWithTheCaretAtTheStartOfTheFirstField) {
+    ASSERT_TRUE(form_->object("Name")->hasFocus());
+    EXPECT_EQ(form_->object("Name")->caret(), 0);
+    desk_.type("X");  // typing goes in at the start
+    desk_.runPending();
+    EXPECT_EQ(value("Name"), "XAnn");
+}
+
 TEST_F(RecordsTest, AChangedRecordIsWrittenWhenLeft) {
     desk_.key(vk::kTab).key(vk::kEnd).type("shire");  // City of Ann
     desk_.runPending();
