@@ -146,6 +146,11 @@ Status Runtime::run(std::string_view firstForm) {
     return Status::error(ErrorCode::kState, "The program stopped with forms still open.");
 }
 
+void Runtime::failRun(Status reason) {
+    if (!runFailure_.isOk() || reason.isOk()) return;
+    runFailure_ = std::move(reason);
+}
+
 void Runtime::setStatus(std::string text) {
     status_ = std::move(text);
     desktop_->setStatusText(status_);
