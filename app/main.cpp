@@ -122,5 +122,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "merrivan: Merrivan cannot start: %s\n", run.message().c_str());
         return 1;
     }
+    if (const merrivan::Status& failed = runtime.runFailure(); !failed) {
+        // The main form could not be opened; its boxes have said why.
+        std::fprintf(stderr, "merrivan: Merrivan cannot start: %s\n", failed.message().c_str());
+        return 1;
+    }
     return 0;
 }

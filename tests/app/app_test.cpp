@@ -92,6 +92,23 @@ TEST(MerrivanProgram, ABrokenStartupFormInTheDataFolderIsReportedNotRun) {
         << run.output;
 }
 
+TEST(MerrivanProgram, AMainFormThatCannotOpenEndsTheProgramWithStatusOne) {
+    // A damaged MERRIVAN.DB: OK on the startup form, the boxes say why, and the program fails.
+    TempDir dir;
+    dir.write("MERRIVAN.DB", "this is no table, only the remains of one");
+    dir.write("ok.script", "wait MERRIVAN\nkey Return\n");
+    ProgramRun run = runMerrivan("'" + dir.path().string() + "'", MERRIVAN_PROGRAM,
+                                 "MERRIVAN_INPUT_SCRIPT='" + (dir.path() / "ok.script").string() + "'");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("merrivan: [Form Error] Can not open form MVMAIN: MERRIVAN.DB is not a table."),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("merrivan: Merrivan cannot start: Can not open form MVMAIN: MERRIVAN.DB is "
+                              "not a table."),
+              std::string::npos)
+        << run.output;
+}
+
 TEST(MerrivanProgram, OpensTheStartupFormOnAFreshDataFolder) {
     TempDir dir;
     std::filesystem::path shot = dir.path() / "startup.png";

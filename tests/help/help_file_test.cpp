@@ -25,6 +25,15 @@ TEST(HelpFile, HoldsEveryTopicTheProgramOpens) {
     }
 }
 
+// What Esc does is told where the main form is, with the words the status line then shows.
+TEST(HelpFile, TheContentsTellWhatEscUndoes) {
+    const merrivan::Result<HelpFile> file = HelpFile::load(MERRIVAN_HELP_FILE);
+    ASSERT_TRUE(file) << file.status().message();
+    const std::string& body = file->contents().body;
+    EXPECT_NE(body.find("<b>Esc</b>"), std::string::npos);
+    EXPECT_NE(body.find("Changes to this record undone."), std::string::npos);
+}
+
 TEST(HelpFile, EveryLinkLeadsToATopic) {
     const merrivan::Result<HelpFile> file = HelpFile::load(MERRIVAN_HELP_FILE);
     ASSERT_TRUE(file) << file.status().message();

@@ -2,8 +2,9 @@
 // when the runtime passes an event through the form on its way to one of its objects.
 //
 // open    hide the host tool bar; create MERRIVAN.DB when it is missing and give it one blank
-//         record to type into (a failed creation is shown with its reason); build and show the
-//         menu bar; then the form opens on its table.
+//         record to type into (a failed creation is shown with its reason); an existing
+//         MERRIVAN.DB that can not be written (a read-only data folder) is said at once; build
+//         and show the menu bar; then the form opens on its table.
 // arrive  edit mode; SRCHSTART False; SEEKBOX.DB created when missing, given a record when
 //         empty, and reset to Value "" and FieldName "Company Name".
 // close   blank SEEKBOX.DB's Value (FieldName keeps the last search's field); clear the status
@@ -33,6 +34,10 @@ void open(Event& e) {
         runtime.errorBox("Table Error", created.status().message());
     } else if (created.value()) {
         (void)e.form().insertRecord();
+    } else if (Status writable = runtime.session().checkWritable(tables::kContactTableName); !writable) {
+        // Said at once, not at the first record the user cannot save.
+        runtime.messageBox("Read-Only Data", writable.message() +
+                                                 " You can look at your records, but changes to them can not be saved.");
     }
     buildAndShowMenu(e.form());
 }

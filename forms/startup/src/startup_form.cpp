@@ -30,9 +30,9 @@ void registerStartupForm(form::ModuleRegistry& modules) {
 
     m.on("btnOK", EventKind::kPushButton, [](Event& e) {
         // The main form is opened without waiting; a failed open has been reported by the
-        // runtime, and the startup form closes all the same.
+        // runtime, and the startup form closes all the same: the program then ends, failed.
         auto MERRIVAN = e.runtime().openForm("mvmain");
-        (void)MERRIVAN;
+        if (!MERRIVAN) e.runtime().failRun(MERRIVAN.status());
         (void)e.form().close();
     });
 }

@@ -109,6 +109,10 @@ bool Cursor::isLocked() const {
     return impl_ && impl_->isLocked();
 }
 
+bool Cursor::isNew() const {
+    return impl_ && impl_->state() == detail::CursorImpl::State::kNew;
+}
+
 Status Cursor::post() {
     return impl_ ? impl_->post() : notOpen();
 }

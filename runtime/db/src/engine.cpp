@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "merrivan/db/sql_access.h"
@@ -139,12 +141,35 @@ Status Engine::fail(int rc, std::string_view fileName) const {
                                  "There is no room left on the disk for " + file + ".");
         case SQLITE_READONLY:
         case SQLITE_PERM:
-            return Status::error(ErrorCode::kIo, file + " can not be written.");
+            return Status::error(ErrorCode::kIo, file + " can not be written" + writeRefusal(file) + ".");
         case SQLITE_CANTOPEN:
             return Status::error(ErrorCode::kIo, file + " can not be opened.");
         default:
             return Status::error(ErrorCode::kIo, file + ": " + sqlite3_errmsg(db_) + ".");
     }
+}
+
+std::string writeRefusalOf(const std::filesystem::path& file) {
+    // SQLite opens a file it may not write read-only and later only says "read-only"; the
+    // operating system says why: the file, or its folder (where the journal goes), refuses.
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec) && ::access(file.c_str(), W_OK) != 0) {
+        return std::string(": ") + std::strerror(errno);
+    }
+    const std::filesystem::path folder = file.parent_path();
+    if (::access(folder.c_str(), W_OK) != 0) {
+        return ": " + folder.string() + ": " + std::strerror(errno);
+    }
+    return "";
+}
+
+std::string Engine::writeRefusal(std::string_view fileName) const {
+    for (const auto& [path, table] : tables_) {
+        if (table->fileName == fileName) {
+            return writeRefusalOf(table->path);
+        }
+    }
+    return "";
 }
 
 Status Engine::makeRoom() {

@@ -20,6 +20,10 @@
 
 namespace merrivan::db::detail {
 
+// ": " and the system's reason why `file` (or its folder) can not be written; "" when the system
+// names none.
+std::string writeRefusalOf(const std::filesystem::path& file);
+
 class Engine {
 public:
     static Result<std::shared_ptr<Engine>> open(SessionPaths paths);
@@ -43,6 +47,9 @@ public:
 
     // Turns an SQLite result code into a Status naming the table's file.
     Status fail(int rc, std::string_view fileName) const;
+    // ": " and the system's reason why the table's file (or its folder) can not be written; ""
+    // when the system names none.
+    std::string writeRefusal(std::string_view fileName) const;
 
     // Transaction scopes: begin returns the new depth (1 = outermost).
     Result<int> begin();

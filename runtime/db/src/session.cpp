@@ -33,6 +33,18 @@ bool Session::exists(std::string_view tableName) const {
     return file && file->exists;
 }
 
+Status Session::checkWritable(std::string_view tableName) const {
+    auto file = engine_->resolve(tableName);
+    if (!file) {
+        return file.status();
+    }
+    const std::string why = detail::writeRefusalOf(file.value().path);
+    if (why.empty()) {
+        return Status::ok();
+    }
+    return Status::error(ErrorCode::kIo, file.value().fileName + " can not be written" + why + ".");
+}
+
 Status Session::create(std::string_view tableName, const TableDef& def) {
     auto file = engine_->resolve(tableName);
     if (!file) {

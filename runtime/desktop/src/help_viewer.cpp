@@ -1,6 +1,8 @@
 #include "merrivan/desktop/help_viewer.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -9,6 +11,12 @@
 #include <QWidget>
 
 namespace merrivan::desktop {
+
+namespace {
+
+const QString kHelpTitle = QStringLiteral("Merrivan Help");
+
+}  // namespace
 
 HelpViewer::HelpViewer(std::vector<std::filesystem::path> dirs, QObject* parent)
     : QObject(parent), dirs_(std::move(dirs)) {}
@@ -44,10 +52,23 @@ Status HelpViewer::show(const std::string& fileName, const std::string& id) {
             ErrorCode::kNotFound,
             "The help file " + file->fileName() + " has no topic for context number " + id + ".");
     }
+    // A jump from the program is a jump like a link: Back returns to the topic shown before it,
+    // or, when the window opens at a numbered topic, to the contents.
+    const bool shown = window_ && window_->isVisible() && !current_.empty();
+    if (!shown) {
+        history_.clear();
+    } else if (current_ != id) {
+        history_.push_back(current_);
+    }
+    if (history_.empty() && id != "contents") {
+        history_.push_back("contents");
+    }
     file_ = std::make_unique<HelpFile>(std::move(file.value()));
-    history_.clear();
     ensureWindow();
     display(*file_->find(id));
+    if (!shown) {
+        placeOverAnchor();
+    }
     window_->show();
     window_->raise();
     window_->activateWindow();
@@ -58,7 +79,8 @@ void HelpViewer::ensureWindow() {
     if (window_) {
         return;
     }
-    auto* w = new QWidget(nullptr, Qt::Window);
+    // A window of its own, kept over the program's window.
+    auto* w = new QWidget(anchor_, Qt::Window);
     w->setObjectName(QStringLiteral("helpWindow"));
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->resize(560, 480);
@@ -92,14 +114,36 @@ void HelpViewer::ensureWindow() {
             }
         }
     });
+    w->installEventFilter(this);  // Esc closes the window (see eventFilter)
     window_ = w;
+}
+
+bool HelpViewer::eventFilter(QObject* watched, QEvent* event) {
+    // An Esc that no part of the window used (it reaches the window itself) closes it.
+    if (watched == window_.data() && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        window_->close();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void HelpViewer::placeOverAnchor() {
+    if (anchor_ == nullptr || !anchor_->isVisible()) {
+        return;
+    }
+    const QRect over = anchor_->frameGeometry();
+    QRect r(QPoint(0, 0), window_->size());
+    r.moveCenter(over.center());
+    window_->move(r.topLeft());
 }
 
 void HelpViewer::display(const HelpTopic& topic) {
     current_ = topic.id;
     browser_->setHtml(QString::fromStdString(topic.body));
-    window_->setWindowTitle(QStringLiteral("Merrivan Help - ") +
-                            QString::fromStdString(topic.title));
+    // The contents topic is titled as the window is: the title says it once.
+    const QString title = QString::fromStdString(topic.title);
+    window_->setWindowTitle(title.startsWith(kHelpTitle) ? title : kHelpTitle + " - " + title);
     note_->clear();
     back_->setEnabled(!history_.empty());
 }
@@ -115,7 +159,9 @@ void HelpViewer::followLink(const QUrl& url) {
         note_->setText(QStringLiteral("That topic is not in the help file."));
         return;
     }
-    history_.push_back(current_);
+    if (topic->id != current_) {
+        history_.push_back(current_);
+    }
     display(*topic);
 }
 

@@ -25,11 +25,9 @@ QtDesktop::QtDesktop(QtDesktopOptions options)
       help_(std::make_unique<HelpViewer>(options_.productDirs)),
       router_(std::make_unique<InputRouter>(*this)) {
     window_->setExitHandler([this] { closeAllForms(); });
-    window_->setHelpHandler([this] {
-        if (Status s = showHelp("MERRIVAN.HLP", std::nullopt); !s) {
-            errorBox("Help", s.message());
-        }
-    });
+    help_->setAnchor(window_.get());
+    // showHelp shows the reason when the help cannot open.
+    window_->setHelpHandler([this] { (void)showHelp("MERRIVAN.HLP", std::nullopt); });
     connect(qApp, &QCoreApplication::aboutToQuit, this, &QtDesktop::quit);
 }
 
@@ -203,7 +201,10 @@ void QtDesktop::objectChanged(form::Form& form, const form::FormObject& object, 
             if (object.hasFocus()) {
                 widget->inputWidget()->setFocus(Qt::OtherFocusReason);
                 widget->showCaret(object.caret());
-            } else if (form.focus() == nullptr) {
+                break;
+            }
+            widget->showCaret(0);  // a field left shows its value from the first character
+            if (form.focus() == nullptr) {
                 window->view().page()->setFocus(Qt::OtherFocusReason);
             }
             break;

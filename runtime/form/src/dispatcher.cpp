@@ -244,7 +244,7 @@ void Dispatcher::keyDefault(Form& form, int virtualKey, int shiftState, const st
             }
             if (focus) editKey(form, *focus, virtualKey);
             return;
-        case vk::kEscape: (void)form.revertRecord(); return;
+        case vk::kEscape: escape(form); return;
         case vk::kBack:
         case vk::kDelete:
         case vk::kLeft:
@@ -253,6 +253,17 @@ void Dispatcher::keyDefault(Form& form, int virtualKey, int shiftState, const st
             return;
         default: return;
     }
+}
+
+// Esc undoes the record's typing and says so, so that the user knows where it went.
+void Dispatcher::escape(Form& form) {
+    const FormObject* focus = form.focus_;
+    const bool typed = focus && focus->editing_ &&
+                       focus->value_ != (focus->binding() == Binding::kTableField ? form.record_->bufferText(*focus)
+                                                                                  : focus->committed_);
+    const bool changed = form.record_->isOpen() && form.record_->cursor().isLocked() && !form.record_->isBlankNew();
+    (void)form.revertRecord();
+    if (typed || changed) runtime_.setStatus("Changes to this record undone.");
 }
 
 void Dispatcher::typeCharacter(Form& form, FormObject& object, const std::string& character) {

@@ -59,6 +59,7 @@ public:
 private:
     bool takesInput(const Form& form) const;
     void keyDefault(Form& form, int virtualKey, int shiftState, const std::string& text);
+    void escape(Form& form);
     void typeCharacter(Form& form, FormObject& object, const std::string& character);
     void editKey(Form& form, FormObject& object, int virtualKey);
     Status changeValue(Form& form, FormObject& object, const std::string& newValue);

@@ -39,6 +39,22 @@ bool isLongIntPrefix(std::string_view s) {
     return true;
 }
 
+// A date is typed as the user writes it: digits and the separators / - . ("13/1/1993", "3-1-93",
+// "3.1.1993"), kept as typed; whether it is a date is judged once the field is left, so a
+// half-typed date is never cut up on the way.
+constexpr size_t kLongestDate = 10;  // "12/31/1993", "1993-12-31"
+
+bool isDateTyping(std::string_view s) {
+    if (s.size() > kLongestDate) return false;
+    for (char c : s)
+        if (!std::isdigit(static_cast<unsigned char>(c)) && c != '/' && c != '-' && c != '.') return false;
+    return true;
+}
+
+bool acceptsTyping(const db::FieldType& type, std::string_view partial) {
+    return type.kind == db::FieldKind::kDate ? isDateTyping(partial) : db::isTypingAcceptable(type, partial);
+}
+
 std::string why(const std::string& name, const db::FieldType& type) {
     switch (type.kind) {
         case db::FieldKind::kAlpha:
@@ -67,7 +83,7 @@ std::optional<std::string> refuseTyping(const FormObject& object, const db::Fiel
                                         std::string_view partial) {
     const std::string name = displayName(object);
     if (fieldType) {
-        if (db::isTypingAcceptable(*fieldType, partial)) return std::nullopt;
+        if (acceptsTyping(*fieldType, partial)) return std::nullopt;
         return why(name, *fieldType);
     }
     if (object.valueType() == ValueType::kLongInt) {
@@ -75,7 +91,7 @@ std::optional<std::string> refuseTyping(const FormObject& object, const db::Fiel
         return name + " takes a whole number, such as 42.";
     }
     std::optional<db::FieldType> type = typeOf(object);
-    if (!type || db::isTypingAcceptable(*type, partial)) return std::nullopt;
+    if (!type || acceptsTyping(*type, partial)) return std::nullopt;
     return why(name, *type);
 }
 
@@ -103,7 +119,14 @@ Result<std::string> normaliseValue(const FormObject& object, const db::FieldType
         fieldType = &*own;
     }
     auto value = db::parseFieldText(*fieldType, text, name);
-    if (!value) return value.status();
+    if (!value) {
+        // The box quotes the date as typed, not as the parser read it back.
+        if (fieldType->kind == db::FieldKind::kDate)
+            return Status::error(ErrorCode::kInvalidValue, name + ": " + std::string(text) +
+                                                               " is not a valid date. Dates are typed month/day/year, "
+                                                               "such as 3/1/1993.");
+        return value.status();
+    }
     return db::formatFieldText(value.value());
 }
 

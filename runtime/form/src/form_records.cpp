@@ -3,6 +3,15 @@
 // Every operation that leaves the current record first calls leaveRecord(): the focused field's
 // typing is committed (changeValue), then a Locked record is posted. A refusal shows the error box
 // and returns the error; the form stays on the record with the typing kept.
+//
+// A new record that nothing was put into (every field blank) is never written: leaving it drops
+// it, so a user who pressed Insert twice, or left the blank record of a fresh table, meets no key
+// violation for a record they never typed in. The moves then count positions as the user saw
+// them, with the dropped record in its place: Page Down from it goes to the record that followed
+// it, Page Up to the one before.
+
+#include <algorithm>
+#include <string>
 
 #include "dispatcher.h"
 #include "merrivan/db/cursor.h"
@@ -33,6 +42,10 @@ Status Form::leaveRecord() {
     if (focus_)
         if (Status s = runtime_->dispatcher_->commitFocused(*this); !s) return s;
     if (!record_->isOpen()) return Status::ok();
+    if (record_->isBlankNew()) {
+        record_->dropBlankNew();
+        return Status::ok();
+    }
     db::Cursor& c = record_->cursor();
     if (!c.isLocked()) return Status::ok();
     if (Status s = c.post(); !s) {
@@ -54,8 +67,33 @@ Status Form::recordOp(Status (*op)(db::Cursor&)) {
     return s;
 }
 
+Status Form::moveOp(Status (*op)(db::Cursor&), Result<std::int64_t> (*target)(std::int64_t at, std::int64_t count)) {
+    if (!open_) return closedError();
+    if (!hasTable()) return noTable(*this);
+    if (Status s = record_->ensureOpen(); !s) return s;
+    if (focus_)
+        if (Status s = runtime_->dispatcher_->commitFocused(*this); !s) return s;
+    if (!record_->isBlankNew()) return recordOp(op);
+    // On a blank new record: the move is counted with it, then it is dropped.
+    db::Cursor& c = record_->cursor();
+    const std::int64_t at = c.recNo();
+    Result<std::int64_t> to = target(at, c.recordCount());
+    if (!to) return to.status();
+    if (to.value() == at) return Status::ok();
+    record_->dropBlankNew();
+    Status s = c.moveTo(to.value() > at ? to.value() - 1 : to.value());
+    record_->refresh();
+    if (focus_) notify(*focus_, Change::kCaret);
+    return s;
+}
+
 Status Form::editMode() {
-    return recordOp([](db::Cursor& c) { return c.isEditing() ? Status::ok() : c.edit(); });
+    // Entering edit mode leaves nothing: what is typed stays where it is, unwritten.
+    if (!open_) return closedError();
+    if (!hasTable()) return noTable(*this);
+    if (Status s = record_->ensureOpen(); !s) return s;
+    db::Cursor& c = record_->cursor();
+    return c.isEditing() ? Status::ok() : c.edit();
 }
 
 Status Form::endEdit() {
@@ -88,27 +126,56 @@ Status Form::deleteRecord() {
     return s;
 }
 
-Status Form::firstRecord() { return recordOp([](db::Cursor& c) { return c.first(); }); }
-Status Form::lastRecord() { return recordOp([](db::Cursor& c) { return c.last(); }); }
+Status Form::firstRecord() {
+    return moveOp([](db::Cursor& c) { return c.first(); },
+                  [](std::int64_t, std::int64_t) -> Result<std::int64_t> { return std::int64_t{1}; });
+}
+Status Form::lastRecord() {
+    return moveOp([](db::Cursor& c) { return c.last(); },
+                  [](std::int64_t, std::int64_t count) -> Result<std::int64_t> { return count; });
+}
 Status Form::nextRecord() {
-    return recordOp([](db::Cursor& c) {
-        if (c.isEmpty() || c.atLast()) return Status::error(ErrorCode::kNotFound, "This is the last record.");
-        return c.next();
-    });
+    return moveOp(
+        [](db::Cursor& c) {
+            if (c.isEmpty() || c.atLast()) return Status::error(ErrorCode::kNotFound, "This is the last record.");
+            return c.next();
+        },
+        [](std::int64_t at, std::int64_t count) -> Result<std::int64_t> {
+            if (at >= count) return Status::error(ErrorCode::kNotFound, "This is the last record.");
+            return at + 1;
+        });
 }
 Status Form::priorRecord() {
-    return recordOp([](db::Cursor& c) {
-        if (c.isEmpty() || c.atFirst()) return Status::error(ErrorCode::kNotFound, "This is the first record.");
-        return c.prior();
-    });
+    return moveOp(
+        [](db::Cursor& c) {
+            if (c.isEmpty() || c.atFirst()) return Status::error(ErrorCode::kNotFound, "This is the first record.");
+            return c.prior();
+        },
+        [](std::int64_t at, std::int64_t) -> Result<std::int64_t> {
+            if (at <= 1) return Status::error(ErrorCode::kNotFound, "This is the first record.");
+            return at - 1;
+        });
 }
 
 Status Form::moveToRecord(std::int64_t n) {
     if (!open_) return closedError();
     if (!hasTable()) return noTable(*this);
     if (Status s = record_->ensureOpen(); !s) return s;
-    if (Status s = leaveRecord(); !s) return s;
-    Status s = record_->cursor().moveTo(n);
+    if (focus_)
+        if (Status s = runtime_->dispatcher_->commitFocused(*this); !s) return s;
+    db::Cursor& c = record_->cursor();
+    if (record_->isBlankNew()) {
+        // Counted as the user saw it, with the blank new record in its place.
+        const std::int64_t at = c.recNo();
+        if (n < 1 || n > c.recordCount())
+            return Status::error(ErrorCode::kNotFound, "There is no record " + std::to_string(n) + ".");
+        if (n == at) return Status::ok();
+        record_->dropBlankNew();
+        if (n > at) --n;
+    } else if (Status s = leaveRecord(); !s) {
+        return s;
+    }
+    Status s = c.moveTo(n);
     record_->refresh();
     return s;
 }
@@ -149,6 +216,10 @@ Status Form::postRecord() {
     if (!open_) return closedError();
     if (!hasTable()) return noTable(*this);
     if (Status s = record_->ensureOpen(); !s) return s;
+    if (focus_)
+        if (Status s = runtime_->dispatcher_->commitFocused(*this); !s) return s;
+    // A blank new record is not written; the form stays on it, ready for typing.
+    if (record_->isBlankNew()) return Status::ok();
     return leaveRecord();
 }
 
@@ -170,8 +241,25 @@ Result<bool> Form::locateNext(std::string_view field, std::string_view text) {
     if (!open_) return closedError();
     if (!hasTable()) return noTable(*this);
     if (Status s = record_->ensureOpen(); !s) return s;
+    if (focus_)
+        if (Status s = runtime_->dispatcher_->commitFocused(*this); !s) return s;
+    db::Cursor& c = record_->cursor();
+    if (record_->isBlankNew()) {
+        // The search starts with the record that followed the dropped one.
+        const std::int64_t at = c.recNo();
+        record_->dropBlankNew();
+        if (c.isEmpty()) return false;
+        Result<bool> found = at <= 1 ? c.locateFirst(field, text) : Result<bool>(false);
+        if (at > 1) {
+            if (Status s = c.moveTo(at - 1); !s) return s;
+            found = c.locateNext(field, text);
+            if (found && !found.value()) (void)c.moveTo(std::min(at, c.recordCount()));
+        }
+        record_->refresh();
+        return found;
+    }
     if (Status s = leaveRecord(); !s) return s;
-    Result<bool> found = record_->cursor().locateNext(field, text);
+    Result<bool> found = c.locateNext(field, text);
     record_->refresh();
     return found;
 }

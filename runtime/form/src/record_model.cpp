@@ -57,6 +57,21 @@ Status RecordModel::ensureRecord() {
     return s;
 }
 
+bool RecordModel::isBlankNew() const {
+    if (!cursor_.isOpen() || !cursor_.isNew()) return false;
+    for (const db::FieldDef& f : cursor_.definition().fields) {
+        auto v = cursor_.value(f.name);
+        if (!v || !v.value().isBlank()) return false;
+    }
+    return true;
+}
+
+void RecordModel::dropBlankNew() {
+    if (!isBlankNew()) return;
+    cursor_.cancelEdits();
+    refresh();
+}
+
 const db::FieldType* RecordModel::fieldType(const FormObject& object) const {
     if (!cursor_.isOpen() || object.binding() != Binding::kTableField) return nullptr;
     const db::TableDef& def = cursor_.definition();
@@ -113,6 +128,7 @@ void RecordModel::writeBack(FormObject* focused) {
     if (!cursor_.isOpen()) return;
     if (focused && focused->editing_ && focused->binding() == Binding::kTableField && cursor_.isEditing())
         (void)cursor_.setText(focused->fieldName(), focused->value_);
+    if (isBlankNew()) cursor_.cancelEdits();
     (void)cursor_.close();
     if (cursor_.isOpen()) cursor_.abandon();
 }

@@ -30,6 +30,12 @@ public:
     // The stored (buffer) text of a bound object's field.
     std::string bufferText(const FormObject& object) const;
 
+    // True while the record is a new one that nothing was put into: every field blank. Such a
+    // record is never written; leaving it drops it.
+    bool isBlankNew() const;
+    // Drops a blank new record: the cursor stands on the record it was inserted next to.
+    void dropBlankNew();
+
     // A form in edit mode on an empty table starts a new blank record when the user (or a handler)
     // first puts a value into it, as if Insert had been pressed.
     Status ensureRecord();

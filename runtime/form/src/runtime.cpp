@@ -119,7 +119,11 @@ Result<FormHandle> Runtime::openForm(std::string_view name) {
                 first = o;
                 break;
             }
-    if (first && !form->focus_) (void)dispatcher_->moveFocus(*form, first);
+    if (first && !form->focus_) {
+        (void)dispatcher_->moveFocus(*form, first);
+        // The caret starts at the beginning, so a long value shows its start when the form opens.
+        if (form->focus_ == first && first->caret() != 0) dispatcher_->caretMoved(*form, *first, 0);
+    }
     return form;
 }
 
@@ -140,6 +144,11 @@ Status Runtime::run(std::string_view firstForm) {
     first.value().reset();
     if (desktop_->runUntil([this] { return forms_.empty(); })) return Status::ok();
     return Status::error(ErrorCode::kState, "The program stopped with forms still open.");
+}
+
+void Runtime::failRun(Status reason) {
+    if (!runFailure_.isOk() || reason.isOk()) return;
+    runFailure_ = std::move(reason);
 }
 
 void Runtime::setStatus(std::string text) {

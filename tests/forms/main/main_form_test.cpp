@@ -2,6 +2,8 @@
 // commands, the menu bar, the keys, the status texts and the clean-up on close.
 #include "app_fixture.h"
 
+#include <functional>
+
 #include "merrivan/form/keys.h"
 
 namespace merrivan::forms {
@@ -191,6 +193,67 @@ TEST_F(MainForm, DeleteAsksFirst) {
     EXPECT_EQ(f->recordCount(), 2);
     EXPECT_EQ(column("MERRIVAN.DB", "Company Name"), (std::vector<std::string>{"Company 01", "Company 03"}));
     EXPECT_TRUE(f->isEditMode());
+}
+
+// A first user: OK, then Add Record, then Plus 1 Record (or Insert twice), then Exit, without
+// typing a thing. Nothing is asked and nothing is refused.
+TEST_F(MainForm, FirstUseWithoutTypingMeetsNoKeyViolation) {
+    struct Case {
+        const char* what;
+        std::function<void(form::ScriptedDesktop&)> steps;
+    };
+    const Case cases[] = {
+        {"Add Record, Plus 1 Record", [](form::ScriptedDesktop& d) { d.click("AddRecBtn").click("Plus1Btn"); }},
+        {"Insert twice", [](form::ScriptedDesktop& d) { d.key(vk::kInsert).key(vk::kInsert).key(vk::kNext); }},
+        {"Add Record, Page Up", [](form::ScriptedDesktop& d) { d.click("AddRecBtn").key(vk::kPrior); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        auto f = open("mvmain");
+        ASSERT_TRUE(f);
+        c.steps(desk());
+        desk().chooseMenu("&Exit");
+        desk().runPending();
+        EXPECT_TRUE(desk().boxes().empty()) << desk().boxes()[0].text;
+        EXPECT_FALSE(f->isOpen());
+        EXPECT_TRUE(column("MERRIVAN.DB", "Company Name").empty());
+        EXPECT_TRUE(desk().problems().empty());
+    }
+}
+
+TEST_F(MainForm, DeleteWritesNothingBeforeTheQuestion) {
+    createContacts(3);
+    auto f = open("mvmain");
+    ASSERT_TRUE(f);
+    // Record 1 typed into until its key is record 2's: the question comes first, no key violation.
+    desk().caret("Company_Name", 10).key(vk::kBack).type("2").key(vk::kDelete, shift::kCtrl);  // answered No
+    desk().runPending();
+    ASSERT_EQ(desk().boxes().size(), 1U);
+    EXPECT_EQ(desk().boxes()[0].title, "Confirm");
+    EXPECT_EQ(fieldText(*f, "Company_Name"), "Company 02");  // the typing stays on screen
+    EXPECT_TRUE(f->isRecordLocked());
+    EXPECT_EQ(column("MERRIVAN.DB", "Company Name"),
+              (std::vector<std::string>{"Company 01", "Company 02", "Company 03"}));
+
+    // Yes deletes the record on screen: the stored Company 01.
+    desk().answer(Answer::kYes).key(vk::kDelete, shift::kCtrl);
+    desk().runPending();
+    EXPECT_EQ(desk().boxes().size(), 2U);
+    EXPECT_EQ(column("MERRIVAN.DB", "Company Name"), (std::vector<std::string>{"Company 02", "Company 03"}));
+    EXPECT_EQ(fieldText(*f, "Company_Name"), "Company 02");
+    EXPECT_EQ(fieldText(*f, "Number_of_Records"), "2");
+}
+
+TEST_F(MainForm, DeleteWithNoRecordAsksNothing) {
+    createContacts(0);
+    auto f = open("mvmain");
+    ASSERT_TRUE(f);
+    ASSERT_EQ(fieldText(*f, "Number_of_Records"), "0");
+    desk().click("MinusRecBtn").key(vk::kDelete, shift::kCtrl);
+    desk().runPending();
+    EXPECT_EQ(pressed(), (std::vector<std::string>{"MinusRecBtn", "MinusRecBtn"}));
+    EXPECT_TRUE(desk().boxes().empty());
 }
 
 TEST_F(MainForm, AddStartsABlankRecord) {

@@ -23,6 +23,15 @@ const char* kHelp = R"(@# Merrivan help
 <p>Back to <a href="#contents">the contents</a>, or <a href="#9">nowhere</a>.</p>
 )";
 
+QPushButton* backButton(const HelpViewer& viewer) {
+    for (QPushButton* b : viewer.window()->findChildren<QPushButton*>()) {
+        if (b->text() == "&Back") {
+            return b;
+        }
+    }
+    return nullptr;
+}
+
 TEST(HelpFile, ReadsTopicsAndRefusesMalformedFiles) {
     Result<HelpFile> file = HelpFile::parse(kHelp, "MERRIVAN.HLP");
     ASSERT_TRUE(file) << file.status().message();
@@ -72,22 +81,52 @@ TEST(HelpViewer, OpensAtContentsOrContextAndFollowsLinks) {
     EXPECT_EQ(viewer.currentTopic(), "contents");
     emit viewer.browser()->anchorClicked(QUrl("#9"));  // a link to a topic not in the file
     EXPECT_EQ(viewer.currentTopic(), "contents");
-    QPushButton* back = viewer.window()->findChild<QPushButton*>();
+    QPushButton* back = backButton(viewer);
     ASSERT_NE(back, nullptr);
-    for (QPushButton* b : viewer.window()->findChildren<QPushButton*>()) {
-        if (b->text() == "&Back") {
-            back = b;
-        }
-    }
     EXPECT_TRUE(back->isEnabled());
     QTest::mouseClick(back, Qt::LeftButton);
     EXPECT_EQ(viewer.currentTopic(), "3");
-    EXPECT_FALSE(back->isEnabled());  // back where the window opened
+    EXPECT_TRUE(back->isEnabled());  // opened at a numbered topic: Back leads to the contents
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_EQ(viewer.currentTopic(), "contents");
+    EXPECT_FALSE(back->isEnabled());
 
     // The working directory's copy comes first.
     work.write("Merrivan.hlp", "@topic contents Local Help\n<p>local</p>\n");
     ASSERT_TRUE(viewer.showContents("MERRIVAN.HLP"));
     EXPECT_EQ(viewer.window()->windowTitle(), "Merrivan Help - Local Help");
+}
+
+TEST(HelpViewer, TitleOnceBackAfterEveryJumpEscClosesOverTheProgramsWindow) {
+    TempDir dist;
+    dist.write("MERRIVAN.HLP", std::string(kHelp) + "@topic 5 Support information\n<h1>Support</h1>\n");
+    QWidget program;
+    program.setGeometry(300, 200, 640, 480);
+    program.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&program));
+    HelpViewer viewer({dist.path()});
+    viewer.setAnchor(&program);
+
+    ASSERT_TRUE(viewer.showContents("MERRIVAN.HLP"));
+    EXPECT_EQ(viewer.window()->windowTitle(), "Merrivan Help");
+    EXPECT_FALSE(backButton(viewer)->isEnabled());
+    const QPoint centre = viewer.window()->geometry().center();
+    EXPECT_LE((centre - program.geometry().center()).manhattanLength(), 30);
+
+    // The program jumps to Support Info while the window is up: Back returns to the contents.
+    ASSERT_TRUE(viewer.showContext("MERRIVAN.HLP", 5));
+    EXPECT_EQ(viewer.window()->windowTitle(), "Merrivan Help - Support information");
+    ASSERT_TRUE(backButton(viewer)->isEnabled());
+    QTest::mouseClick(backButton(viewer), Qt::LeftButton);
+    EXPECT_EQ(viewer.currentTopic(), "contents");
+
+    QTest::keyClick(viewer.browser(), Qt::Key_Escape);
+    EXPECT_FALSE(viewer.window()->isVisible());
+
+    // Opened again (closed before): at Support Info, Back still leads to the contents.
+    ASSERT_TRUE(viewer.showContext("MERRIVAN.HLP", 5));
+    EXPECT_TRUE(viewer.window()->isVisible());
+    EXPECT_TRUE(backButton(viewer)->isEnabled());
 }
 
 TEST(HelpViewer, MissingFileOrTopicIsAClearErrorAndNoWindow) {

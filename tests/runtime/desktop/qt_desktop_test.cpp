@@ -232,6 +232,20 @@ TEST_F(QtDesktopTest, TypingGoesThroughKeyPhysicalThenKeyCharAndConsumedKeysNeve
     EXPECT_EQ(QApplication::focusWidget(), edit);
 }
 
+TEST_F(QtDesktopTest, AFieldWithoutTheFocusShowsItsValueFromTheStart) {
+    auto* edit = qobject_cast<QLineEdit*>(widget("Company_Name").inputWidget());
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, "ABCDEFGHIJKLMNOPQRST");
+    EXPECT_EQ(edit->cursorPosition(), 20);  // typing: the caret follows
+    QTest::keyClick(edit, Qt::Key_Tab);
+    ASSERT_NE(form_->focus(), form_->object("Company_Name"));
+    EXPECT_EQ(edit->text(), "ABCDEFGHIJKLMNOPQRST");
+    EXPECT_EQ(edit->cursorPosition(), 0);  // left: its start shows
+    ASSERT_TRUE(form_->object("Company_Name")->setValue("TSRQPONMLKJIHGFEDCBA"));
+    EXPECT_EQ(edit->text(), "TSRQPONMLKJIHGFEDCBA");
+    EXPECT_EQ(edit->cursorPosition(), 0);  // a value put in while it has no focus, too
+}
+
 TEST_F(QtDesktopTest, AFormShownAgainHasTheCaretWhereTheTypingGoes) {
     // As around the about box: the caller is hidden while a dialog is up, then shown again.
     ASSERT_EQ(form_->focus(), form_->object("Company_Name"));

@@ -44,24 +44,48 @@ TEST_F(DefaultActionsTest, TypingIsRefusedWhereTheValueCannotBeValid) {
         const char* field;
         const char* typed;
         const char* kept;
-        const char* status;  // the last status text, "" for none
+        const char* status;  // the status text the typing gave, "" for none
     };
     const Case cases[] = {
         {"When", "1993-02-28", "1993-02-28", ""},
         {"Short", "abcdefg", "abcde", "Short holds at most 5 characters."},
+        // A date is kept as typed, with any of its separators; it is judged when the field is left.
+        {"When", "13/1/1993", "13/1/1993", ""},
+        {"When", "3-1-93", "3-1-93", ""},
+        {"When", "3.1.1993", "3.1.1993", ""},
         {"When", "3/x1/1993", "3/1/1993", "When takes a date, such as 3/1/1993."},
         {"When", "x", "", "When takes a date, such as 3/1/1993."},
+        {"When", "12/31/19930", "12/31/1993", "When takes a date, such as 3/1/1993."},
         {"Amount", "12a.5", "12.5", "Amount takes a number, such as 12 or 2.5."},
     };
     for (const Case& c : cases) {
+        const size_t before = desk_.statusTexts().size();
         desk_.focus(c.field).type(c.typed);
         desk_.runPending();
         EXPECT_EQ(value(c.field), c.kept) << c.field << " " << c.typed;
-        EXPECT_EQ(desk_.statusText(), c.status) << c.field << " " << c.typed;
+        const std::string status = desk_.statusTexts().size() > before ? desk_.statusText() : "";
+        EXPECT_EQ(status, c.status) << c.field << " " << c.typed;
         desk_.key(vk::kEscape);  // back to the committed value
         desk_.runPending();
     }
     EXPECT_TRUE(desk_.boxes().empty());
+}
+
+TEST_F(DefaultActionsTest, AnInvalidDateIsQuotedAsTypedWhenTheFieldIsLeft) {
+    desk_.focus("When").type("13/1/1993").key(vk::kTab);
+    desk_.runPending();
+    ASSERT_EQ(desk_.boxes().size(), 1u);
+    EXPECT_EQ(desk_.boxes()[0].title, "Invalid value");
+    EXPECT_EQ(desk_.boxes()[0].text,
+              "When: 13/1/1993 is not a valid date. Dates are typed month/day/year, such as 3/1/1993.");
+    EXPECT_EQ(focused(), "When");
+    EXPECT_EQ(value("When"), "13/1/1993");
+    // Mended in place, the date is taken.
+    desk_.key(vk::kHome).key(vk::kDelete).key(vk::kDelete).type("3").key(vk::kTab);
+    desk_.runPending();
+    EXPECT_EQ(desk_.boxes().size(), 1u);
+    EXPECT_EQ(focused(), "Amount");
+    EXPECT_EQ(value("When"), "3/1/1993");
 }
 
 TEST_F(DefaultActionsTest, AnIncompleteValueKeepsTheFocusAndTheTyping) {
@@ -114,6 +138,12 @@ TEST_F(DefaultActionsTest, EditingKeysAndEscape) {
     desk_.runPending();
     EXPECT_EQ(value("Short"), "bc");
     EXPECT_EQ(focused(), "Short");
+    EXPECT_EQ(desk_.statusText(), "Changes to this record undone.");
+    // Esc with nothing to undo says nothing.
+    const size_t said = desk_.statusTexts().size();
+    desk_.key(vk::kEscape);
+    desk_.runPending();
+    EXPECT_EQ(desk_.statusTexts().size(), said);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // keeps the typing, Esc, insert, delete, locate, attaching a cursor.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "form_test_support.h"
 #include "merrivan/form/keys.h"
 
@@ -59,6 +61,15 @@ TEST_F(RecordsTest, DefaultKeysMoveAndTheCounterFollows) {
     EXPECT_EQ(form_->moveToRecord(9).code(), ErrorCode::kNotFound);
     EXPECT_EQ(value("Name"), "Bob");
     EXPECT_TRUE(desk_.boxes().empty());
+}
+
+// A long value shows its start when the form opens: the caret of the first field is at its start.
+TEST_F(RecordsTest, TheFormOpensWithTheCaretAtTheStartOfTheFirstField) {
+    ASSERT_TRUE(form_->object("Name")->hasFocus());
+    EXPECT_EQ(form_->object("Name")->caret(), 0);
+    desk_.type("X");  // typing goes in at the start
+    desk_.runPending();
+    EXPECT_EQ(value("Name"), "XAnn");
 }
 
 TEST_F(RecordsTest, AChangedRecordIsWrittenWhenLeft) {
@@ -174,6 +185,89 @@ TEST_F(RecordsTest, EscOnANewRecordDropsIt) {
     EXPECT_EQ(value("Name"), "Ann");
     EXPECT_EQ(counter(), "1 of 3");
     EXPECT_FALSE(form_->isRecordLocked());
+    EXPECT_EQ(desk_.statusText(), "Changes to this record undone.");
+}
+
+TEST_F(RecordsTest, EscUndoesAStoredRecordsTypingAndSaysSo) {
+    desk_.key(vk::kTab).key(vk::kEnd).type("ford").key(vk::kTab);  // committed to the buffer
+    desk_.type("!").key(vk::kEscape);
+    desk_.runPending();
+    EXPECT_EQ(value("City"), "Bath");
+    EXPECT_FALSE(form_->isRecordLocked());
+    EXPECT_EQ(desk_.statusText(), "Changes to this record undone.");
+    EXPECT_EQ(storedCity("Ann"), "Bath");
+}
+
+// Insert pressed and the record left without typing: nothing is written, nothing is asked, and
+// the moves count positions as the counter showed them.
+TEST_F(RecordsTest, ABlankNewRecordIsDroppedWhenLeft) {
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* name;
+        const char* counter;
+    };
+    auto keys = [this](std::vector<std::pair<int, int>> ks) {
+        return [this, ks] {
+            for (auto [k, sh] : ks) desk_.key(k, sh);
+            desk_.runPending();
+        };
+    };
+    const Step steps[] = {
+        {"Insert", keys({{vk::kInsert, 0}}), "", "1 of 4"},
+        {"Insert again", keys({{vk::kInsert, 0}}), "", "1 of 4"},
+        {"Page Down", keys({{vk::kNext, 0}}), "Ann", "1 of 3"},
+        {"Insert before Bob, Page Up", keys({{vk::kNext, 0}, {vk::kInsert, 0}, {vk::kPrior, 0}}), "Ann", "1 of 3"},
+        {"Insert, Ctrl+End", keys({{vk::kInsert, 0}, {vk::kEnd, shift::kCtrl}}), "Cy", "3 of 3"},
+        {"Insert, Ctrl+Home", keys({{vk::kInsert, 0}, {vk::kHome, shift::kCtrl}}), "Ann", "1 of 3"},
+        {"Insert, Page Up at the first", keys({{vk::kInsert, 0}, {vk::kPrior, 0}}), "", "1 of 4"},
+        {"Ctrl+Home on it", keys({{vk::kHome, shift::kCtrl}}), "", "1 of 4"},
+        {"to record 3 as counted", [this] { (void)form_->moveToRecord(3); }, "Bob", "2 of 3"},
+        {"typed and erased",
+         [this] {
+             desk_.key(vk::kInsert).type("Q").key(vk::kBack).key(vk::kNext);
+             desk_.runPending();
+         },
+         "Bob", "2 of 3"},
+        {"Insert, posted",
+         [this] {
+             desk_.key(vk::kInsert);
+             desk_.runPending();
+             (void)form_->postRecord();
+         },
+         "", "2 of 4"},
+        {"then Page Down", keys({{vk::kNext, 0}}), "Bob", "2 of 3"},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        EXPECT_EQ(value("Name"), s.name) << s.what;
+        EXPECT_EQ(counter(), s.counter) << s.what;
+        auto c = session_->openCursor("CONTACTS");
+        ASSERT_TRUE(c.isOk());
+        EXPECT_EQ(c->recordCount(), 3) << s.what;
+    }
+    // The form closes over one, too.
+    desk_.key(vk::kInsert);
+    desk_.runPending();
+    EXPECT_TRUE(form_->close().isOk());
+    EXPECT_TRUE(desk_.boxes().empty());
+    EXPECT_TRUE(desk_.problems().empty());
+}
+
+// A handler's locate or cursor from a blank new record starts with the record that followed it.
+TEST_F(RecordsTest, ALocateOrAttachFromABlankNewRecordDropsIt) {
+    ASSERT_TRUE(form_->nextRecord().isOk());
+    ASSERT_TRUE(form_->insertRecord().isOk());  // before Bob
+    auto found = form_->locateNext("Name", "Bob");
+    ASSERT_TRUE(found.isOk());
+    EXPECT_TRUE(found.value());
+    EXPECT_EQ(counter(), "2 of 3");
+    ASSERT_TRUE(form_->insertRecord().isOk());
+    db::Cursor tc;
+    ASSERT_TRUE(form_->attachCursor(tc).isOk());
+    EXPECT_EQ(tc.text("Name").value(), "Bob");
+    EXPECT_EQ(tc.recordCount(), 3);
+    EXPECT_TRUE(desk_.boxes().empty());
 }
 
 // The report browser marks a record and posts it from changeValue, before the change enters.
@@ -243,6 +337,24 @@ TEST_F(EmptyTableTest, TypingStartsTheFirstRecord) {
     ASSERT_TRUE(c.isOk());
     EXPECT_EQ(c->recordCount(), 1);
     EXPECT_EQ(c->text("Name").value(), "Zed");
+    EXPECT_TRUE(desk_.boxes().empty());
+}
+
+// A table that already holds a blank record: a new record left blank is no second one.
+TEST_F(FormTest, ABlankNewRecordBesideAStoredBlankOneIsNoKeyViolation) {
+    makeTable("CONTACTS.DB", {{"Name", "A10"}, {"City", "A10"}, {"Since", "D"}}, 1, {{"", "", ""}, {"Ann", "", ""}});
+    auto f = open("CONTACTS");
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->editMode().isOk());
+    desk_.key(vk::kInsert).key(vk::kNext).key(vk::kInsert);
+    desk_.runPending();
+    EXPECT_EQ(f->object("Record_Number")->value(), "1");
+    EXPECT_EQ(f->object("Number_of_Records")->value(), "3");
+    f.reset();
+    runtime_.reset();  // the program goes with the blank new record on screen
+    auto c = session_->openCursor("CONTACTS");
+    ASSERT_TRUE(c.isOk());
+    EXPECT_EQ(c->recordCount(), 2);
     EXPECT_TRUE(desk_.boxes().empty());
 }
 

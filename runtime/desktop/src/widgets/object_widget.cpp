@@ -161,6 +161,7 @@ FieldWidget::FieldWidget(const form::ObjectDescription& object, QWidget* parent)
             edit_->setMaxLength(object.textLength);
         }
         edit_->setText(QString::fromStdString(object.value));
+        edit_->setCursorPosition(0);  // a long value shows its start, not its end
         // Clipboard and the context menu would change the text behind the form's back.
         edit_->setContextMenuPolicy(Qt::NoContextMenu);
     }
@@ -175,7 +176,9 @@ void FieldWidget::showValue(const std::string& value) {
     QString v = QString::fromStdString(value);
     if (edit_ != nullptr) {
         if (edit_->text() != v) {
+            // Shown from its first character; the focused field's caret is placed after this.
             edit_->setText(v);
+            edit_->setCursorPosition(0);
         }
     } else {
         int i = list_->findText(v);

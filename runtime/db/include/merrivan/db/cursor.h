@@ -95,6 +95,8 @@ public:
 
     // True while the buffer holds unposted changes or a new record ("Locked").
     bool isLocked() const;
+    // True while the cursor stands on a New record (not stored yet).
+    bool isNew() const;
     // Writes the buffer. Ok (and nothing written) when nothing changed.
     Status post();
     // Drops the buffer's changes: the stored record shows again; a New record is dropped.

@@ -68,6 +68,11 @@ public:
     // name a table.
     bool exists(std::string_view tableName) const;
 
+    // Ok when the table's file (or, when it is missing, a new one) can be written; otherwise kIo
+    // "MERRIVAN.DB can not be written: Permission denied." with the system's reason, the folder
+    // named when it is the folder that refuses (a read-only data folder).
+    Status checkWritable(std::string_view tableName) const;
+
     // Creates a new, empty table. kInvalidValue when `def` is not valid (TableDef::validate) or
     // the name can not name a table; kIo "MERRIVAN.DB already exists." when a file of that name is
     // present (an existing file is never replaced: "create when missing" is the caller's exists()

@@ -9,12 +9,13 @@
 // through its own table cursor (runtime/db). Typing goes into the focused field; the value is
 // committed to the record when the field is left, when the record is posted, or when it is left.
 // A changed record is written when it is left — by a move, an insert, a delete of another
-// record, or the form closing — and on formReturn. When it cannot be written (a key violation,
-// a value the table refuses), the runtime shows an error box, the form stays on the record (a
-// closing form stays open) and everything the user typed is kept; the operation returns the
-// error. Moves that cannot happen (next at the last record, an empty table, a number out of
-// range) return kNotFound without a box. The counter fields (bind record-number /
-// record-count) are kept current by every operation.
+// record, or the form closing — and on formReturn. A new record that nothing was put into (every
+// field blank) is never written: leaving it drops it, posting it writes nothing. When a record
+// cannot be written (a key violation, a value the table refuses), the runtime shows an error box,
+// the form stays on the record (a closing form stays open) and everything the user typed is kept;
+// the operation returns the error. Moves that cannot happen (next at the last record, an empty
+// table, a number out of range) return kNotFound without a box. The counter fields (bind
+// record-number / record-count) are kept current by every operation.
 
 #include <any>
 #include <cstdint>
@@ -119,7 +120,8 @@ public:
     // The table's file name ("MERRIVAN.DB"); "" without a table.
     std::string tableName() const;
 
-    // Edit mode: the user can type into bound fields. Without a table: kState.
+    // Edit mode: the user can type into bound fields; entering it writes nothing. Without a table:
+    // kState.
     Status editMode();
     Status endEdit();  // writes a Locked record first
     bool isEditMode() const;
@@ -140,6 +142,7 @@ public:
     // "Locked": the record has unposted changes (typing included) or is a new record.
     bool isRecordLocked() const;
     // Writes the record now (commits the focused field's typing first). Refused → error box.
+    // A blank new record is not written (ok, the form stays on it).
     Status postRecord();
     // Drops the record's unposted changes and the focused field's typing (Esc's default action).
     Status revertRecord();
@@ -166,6 +169,9 @@ private:
     // Commits the focused field's typing and writes a Locked record; refused → error box.
     Status leaveRecord();
     Status recordOp(Status (*op)(db::Cursor&));
+    // A move: `op` on the cursor, or, on a blank new record, to the record number `target` gives
+    // (counted with the new record, which is then dropped).
+    Status moveOp(Status (*op)(db::Cursor&), Result<std::int64_t> (*target)(std::int64_t at, std::int64_t count));
 
     Runtime* runtime_;
     FormDescription desc_;

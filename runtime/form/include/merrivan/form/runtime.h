@@ -68,6 +68,13 @@ public:
     // failure, or kState when the loop ended with forms still open (quit, or input ran out).
     Status run(std::string_view firstForm);
 
+    // A handler says that the program has failed although its forms close normally: the startup
+    // form when the main form could not open (the reason has been shown). The program then ends
+    // with a failure status. The first reason given is kept.
+    void failRun(Status reason);
+    // The reason given to failRun; ok when none was.
+    const Status& runFailure() const { return runFailure_; }
+
     // --- screen services ----------------------------------------------------------------------------
     void setStatus(std::string text);  // "" clears
     const std::string& statusText() const { return status_; }
@@ -114,6 +121,7 @@ private:
     std::unique_ptr<Dispatcher> dispatcher_;
     std::optional<MenuBar> menuBar_;
     std::string status_;
+    Status runFailure_;
 };
 
 }  // namespace merrivan::form
