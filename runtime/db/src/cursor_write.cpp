@@ -112,6 +112,7 @@ Status CursorImpl::postNew() {
     if (!tx) {
         return tx.status();
     }
+    engine_->willWrite(*table_);
     auto undo = [&](Status why) {
         engine_->rollback(tx.value());
         return why;

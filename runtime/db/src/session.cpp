@@ -33,7 +33,8 @@ bool Session::exists(std::string_view tableName) const {
     return file && file->exists;
 }
 
-Status Session::create(std::string_view tableName, const TableDef& def) {
+Status Session::create(std::string_view tableName, const TableDef& def,
+                       const std::vector<std::string>& indexedFields) {
     auto file = engine_->resolve(tableName);
     if (!file) {
         return file.status();
@@ -45,7 +46,7 @@ Status Session::create(std::string_view tableName, const TableDef& def) {
     if (!valid) {
         return valid;
     }
-    return engine_->createTable(file.value(), def).status();
+    return engine_->createTable(file.value(), def, indexedFields).status();
 }
 
 Result<TableDef> Session::describe(std::string_view tableName) {
@@ -91,9 +92,10 @@ Status Session::sort(std::string_view tableName, const std::vector<std::string>&
             return Status::error(ErrorCode::kInvalidValue,
                                  table.fileName + " has no field \"" + name + "\".");
         }
-        orderBy +=
-            blankToNull(quoteIdentifier(table.def.fields[static_cast<std::size_t>(*index)].name)) +
-            ", ";
+        const FieldDef& field = table.def.fields[static_cast<std::size_t>(*index)];
+        // Text sorts without regard to case, as the keys do.
+        orderBy += blankToNull(quoteIdentifier(field.name)) +
+                   (field.type.kind == FieldKind::kAlpha ? " COLLATE NOCASE, " : ", ");
     }
     orderBy += "rowid";  // equal records keep their order
     std::string columns;
@@ -105,6 +107,7 @@ Status Session::sort(std::string_view tableName, const std::vector<std::string>&
     if (!tx) {
         return tx.status();
     }
+    engine_->willWrite(table);
     // Copies go after the last row in sorted order; then the originals go.
     auto maxRow = Statement::prepare(engine_->db(), "SELECT max(rowid) FROM " + table.qualified);
     if (!maxRow) {

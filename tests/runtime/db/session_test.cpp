@@ -76,8 +76,9 @@ TEST_F(DbTest, TheFileIsPlainSqliteWithTheFieldNamesAndTheKey) {
            2);
     insertRows("MERRIVAN", {{"Acme", "555", "3/1/1993", "1", "21"}, {"", "", "", "", ""}});
     EXPECT_EQ(rawQuery(workPath("MERRIVAN.DB"), "SELECT sql FROM sqlite_schema"),
-              "CREATE TABLE \"MERRIVAN\" (\"Company Name\" VARCHAR(60) NOT NULL DEFAULT '', "
-              "\"Phone Number\" VARCHAR(15) NOT NULL DEFAULT '', \"Contact Date\" DATE, "
+              "CREATE TABLE \"MERRIVAN\" (\"Company Name\" VARCHAR(60) COLLATE NOCASE NOT NULL "
+              "DEFAULT '', \"Phone Number\" VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '', "
+              "\"Contact Date\" DATE, "
               "\"ThisRecNum\" REAL, \"Which\" SMALLINT, PRIMARY KEY (\"Company Name\", "
               "\"Phone Number\")) WITHOUT ROWID\n");
     EXPECT_EQ(rawQuery(workPath("MERRIVAN.DB"),
@@ -95,47 +96,119 @@ TEST_F(DbTest, TheFileIsPlainSqliteWithTheFieldNamesAndTheKey) {
     EXPECT_EQ(def->fields[4].type.code(), "S");
 }
 
-TEST_F(DbTest, AFileThatIsNotATableIsReportedAndLeftUntouched) {
+// A table of 3000 records written by plain SQLite, as bytes, and its page size.
+std::string realTableBytes(const std::filesystem::path& at, int& pageSize) {
+    sqlite3* db = nullptr;
+    sqlite3_open(at.c_str(), &db);
+    sqlite3_exec(db,
+                 "CREATE TABLE MERRIVAN (\"Company Name\" VARCHAR(60) NOT NULL DEFAULT '', "
+                 "\"City\" VARCHAR(20), PRIMARY KEY (\"Company Name\")) WITHOUT ROWID;"
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                 "INSERT INTO MERRIVAN SELECT printf('Company %05d', i), 'Springfield' FROM n;",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    std::string bytes = readFile(at);
+    pageSize = (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
+    return bytes;
+}
+
+// What plain SQLite says of a file: "ok" when its pages hold together.
+std::string sqliteQuickCheck(const std::filesystem::path& file) {
+    const std::string out = rawQuery(file, "PRAGMA quick_check(1)");
+    return out.empty() ? "unreadable" : out.substr(0, out.size() - 1);
+}
+
+TEST_F(DbTest, ADamagedFileOrOneThatIsNotATableIsRefusedByNameAndNeverWritten) {
+    int page = 0;
+    const std::string good = realTableBytes(workPath("good.sqlite"), page);
+    ASSERT_GT(good.size(), static_cast<std::size_t>(page) * 8);
+    auto flipped = [&](std::initializer_list<std::size_t> pages) {
+        std::string b = good;
+        for (std::size_t p : pages) {
+            for (std::size_t i = 0; i < 64; ++i) {
+                b[(p - 1) * static_cast<std::size_t>(page) + 8 + i] ^= '\xff';
+            }
+        }
+        return b;
+    };
+    auto run = [&](const char* what, const std::string& sql) {
+        sqlite3* db = nullptr;
+        std::filesystem::remove(workPath(what));
+        sqlite3_open(workPath(what).c_str(), &db);
+        sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        return readFile(workPath(what));
+    };
+    const std::string damaged =
+        "MERRIVAN.DB is damaged, so Merrivan will not use it; the file is left as it is. Close "
+        "Merrivan and copy MERRIVAN.DB back from your backup, as READ.ME says under \"Where your "
+        "data lives, and backing it up\".";
+    const std::string notATable = "MERRIVAN.DB is not a table.";
     struct Case {
         const char* what;
         std::string bytes;
+        ErrorCode code;
+        bool sqliteSaysDamaged;
     };
-    // A foreign SQLite file: a database without our table.
-    {
-        sqlite3* db = nullptr;
-        sqlite3_open(workPath("foreign.sqlite").c_str(), &db);
-        sqlite3_exec(db, "CREATE TABLE other(x); INSERT INTO other VALUES (1);", nullptr, nullptr,
-                     nullptr);
-        sqlite3_close(db);
-    }
-    std::string wrongTypes;
-    {
-        sqlite3* db = nullptr;
-        sqlite3_open(workPath("wrong.sqlite").c_str(), &db);
-        sqlite3_exec(db, "CREATE TABLE MERRIVAN(a BLOB, b);", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-    }
     const Case cases[] = {
-        {"garbage", std::string("This is my letter to the world\n", 31) + std::string(5000, 'x')},
-        {"a foreign SQLite database", readFile(workPath("foreign.sqlite"))},
-        {"columns of other kinds", readFile(workPath("wrong.sqlite"))},
-        {"a damaged SQLite header",
-         std::string("SQLite format 3\0", 16) + std::string(2000, '\x7f')},
-        {"an empty file", ""},
+        {"truncated in the middle of a page", good.substr(0, good.size() / 2 + 100),
+         ErrorCode::kDamaged, true},
+        {"truncated to its first page", good.substr(0, static_cast<std::size_t>(page)),
+         ErrorCode::kDamaged, true},
+        {"bit-flipped pages", flipped({2, 3, good.size() / static_cast<std::size_t>(page)}),
+         ErrorCode::kDamaged, true},
+        {"a damaged header page", std::string("SQLite format 3\0", 16) + std::string(2000, '\x7f'),
+         ErrorCode::kDamaged, true},
+        {"a text file", std::string("This is my letter to the world\n") + std::string(5000, 'x'),
+         ErrorCode::kNotATable, true},
+        {"another program's SQLite file",
+         run("foreign.sqlite", "CREATE TABLE other(x); INSERT INTO other VALUES (1);"),
+         ErrorCode::kNotATable, false},
+        {"columns of other kinds", run("wrong.sqlite", "CREATE TABLE MERRIVAN(a BLOB, b);"),
+         ErrorCode::kNotATable, false},
+        {"a NOT NULL of another program's",
+         run("notnull.sqlite", "CREATE TABLE MERRIVAN(\"Company Name\" VARCHAR(60) NOT NULL);"),
+         ErrorCode::kNotATable, false},
     };
     for (const Case& c : cases) {
         writeFile(workPath("MERRIVAN.DB"), c.bytes);
+        // The fixture is what it claims: plain SQLite finds the damage too (or none).
+        EXPECT_EQ(sqliteQuickCheck(workPath("MERRIVAN.DB")) != "ok", c.sqliteSaysDamaged)
+            << c.what;
         EXPECT_TRUE(session().exists("MERRIVAN")) << c.what;
         auto cursor = session().openCursor("MERRIVAN");
         ASSERT_FALSE(cursor) << c.what;
-        EXPECT_EQ(cursor.status().code(), ErrorCode::kNotATable) << c.what;
-        EXPECT_EQ(cursor.status().message(), "MERRIVAN.DB is not a table.") << c.what;
-        EXPECT_EQ(session().describe("merrivan.db").status().code(), ErrorCode::kNotATable);
+        EXPECT_EQ(cursor.status().code(), c.code) << c.what << ": " << cursor.status().message();
+        EXPECT_EQ(cursor.status().message(), c.code == ErrorCode::kDamaged ? damaged : notATable)
+            << c.what;
+        EXPECT_EQ(session().describe("merrivan.db").status().code(), c.code) << c.what;
         EXPECT_FALSE(session().create("MERRIVAN.DB", makeTableDef({{"X", "N"}}).value()));
         EXPECT_FALSE(session().empty("MERRIVAN"));
+        EXPECT_FALSE(session().transaction() && session().sort("MERRIVAN", {"City"}));
         EXPECT_EQ(readFile(workPath("MERRIVAN.DB")), c.bytes) << c.what;
         EXPECT_FALSE(std::filesystem::exists(workPath("MERRIVAN.DB-journal"))) << c.what;
     }
+    // The undamaged original opens.
+    writeFile(workPath("MERRIVAN.DB"), good);
+    auto c = session().openCursor("MERRIVAN");
+    ASSERT_TRUE(c) << c.status().message();
+    EXPECT_EQ(c->recordCount(), 3000);
+}
+
+TEST_F(DbTest, AZeroLengthFileIsMissingAndCreationPutsTheTableInItsPlace) {
+    // What a creation cut short by an older build left.
+    writeFile(workPath("MERRIVAN.DB"), "");
+    EXPECT_FALSE(session().exists("MERRIVAN"));
+    EXPECT_EQ(session().openCursor("MERRIVAN").status().code(), ErrorCode::kNotFound);
+    create("MERRIVAN.DB", {{"Company Name", "A60"}}, 1);
+    insertRows("MERRIVAN", {{"Acme"}});
+    EXPECT_EQ(column("MERRIVAN", "Company Name"), "Acme");
+    // Nothing of the creation is left beside the table.
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(workPath(""))) {
+        names.push_back(e.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"MERRIVAN.DB"});
 }
 
 class TransactionTest : public DbTest {
