@@ -317,8 +317,8 @@ Status Engine::checkTable(TableState& state, const TableFile& file) {
         }
         state.def.fields.push_back({info->columnText(0), *type});
         pk.push_back(static_cast<int>(info->columnInt(2)));
-        // NOT NULL without a default refuses a blank: only our key columns may have it, and
-        // they carry DEFAULT ''.
+        // NOT NULL without a default refuses a blank NULL: only key columns may have it (a
+        // blank key is written as '').
         notNull.push_back(info->columnInt(3) != 0 && info->isNull(4));
     }
     info = Statement();
@@ -330,7 +330,7 @@ Status Engine::checkTable(TableState& state, const TableFile& file) {
     bool ours = rc == SQLITE_DONE;
     for (std::size_t i = 0; i < pk.size(); ++i) {
         const bool key = static_cast<int>(i) < keyCount;
-        ours = ours && (key || pk[i] == 0) && !notNull[i];
+        ours = ours && (key || (pk[i] == 0 && !notNull[i]));
     }
     state.def.keyFieldCount = keyCount;
     if (!ours || !state.def.validate()) {
