@@ -350,6 +350,7 @@ void Engine::checkForeignWrites(TableState& state) {
         if (state.dataVersion != -1) {
             state.count = -1;
             state.changedOrder();
+            ++state.foreignGen;
         }
         state.dataVersion = version;
     }

@@ -39,12 +39,18 @@ Status Session::create(std::string_view tableName, const TableDef& def,
     if (!file) {
         return file.status();
     }
-    if (file->exists) {
-        return Status::error(ErrorCode::kIo, file->fileName + " already exists.");
-    }
     Status valid = def.validate();
     if (!valid) {
         return valid;
+    }
+    if (file->exists) {
+        // Another program may have created the very same table since the caller's exists(): that
+        // one is as good as ours. Anything else is a file that is there, never replaced.
+        auto there = engine_->table(tableName);
+        if (there && there.value()->def == def) {
+            return Status::ok();
+        }
+        return Status::error(ErrorCode::kIo, file->fileName + " already exists.");
     }
     return engine_->createTable(file.value(), def, indexedFields).status();
 }

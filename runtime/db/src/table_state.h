@@ -31,6 +31,8 @@ struct TableState {
     bool writtenInTransaction = false;
     // PRAGMA data_version at the last check: a change means another program wrote the file.
     std::int64_t dataVersion = -1;
+    // Bumped (with orderGen) each time a write by another program is found.
+    std::uint64_t foreignGen = 1;
     // The transaction depth in which the file was created (0: created outside one, or committed).
     // Rolling that transaction back removes the file again.
     int createdAtDepth = 0;

@@ -316,6 +316,134 @@ TEST_F(TransactionTest, AnotherProgramHoldingTheTableMeansWaitThenAClearError) {
     EXPECT_EQ(column("T", "N"), "7|2|3");
 }
 
+TEST_F(TransactionTest, ABatchThatMeetsABusyTableNamesIt) {
+    create("S.DB", {{"X", "N"}});
+    insertRows("S", {{"1"}});
+    SessionPaths paths = session().paths();
+    paths.busyTimeoutMs = 50;
+    auto second = Session::open(paths);
+    ASSERT_TRUE(second);
+    Cursor t = second->openCursor("T").value();
+    Cursor u = second->openCursor("S").value();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(workPath("S.DB").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto tx = second->transaction();
+    ASSERT_FALSE(tx);
+    EXPECT_EQ(tx.status().code(), ErrorCode::kBusy);
+    EXPECT_EQ(tx.status().message(), "S.DB is in use by another program.");
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(second->transaction());
+}
+
+// Two programs on one data directory: this session and a second one, as another program.
+class TwoProgramsTest : public TransactionTest {
+protected:
+    void SetUp() override {
+        TransactionTest::SetUp();
+        other_.emplace(Session::open(session().paths()).value());
+    }
+    // The other program changes record `key`: `field` to `text` (or deletes it when text is null).
+    void otherWrites(const std::string& key, const std::string& field, const char* text) {
+        Cursor c = other_->openCursor("T").value();
+        ASSERT_TRUE(c.edit());
+        ASSERT_TRUE(c.locateFirst("K", key).value());
+        if (text == nullptr) {
+            ASSERT_TRUE(c.deleteRecord());
+        } else {
+            ASSERT_TRUE(c.setText(field, text));
+            ASSERT_TRUE(c.post());
+        }
+    }
+    std::optional<Session> other_;
+};
+
+TEST_F(TwoProgramsTest, AnUpdateFromAnotherProgramIsNeverLostSilently) {
+    Cursor c = open("T");
+    ASSERT_TRUE(c.edit());
+    ASSERT_TRUE(c.setText("N", "10"));  // typed on record a, not written yet
+    otherWrites("a", "N", "99");
+    Status refused = c.post();
+    EXPECT_EQ(refused.code(), ErrorCode::kConflict);
+    EXPECT_EQ(refused.message(),
+              "Another program changed this record in T.DB while you were changing it.");
+    EXPECT_TRUE(c.isLocked());
+    EXPECT_EQ(c.text("N").value(), "10");  // the typing is kept
+    EXPECT_EQ(c.next().code(), ErrorCode::kConflict);  // and not left behind by a move
+    EXPECT_EQ(column("T", "N"), "99|2|3");
+    // Yes: this typing is written over it.
+    ASSERT_TRUE(c.postOverwriting());
+    EXPECT_FALSE(c.isLocked());
+    EXPECT_EQ(column("T", "N"), "10|2|3");
+
+    // Esc instead: the stored version shows.
+    ASSERT_TRUE(c.setText("N", "11"));
+    otherWrites("a", "N", "98");
+    EXPECT_EQ(c.post().code(), ErrorCode::kConflict);
+    c.cancelEdits();
+    EXPECT_EQ(c.text("N").value(), "98");
+    EXPECT_TRUE(c.post());
+
+    // A change to another field is no conflict: both are kept.
+    ASSERT_TRUE(c.setText("N", "12"));
+    otherWrites("a", "K", "A");  // the same key, spelled otherwise
+    ASSERT_TRUE(c.post());
+    EXPECT_EQ(column("T", "K"), "A|b|c");
+    EXPECT_EQ(column("T", "N"), "12|2|3");
+
+    // Changes by another cursor of this program are taken in without a question, as before.
+    ASSERT_TRUE(c.setText("N", "13"));
+    Cursor mine = open("T");
+    ASSERT_TRUE(mine.edit());
+    ASSERT_TRUE(mine.setText("N", "50"));
+    ASSERT_TRUE(mine.post());
+    EXPECT_TRUE(c.post());
+    EXPECT_EQ(column("T", "N"), "13|2|3");
+}
+
+TEST_F(TwoProgramsTest, ARecordAnotherProgramRemovedKeepsItsTypingUntilTheUserDecides) {
+    Cursor c = open("T");
+    ASSERT_TRUE(c.edit());
+    ASSERT_TRUE(c.moveTo(2));
+    ASSERT_TRUE(c.setText("N", "20"));
+    otherWrites("b", "", nullptr);
+    Status refused = c.post();
+    EXPECT_EQ(refused.code(), ErrorCode::kConflict);
+    EXPECT_EQ(refused.message(),
+              "Another program removed this record from T.DB while you were changing it.");
+    EXPECT_EQ(c.text("K").value(), "b");
+    // Yes: written again as it was, with the typing.
+    ASSERT_TRUE(c.postOverwriting());
+    EXPECT_EQ(column("T", "K"), "a|b|c");
+    EXPECT_EQ(column("T", "N"), "1|20|3");
+    EXPECT_EQ(c.recNo(), 2);
+
+    // Esc: the record goes; the cursor stands on the one that followed it.
+    ASSERT_TRUE(c.setText("N", "21"));
+    otherWrites("b", "", nullptr);
+    EXPECT_EQ(c.post().code(), ErrorCode::kConflict);
+    c.cancelEdits();
+    EXPECT_FALSE(c.isLocked());
+    EXPECT_EQ(c.text("K").value(), "c");
+    EXPECT_EQ(column("T", "K"), "a|c");
+}
+
+TEST_F(TwoProgramsTest, TwoProgramsCreatingTheSameTableTogetherBothGetIt) {
+    // Both ask "is it there?" before either creates it.
+    EXPECT_FALSE(session().exists("MERRIVAN"));
+    EXPECT_FALSE(other_->exists("MERRIVAN"));
+    auto def = makeTableDef({{"Company Name", "A60"}, {"City", "A20"}}, 1).value();
+    ASSERT_TRUE(session().create("MERRIVAN.DB", def));
+    Status second = other_->create("MERRIVAN.DB", def);
+    EXPECT_TRUE(second) << second.message();
+    insertRows("MERRIVAN", {{"Acme", "Oslo"}});
+    EXPECT_EQ(other_->openCursor("MERRIVAN")->recordCount(), 1);
+    // Another table under the name is still another program's file.
+    EXPECT_EQ(other_->create("MERRIVAN.DB", makeTableDef({{"X", "N"}}).value()).message(),
+              "MERRIVAN.DB already exists.");
+}
+
 TEST_F(TransactionTest, TheNumberingWalkWritesOnceAndARepeatWritesNothing) {
     auto walk = [&] {
         auto tx = session().transaction();

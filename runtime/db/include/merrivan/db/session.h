@@ -77,8 +77,9 @@ public:
     // empty or half-made one. kInvalidValue when `def` is not valid (TableDef::validate) or the
     // name can not name a table; kNotFound for an indexed field `def` does not have; kIo "MERRIVAN.DB
     // already exists." when a file of that name is present (an existing file is never replaced:
-    // "create when missing" is the caller's exists() test, see tables/). When another program
-    // creates the same table at the same moment, that one is used and the result is Ok. Inside a
+    // "create when missing" is the caller's exists() test, see tables/). A table of exactly this
+    // definition that is already there (another program created it between the caller's exists()
+    // and this call) is used as it is and the result is Ok. Inside a
     // transaction the new file is removed again if the transaction is rolled back.
     Status create(std::string_view tableName, const TableDef& def,
                   const std::vector<std::string>& indexedFields = {});
