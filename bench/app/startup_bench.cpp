@@ -1,7 +1,8 @@
 // Process start to the first form painted: the merrivan program opening its startup
 // form, paired with the plain Qt window of qt_floor_window (30 widgets, menu bar and
 // status bar, quitting at its first paint). Both run on the offscreen platform unless
-// QT_QPA_PLATFORM says otherwise.
+// QT_QPA_PLATFORM says otherwise. The argument is the number of contact records in the
+// data directory's MERRIVAN.DB (0: a fresh, empty data directory).
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "contact_data.h"
 
 namespace {
 
@@ -41,8 +44,11 @@ double seconds(std::chrono::steady_clock::time_point from,
 // Each iteration starts the floor window, then merrivan, so both see the same machine load.
 // The iteration time is merrivan's; the counters give both means and their ratio.
 void BM_StartupFormPairedWithQtFloor(benchmark::State& state) {
+    const std::int64_t records = state.range(0);
     std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("merrivan-bench-" + std::to_string(getpid()));
+        records > 0
+            ? merrivan::bench::freshCopy(records, "startup")
+            : std::filesystem::temp_directory_path() / ("merrivan-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(data);
     double floorTotal = 0;
     double merrivanTotal = 0;
@@ -72,6 +78,8 @@ void BM_StartupFormPairedWithQtFloor(benchmark::State& state) {
 }
 
 BENCHMARK(BM_StartupFormPairedWithQtFloor)
+    ->Arg(0)
+    ->Arg(1000)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->MinTime(3.0);

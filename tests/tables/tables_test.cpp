@@ -80,10 +80,32 @@ TEST_F(DbTest, TheContactTableFileShowsTheSixteenColumnsAndTheKey) {
     EXPECT_FALSE(createContactTableIfMissing(session()).value());
 }
 
-TEST_F(DbTest, AnExistingTableIsNeverChanged) {
-    // An older contact table with fewer fields and two records stays exactly as it is.
-    create("MERRIVAN.DB", {{"Company Name", "A60"}, {"Zip", "A10"}}, 1);
-    insertRows("MERRIVAN", {{"Acme", "12345"}, {"Bolt", ""}});
+// A keyed contact table as a build from before text ordered without regard to case made it: the same
+// columns and key, binary text.
+void createBinaryContactTable(const std::filesystem::path& file) {
+    std::string sql = "CREATE TABLE MVREPORT (";
+    for (const auto& f : contactFields()) {
+        const std::string code = f.type.code();
+        const std::string type = code == "D"   ? "DATE"
+                                 : code == "N" ? "REAL"
+                                 : code == "S" ? "SMALLINT"
+                                               : "VARCHAR(" + code.substr(1) + ")";
+        const bool key = f.name == "Company Name" || f.name == "Phone Number" ||
+                         f.name == "Type of Job" || f.name == "Fax Number";
+        sql += "\"" + f.name + "\" " + type + (key ? " NOT NULL DEFAULT ''" : "") + ", ";
+    }
+    sql += "PRIMARY KEY (\"Company Name\", \"Phone Number\", \"Type of Job\", \"Fax Number\")) "
+           "WITHOUT ROWID; INSERT INTO MVREPORT (\"Company Name\", \"Phone Number\", \"Type of "
+           "Job\", \"Fax Number\") VALUES ('acme', '', '', ''), ('Bolt', '', '', '');";
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+TEST_F(DbTest, AnExistingTableOfOursIsNeverChanged) {
+    ASSERT_TRUE(createContactTableIfMissing(session()).value());
+    insertRows("MERRIVAN", {{"Acme", "555"}, {"Bolt", ""}});
     const std::string before = readFile(workPath("MERRIVAN.DB"));
     for (const char* name : {"MERRIVAN.DB", "merrivan", "Merrivan.db"}) {
         auto created = createIfMissing(session(), name, contactTable());
@@ -93,13 +115,68 @@ TEST_F(DbTest, AnExistingTableIsNeverChanged) {
     EXPECT_EQ(readFile(workPath("MERRIVAN.DB")), before);
     EXPECT_EQ(column("MERRIVAN", "Company Name"), "Acme|Bolt");
 
-    // A file of the name that is not a table is left alone too; opening it reports it.
+    // One made before text ordered without regard to case is opened as it is: binary order.
+    createBinaryContactTable(workPath("OLD.DB"));
+    std::filesystem::rename(workPath("OLD.DB"), workPath("MVREPORT.DB"));
+    const std::string old = readFile(workPath("MVREPORT.DB"));
+    auto created = createIfMissing(session(), "MVREPORT.DB", contactTable());
+    ASSERT_TRUE(created) << created.status().message();
+    EXPECT_FALSE(created.value());
+    EXPECT_EQ(column("MVREPORT", "Company Name"), "Bolt|acme");
+    EXPECT_EQ(readFile(workPath("MVREPORT.DB")), old);
+}
+
+TEST_F(DbTest, ATableThatIsNotOursIsRefusedByNameAndLeftAlone) {
+    auto without = [](std::size_t field) {
+        db::TableDef def = contactTable();
+        def.fields.erase(def.fields.begin() + static_cast<std::ptrdiff_t>(field));
+        return def;
+    };
+    auto with = [](auto change) {
+        db::TableDef def = contactTable();
+        change(def);
+        return def;
+    };
+    struct Case {
+        db::TableDef def;
+        const char* message;
+    };
+    const Case cases[] = {
+        {without(15),
+         "MERRIVAN.DB is not a table of Merrivan's: it has no field \"Response\"."},
+        {without(6), "MERRIVAN.DB is not a table of Merrivan's: it has no field \"City\"."},
+        {with([](db::TableDef& d) { d.fields[6].type = db::FieldType::alpha(40); }),
+         "MERRIVAN.DB is not a table of Merrivan's: its field \"City\" is of type A40, not A20."},
+        {with([](db::TableDef& d) { std::swap(d.fields[5], d.fields[6]); }),
+         "MERRIVAN.DB is not a table of Merrivan's: its field \"Address Line 2\" is not in its "
+         "place."},
+        {with([](db::TableDef& d) { d.fields.push_back({"Notes", db::FieldType::alpha(80)}); }),
+         "MERRIVAN.DB is not a table of Merrivan's: it has the field \"Notes\", which Merrivan "
+         "does not know."},
+        {with([](db::TableDef& d) { d.keyFieldCount = 1; }),
+         "MERRIVAN.DB is not a table of Merrivan's: it is not keyed on Company Name, Phone "
+         "Number, Type of Job and Fax Number."},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(workPath("MERRIVAN.DB"));
+        ASSERT_TRUE(session().create("MERRIVAN.DB", c.def));
+        const std::string before = readFile(workPath("MERRIVAN.DB"));
+        auto created = createContactTableIfMissing(session());
+        ASSERT_FALSE(created) << c.message;
+        EXPECT_EQ(created.status().code(), ErrorCode::kNotATable);
+        EXPECT_EQ(created.status().message(), c.message);
+        EXPECT_EQ(readFile(workPath("MERRIVAN.DB")), before) << c.message;
+    }
+    EXPECT_EQ(createIfMissing(session(), kReportTableName, contactTable()).value(), true);
+    EXPECT_EQ(createIfMissing(session(), kReportTableName, reportTable()).status().message(),
+              "MVREPORT.DB is not a table of Merrivan's: it has a key.");
+
+    // A file of the name that is not a table is left alone too.
     writeFile(workPath("SEEKBOX.DB"), "not a table");
     auto seek = createIfMissing(session(), "SEEKBOX", seekBoxTable());
-    ASSERT_TRUE(seek);
-    EXPECT_FALSE(seek.value());
+    ASSERT_FALSE(seek);
+    EXPECT_EQ(seek.status().message(), "SEEKBOX.DB is not a table.");
     EXPECT_EQ(readFile(workPath("SEEKBOX.DB")), "not a table");
-    EXPECT_EQ(session().openCursor("SEEKBOX").status().message(), "SEEKBOX.DB is not a table.");
 }
 
 TEST_F(DbTest, EachTableIsCreatedOnceWhereTheFormsLookForIt) {

@@ -113,7 +113,8 @@ std::string companyAt(std::int64_t pos) {
 }
 
 std::filesystem::path freshCopy(std::int64_t n, const std::string& purpose) {
-    const auto templ = benchRoot() / ("template-v1-" + std::to_string(n));
+    // v2: text columns order without regard to case (COLLATE NOCASE).
+    const auto templ = benchRoot() / ("template-v2-" + std::to_string(n));
     if (!std::filesystem::exists(templ / "MERRIVAN.DB")) {
         std::filesystem::remove_all(templ);
         generate(templ, n);

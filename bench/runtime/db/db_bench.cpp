@@ -550,6 +550,42 @@ void floorWriteBack(benchmark::State& state) {
     }
 }
 
+// --- opening a table ---------------------------------------------------------------------------
+// The engine checks a table file (SQLite's quick check of its pages) before it is first read or
+// written; "ours" is a fresh session opening a cursor on MERRIVAN.DB and reading its first record.
+// The floor is SQLite's own PRAGMA quick_check on the same file and the same first record; the
+// floor-only "open_unchecked" shows what opening costs without any check.
+
+void oursOpenChecked(benchmark::State& state) {
+    const auto dir = freshCopy(state.range(0), "open");
+    for (auto _ : state) {
+        Session s = openSession(dir);
+        Cursor c = openCursor(s);
+        benchmark::DoNotOptimize(c.text("Company Name").value());
+    }
+}
+
+void floorOpen(benchmark::State& state, bool check) {
+    const auto file = freshCopy(state.range(0), "open") / "MERRIVAN.DB";
+    for (auto _ : state) {
+        RawDb db(file);
+        if (check) {
+            sqlite3_stmt* quick = db.stmt("PRAGMA quick_check(1)");
+            if (sqlite3_step(quick) != SQLITE_ROW ||
+                std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(quick, 0)), "ok") !=
+                    0) {
+                state.SkipWithError("the file is damaged");
+            }
+            sqlite3_reset(quick);
+        }
+        sqlite3_stmt* first = db.stmt(select(std::string("ORDER BY ") + kKeyList + " LIMIT 1"));
+        if (sqlite3_step(first) != SQLITE_ROW) {
+            state.SkipWithError("no first record");
+        }
+        sqlite3_reset(first);
+    }
+}
+
 // --- registration --------------------------------------------------------------------------------
 
 struct Entry {
@@ -575,6 +611,8 @@ void registerAll(const std::vector<std::int64_t>& sizes) {
         {"query_and_sort", oursQueryAndSort, [](auto& s) { floorQueryAndSort(s, false); }, true},
         {"query_sorted_at_once", nullptr, [](auto& s) { floorQueryAndSort(s, true); }, true},
         {"write_back_1pct", oursWriteBack, floorWriteBack, true},
+        {"open_checked", oursOpenChecked, [](auto& s) { floorOpen(s, true); }, true},
+        {"open_unchecked", nullptr, [](auto& s) { floorOpen(s, false); }, true},
     };
     for (const Entry& e : entries) {
         for (std::int64_t n : sizes) {

@@ -117,6 +117,10 @@ Status Cursor::post() {
     return impl_ ? impl_->post() : notOpen();
 }
 
+Status Cursor::postOverwriting() {
+    return impl_ ? impl_->post(true) : notOpen();
+}
+
 void Cursor::cancelEdits() {
     if (impl_) {
         impl_->cancelEdits();

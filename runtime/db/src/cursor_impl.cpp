@@ -10,7 +10,7 @@
 namespace merrivan::db::detail {
 
 CursorImpl::CursorImpl(std::shared_ptr<Engine> engine, std::shared_ptr<TableState> table)
-    : engine_(std::move(engine)), table_(std::move(table)) {
+    : engine_(std::move(engine)), table_(std::move(table)), seenForeign_(table_->foreignGen) {
     const TableDef& def = table_->def;
     std::string columns;
     for (const auto& f : def.fields) {
@@ -223,6 +223,9 @@ void CursorImpl::standOn(Row row, std::int64_t pos) {
     state_ = State::kOnRecord;
     hasAnchor_ = false;
     pos_ = pos;
+    seenForeign_ = table_->foreignGen;
+    conflict_ = false;
+    storedGone_ = false;
 }
 
 Status CursorImpl::start() {
@@ -240,6 +243,12 @@ Status CursorImpl::start() {
 }
 
 Status CursorImpl::sync() {
+    Status synced = syncNow();
+    seenForeign_ = table_->foreignGen;  // what another program wrote is merged in (or a conflict)
+    return synced;
+}
+
+Status CursorImpl::syncNow() {
     if (seenStructure_ != table_->structureGen) {
         return Status::error(ErrorCode::kState, table_->fileName +
                                                     " was replaced by a table of another "
@@ -303,9 +312,21 @@ Status CursorImpl::relocate() {
             if (state_ == State::kNew) {
                 hasAnchor_ = false;
                 pos_ = 1;
+            } else if (isLocked() && seenForeign_ != table_->foreignGen) {
+                conflict_ = true;  // as below: the typing stays until the user decides
+                storedGone_ = true;
+                pos_ = kUnknown;
             } else {
                 becomeEmpty();
             }
+            return Status::ok();
+        }
+        if (state_ == State::kOnRecord && isLocked() && seenForeign_ != table_->foreignGen) {
+            // Another program removed the record being typed into: the typing stays until the
+            // user decides (post(true) writes it back as a record, cancelEdits lets it go).
+            conflict_ = true;
+            storedGone_ = true;
+            pos_ = kUnknown;
             return Status::ok();
         }
         row = std::move(after->front());
@@ -371,6 +392,12 @@ Result<int> CursorImpl::fieldIndex(std::string_view field) const {
 }
 
 void CursorImpl::mergeStored(Row row) {
+    const bool foreign = seenForeign_ != table_->foreignGen;
+    for (std::size_t i = 0; foreign && ownBuffer_ && i < dirty_.size(); ++i) {
+        if (dirty_[i] && row.values[i] != current_.values[i] && buffer_[i] != row.values[i]) {
+            conflict_ = true;  // both changed this field: writing ours would lose theirs
+        }
+    }
     if (ownBuffer_) {
         for (std::size_t i = 0; i < buffer_.size(); ++i) {
             if (!dirty_[i]) {

@@ -56,7 +56,9 @@ public:
     bool editing = false;
 
     bool isLocked() const;
-    Status post();
+    // `overwrite`: write even though another program changed the record since it was read (the
+    // user's Yes to the question the kConflict refusal asks).
+    Status post(bool overwrite = false);
     void cancelEdits();
 
     Result<int> fieldIndex(std::string_view field) const;
@@ -87,6 +89,7 @@ public:
     Result<bool> locate(int index, const Value& value, bool fromStart);
 
 private:
+    Status syncNow();
     Status step(bool forward);  // next() and prior()
     Status leave();  // posts a changed buffer before a move
     Status relocate();
@@ -137,6 +140,14 @@ private:
     std::uint64_t seenOrder_ = 0;
     std::uint64_t seenData_ = 0;
     std::uint64_t seenStructure_ = 0;
+    std::uint64_t seenForeign_ = 0;  // foreignGen when the stored record was last read
+
+    // Lost-update guard (kOnRecord with changes): another program changed a field this buffer
+    // changed, or removed the record, since it was read. post() refuses with kConflict until the
+    // user says to write over it (post(true)) or drops the changes (cancelEdits).
+    bool conflict_ = false;
+    bool storedGone_ = false;  // the stored record is no longer there (deleted, or its key moved)
+    Status conflict() const;
 
     // SQL pieces, built once.
     std::string select_;     // "SELECT <columns> FROM <table>"

@@ -237,7 +237,12 @@ Result<bool> CursorImpl::locate(int index, const Value& value, bool fromStart) {
                            (fromStart ? ":first" : ":next");
     auto st = statement(id, [&] {
         const std::string column = quoteIdentifier(f.name);
-        std::string sql = select_ + " WHERE " + (blank ? blankTest(column) : column + " = ?1");
+        // Locate is exact, character for character, also on a text column that orders without
+        // regard to case: the column's own comparison finds the candidates (through its index,
+        // if any), the binary one keeps the exact ones.
+        std::string sql = select_ + " WHERE " +
+                          (blank ? blankTest(column)
+                                 : "(" + column + " = ?1 AND " + column + " = ?1 COLLATE BINARY)");
         if (!fromStart) {
             sql += " AND " + keyExpr_ + " > " + sqlParams(keyFirst, keyParams_);
         }

@@ -11,10 +11,22 @@ namespace merrivan::db::detail {
 
 // --- writing -----------------------------------------------------------------------------------
 
-Status CursorImpl::post() {
+Status CursorImpl::conflict() const {
+    return Status::error(ErrorCode::kConflict,
+                         storedGone_ ? "Another program removed this record from " +
+                                           table_->fileName + " while you were changing it."
+                                     : "Another program changed this record in " +
+                                           table_->fileName + " while you were changing it.");
+}
+
+Status CursorImpl::post(bool overwrite) {
     if (!isLocked()) {
         return Status::ok();
     }
+    // The stored record must still be the one the changes were made to: a write by another
+    // program since then is merged in, and where it touched what was changed here, or removed
+    // the record, nothing is written until the user says so.
+    engine_->checkForeignWrites(*table_);
     Status synced = sync();
     if (!synced) {
         return synced;
@@ -22,10 +34,28 @@ Status CursorImpl::post() {
     if (state_ == State::kNew) {
         return postNew();
     }
-    if (state_ == State::kOnRecord && isLocked()) {
-        return postChanges();
+    if (state_ != State::kOnRecord || !isLocked()) {
+        return Status::ok();
     }
-    return Status::ok();
+    if (conflict_ && !overwrite) {
+        return conflict();
+    }
+    if (storedGone_) {
+        // Written back as the record it was, with the changes.
+        ownTheBuffer();
+        state_ = State::kNew;
+        hasAnchor_ = false;
+        Status written = postNew();
+        if (!written) {
+            state_ = State::kOnRecord;
+        }
+        return written;
+    }
+    Status written = postChanges();
+    if (written) {
+        conflict_ = false;
+    }
+    return written;
 }
 
 Result<std::int64_t> CursorImpl::rowidForInsert() {
@@ -112,6 +142,7 @@ Status CursorImpl::postNew() {
     if (!tx) {
         return tx.status();
     }
+    engine_->willWrite(*table_);
     auto undo = [&](Status why) {
         engine_->rollback(tx.value());
         return why;
@@ -269,6 +300,13 @@ void CursorImpl::cancelEdits() {
     }
     ownBuffer_ = false;
     dirty_.assign(dirty_.size(), false);
+    conflict_ = false;
+    if (storedGone_) {
+        // The record another program removed goes now: stand where it was.
+        storedGone_ = false;
+        seenOrder_ = 0;
+        (void)sync();
+    }
 }
 
 Status CursorImpl::insertRecord(bool after) {

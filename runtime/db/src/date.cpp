@@ -1,5 +1,6 @@
 #include "merrivan/db/date.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace merrivan::db {
@@ -76,23 +77,33 @@ Result<Date> Date::parseIso(std::string_view text) {
 
 Result<Date> Date::parse(std::string_view typed) {
     const std::string_view text = trim(typed);
-    if (text.find('-') != std::string_view::npos) {
-        return parseIso(text);
-    }
-    const auto slash1 = text.find('/');
-    const auto slash2 = slash1 == std::string_view::npos ? slash1 : text.find('/', slash1 + 1);
-    if (slash2 == std::string_view::npos || text.find('/', slash2 + 1) != std::string_view::npos) {
+    // The separator is the first character that is not a digit; both separators must be it.
+    const auto first = text.find_first_of("/-.");
+    if (first == std::string_view::npos) {
         return notADate(text);
     }
-    int m = 0, d = 0, y = 0;
-    const std::string_view yearText = text.substr(slash2 + 1);
-    if (!readNumber(text.substr(0, slash1), 2, m) ||
-        !readNumber(text.substr(slash1 + 1, slash2 - slash1 - 1), 2, d) ||
-        (yearText.size() != 2 && yearText.size() != 4) || !readNumber(yearText, 4, y)) {
+    const char sep = text[first];
+    const auto second = text.find(sep, first + 1);
+    if (second == std::string_view::npos || text.find(sep, second + 1) != std::string_view::npos) {
         return notADate(text);
     }
-    if (yearText.size() == 2) {
-        y += (y < kPivot) ? 2000 : 1900;
+    const std::string_view a = text.substr(0, first);
+    const std::string_view b = text.substr(first + 1, second - first - 1);
+    const std::string_view c = text.substr(second + 1);
+    int y = 0, m = 0, d = 0;
+    if (sep == '-' && a.size() == 4) {  // YYYY-MM-DD: the year as typed, always four digits
+        if (!readNumber(a, 4, y) || b.size() != 2 || !readNumber(b, 2, m) || c.size() != 2 ||
+            !readNumber(c, 2, d)) {
+            return notADate(text);
+        }
+    } else {  // M/D/Y with / - or . between: a year of four digits as typed, or two that pivot
+        if (!readNumber(a, 2, m) || !readNumber(b, 2, d) || (c.size() != 2 && c.size() != 4) ||
+            !readNumber(c, 4, y)) {
+            return notADate(text);
+        }
+        if (c.size() == 2) {
+            y += (y < kPivot) ? 2000 : 1900;
+        }
     }
     auto date = fromYmd(y, m, d);
     if (!date) {
@@ -102,7 +113,11 @@ Result<Date> Date::parse(std::string_view typed) {
 }
 
 std::string Date::display() const {
-    return std::to_string(month_) + "/" + std::to_string(day_) + "/" + std::to_string(year_);
+    // The year always has four digits, so that what is shown reads back as the same date (year 99
+    // is 0099, never the two-digit 99 that means 1999).
+    std::string year = std::to_string(year_);
+    year.insert(0, 4 - std::min<std::size_t>(4, year.size()), '0');
+    return std::to_string(month_) + "/" + std::to_string(day_) + "/" + year;
 }
 
 std::string Date::iso() const {

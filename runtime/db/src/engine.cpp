@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -10,6 +11,7 @@
 
 #include "merrivan/db/sql_access.h"
 #include "statement.h"
+#include "table_builder.h"
 
 namespace merrivan::db::detail {
 
@@ -18,7 +20,9 @@ namespace {
 std::string declaredType(const FieldType& type) {
     switch (type.kind) {
         case FieldKind::kAlpha:
-            return "VARCHAR(" + std::to_string(type.size) + ")";
+            // Text keeps its order without regard to case ("globex" among the g's), in the key
+            // and in every sort by the column; SQLite's own collation, so any SQLite tool reads it.
+            return "VARCHAR(" + std::to_string(type.size) + ") COLLATE NOCASE";
         case FieldKind::kDate:
             return "DATE";
         case FieldKind::kNumber:
@@ -72,6 +76,30 @@ std::string fileUri(const std::filesystem::path& path, const char* mode) {
 
 Status notATable(const std::string& fileName) {
     return Status::error(ErrorCode::kNotATable, fileName + " is not a table.");
+}
+
+// True when the file starts like an SQLite database: then a failure to read it means damage, not
+// a file of another kind.
+bool looksLikeSqlite(const std::filesystem::path& path) {
+    static constexpr char kMagic[] = "SQLite format 3";  // and its terminating zero: 16 bytes
+    char head[16] = {};
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const ssize_t got = ::read(fd, head, sizeof head);
+    ::close(fd);
+    return got == static_cast<ssize_t>(sizeof head) &&
+           std::equal(head, head + sizeof head, kMagic);
+}
+
+// "MERRIVAN.DB", "MERRIVAN.DB and SEEKBOX.DB", "A.DB, B.DB and C.DB".
+std::string joinNames(const std::vector<std::string>& names) {
+    std::string out;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        out += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    }
+    return out;
 }
 
 }  // namespace
@@ -134,8 +162,15 @@ Status Engine::fail(int rc, std::string_view fileName) const {
         case SQLITE_LOCKED:
             return Status::error(ErrorCode::kBusy, file + " is in use by another program.");
         case SQLITE_NOTADB:
-        case SQLITE_CORRUPT:
             return notATable(file);
+        case SQLITE_CORRUPT:
+            return damaged(file);
+        case SQLITE_CONSTRAINT:
+            // A rule another program put into the table (NOT NULL, CHECK, a trigger): refused by
+            // name, never with SQLite's own words.
+            return Status::error(ErrorCode::kInvalidValue,
+                                 "The record does not fit " + file +
+                                     ": the table has a rule of another program that refuses it.");
         case SQLITE_FULL:
             return Status::error(ErrorCode::kIo,
                                  "There is no room left on the disk for " + file + ".");
@@ -172,6 +207,16 @@ std::string Engine::writeRefusal(std::string_view fileName) const {
     return "";
 }
 
+Status damaged(const std::string& fileName) {
+    return Status::error(
+        ErrorCode::kDamaged,
+        fileName + " is damaged, so Merrivan will not use it; the file is left as it is. Close "
+                   "Merrivan and copy " +
+            fileName +
+            " back from your backup, as READ.ME says under \"Where your data lives, and backing "
+            "it up\".");
+}
+
 Status Engine::makeRoom() {
     const int limit = sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, -1);
     if (static_cast<int>(tables_.size()) < limit) {
@@ -194,7 +239,7 @@ Status Engine::makeRoom() {
     return Status::error(ErrorCode::kState, "Too many tables are open at once.");
 }
 
-Result<std::shared_ptr<TableState>> Engine::attach(const TableFile& file, bool created) {
+Result<std::shared_ptr<TableState>> Engine::attach(const TableFile& file) {
     Status room = makeRoom();
     if (!room) {
         return room;
@@ -205,73 +250,22 @@ Result<std::shared_ptr<TableState>> Engine::attach(const TableFile& file, bool c
     state->schema = "t" + std::to_string(nextSchema_++);
     const std::string schema = quoteIdentifier(state->schema);
 
+    // A file is checked before it joins the session, so that one that is refused never does.
+    Status checked = checkTable(*state, file);
+    if (!checked) {
+        return checked;
+    }
     auto attachStmt = Statement::prepare(db_, "ATTACH DATABASE ?1 AS " + schema);
     if (!attachStmt) {
         return attachStmt.status();
     }
     attachStmt->bindText(1, fileUri(file.path, "rw"));
-    int rc = attachStmt->step();
+    const int rc = attachStmt->step();
     if (rc != SQLITE_DONE) {
+        if ((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT) {
+            return looksLikeSqlite(file.path) ? damaged(file.fileName) : notATable(file.fileName);
+        }
         return fail(rc, file.fileName);
-    }
-    auto detach = [&] { execute(db_, "DETACH DATABASE " + schema); };
-
-    if (created) {
-        state->sqlTable = file.stem;
-    } else {
-        // Find the table; a file that is not an SQLite database fails right here, untouched.
-        auto names = Statement::prepare(
-            db_, "SELECT name FROM " + schema + ".sqlite_schema WHERE type = 'table'");
-        if (!names) {
-            detach();
-            return notATable(file.fileName);
-        }
-        while ((rc = names->step()) == SQLITE_ROW) {
-            const std::string name = names->columnText(0);
-            if (sameName(name, file.stem)) {
-                state->sqlTable = name;
-            }
-        }
-        names = Statement();
-        if (rc != SQLITE_DONE || state->sqlTable.empty()) {
-            Status why =
-                (rc & 0xff) == SQLITE_BUSY ? fail(rc, file.fileName) : notATable(file.fileName);
-            detach();
-            return why;
-        }
-        auto info = Statement::prepare(
-            db_, "SELECT name, type, pk FROM " + schema + ".pragma_table_info(?1)");
-        if (!info) {
-            detach();
-            return notATable(file.fileName);
-        }
-        info->bindText(1, state->sqlTable);
-        std::vector<int> pk;
-        while ((rc = info->step()) == SQLITE_ROW) {
-            auto type = parseDeclaredType(info->columnText(1));
-            if (!type) {
-                info = Statement();
-                detach();
-                return notATable(file.fileName);
-            }
-            state->def.fields.push_back({info->columnText(0), *type});
-            pk.push_back(static_cast<int>(info->columnInt(2)));
-        }
-        info = Statement();
-        int keyCount = 0;
-        while (keyCount < static_cast<int>(pk.size()) &&
-               pk[static_cast<std::size_t>(keyCount)] == keyCount + 1) {
-            ++keyCount;
-        }
-        bool keyOk = true;
-        for (std::size_t i = static_cast<std::size_t>(keyCount); i < pk.size(); ++i) {
-            keyOk = keyOk && pk[i] == 0;
-        }
-        state->def.keyFieldCount = keyCount;
-        if (rc != SQLITE_DONE || !keyOk || !state->def.validate()) {
-            detach();
-            return notATable(file.fileName);
-        }
     }
     state->qualified = schema + "." + quoteIdentifier(state->sqlTable);
     // Settings that keep the user's data: a rollback journal and a full sync on every commit.
@@ -280,6 +274,94 @@ Result<std::shared_ptr<TableState>> Engine::attach(const TableFile& file, bool c
     tables_[file.path.string()] = state;
     checkForeignWrites(*state);
     return state;
+}
+
+Status Engine::checkTable(TableState& state, const TableFile& file) {
+    // A connection of its own, closed again at once: a refused file never reaches the session's.
+    // It may roll back what a killed program left in the file's journal, as any opening does.
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(fileUri(file.path, "rw").c_str(), &raw,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close_v2);
+    if (rc != SQLITE_OK) {
+        return fail(rc, file.fileName);
+    }
+    sqlite3_busy_timeout(raw, paths_.busyTimeoutMs);
+    sqlite3_extended_result_codes(raw, 1);
+    // Why a file can not be used: damage when it starts like a database, else another kind of file.
+    auto unreadable = [&](int code) {
+        if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED) {
+            return fail(code, file.fileName);
+        }
+        return looksLikeSqlite(file.path) ? damaged(file.fileName) : notATable(file.fileName);
+    };
+    // Find the table; a file that is not an SQLite database fails right here, untouched.
+    auto names = Statement::prepare(raw, "SELECT name FROM sqlite_schema WHERE type = 'table'");
+    if (!names) {
+        return unreadable(sqlite3_extended_errcode(raw));
+    }
+    while ((rc = names->step()) == SQLITE_ROW) {
+        const std::string name = names->columnText(0);
+        if (sameName(name, file.stem)) {
+            state.sqlTable = name;
+        }
+    }
+    names = Statement();
+    if (rc != SQLITE_DONE) {
+        return unreadable(rc);
+    }
+    if (state.sqlTable.empty()) {
+        return notATable(file.fileName);
+    }
+    // Before anything is believed or written: the pages must hang together.
+    auto check = Statement::prepare(raw, "PRAGMA quick_check(1)");
+    if (!check) {
+        return unreadable(sqlite3_extended_errcode(raw));
+    }
+    rc = check->step();
+    if (rc != SQLITE_ROW) {
+        return unreadable(rc);
+    }
+    if (check->columnText(0) != "ok") {
+        return damaged(file.fileName);
+    }
+    check = Statement();
+
+    auto info = Statement::prepare(
+        raw, "SELECT name, type, pk, \"notnull\", dflt_value FROM pragma_table_info(?1)");
+    if (!info) {
+        return notATable(file.fileName);
+    }
+    info->bindText(1, state.sqlTable);
+    std::vector<int> pk;
+    std::vector<bool> notNull;
+    while ((rc = info->step()) == SQLITE_ROW) {
+        auto type = parseDeclaredType(info->columnText(1));
+        if (!type) {
+            return notATable(file.fileName);
+        }
+        state.def.fields.push_back({info->columnText(0), *type});
+        pk.push_back(static_cast<int>(info->columnInt(2)));
+        // NOT NULL without a default refuses a blank NULL: only key columns may have it (a
+        // blank key is written as '').
+        notNull.push_back(info->columnInt(3) != 0 && info->isNull(4));
+    }
+    info = Statement();
+    int keyCount = 0;
+    while (keyCount < static_cast<int>(pk.size()) &&
+           pk[static_cast<std::size_t>(keyCount)] == keyCount + 1) {
+        ++keyCount;
+    }
+    bool ours = rc == SQLITE_DONE;
+    for (std::size_t i = 0; i < pk.size(); ++i) {
+        const bool key = static_cast<int>(i) < keyCount;
+        ours = ours && (key || (pk[i] == 0 && !notNull[i]));
+    }
+    state.def.keyFieldCount = keyCount;
+    if (!ours || !state.def.validate()) {
+        return notATable(file.fileName);
+    }
+    return Status::ok();
 }
 
 void Engine::checkForeignWrites(TableState& state) {
@@ -293,6 +375,7 @@ void Engine::checkForeignWrites(TableState& state) {
         if (state.dataVersion != -1) {
             state.count = -1;
             state.changedOrder();
+            ++state.foreignGen;
         }
         state.dataVersion = version;
     }
@@ -319,43 +402,37 @@ Result<std::shared_ptr<TableState>> Engine::table(std::string_view name) {
     if (!std::filesystem::is_regular_file(file->path, ec)) {
         return notATable(file->fileName);
     }
-    return attach(file.value(), false);
+    return attach(file.value());
 }
 
-Result<std::shared_ptr<TableState>> Engine::createTable(const TableFile& file,
-                                                        const TableDef& def) {
-    const int fd = ::open(file.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        const int err = errno;
-        if (err == EEXIST) {
-            return Status::error(ErrorCode::kIo, file.fileName + " already exists.");
-        }
-        // Say why ("Permission denied" in a read-only folder): a bare "can not be created"
-        // leaves the user guessing.
-        return Status::error(ErrorCode::kIo, file.fileName + " can not be created in " +
-                                                 file.path.parent_path().string() + ": " +
-                                                 std::generic_category().message(err) + ".");
-    }
-    ::close(fd);
+Result<std::shared_ptr<TableState>> Engine::createTable(
+    const TableFile& file, const TableDef& def, const std::vector<std::string>& indexedFields) {
     // A stale entry for a file that was removed behind our back goes first.
     auto old = tables_.find(file.path.string());
     if (old != tables_.end() && old->second.use_count() == 1 && depth_ == 0 &&
         execute(db_, "DETACH DATABASE " + quoteIdentifier(old->second->schema)) == SQLITE_OK) {
         tables_.erase(old);
     }
-    auto state = attach(file, true);
+    auto published = buildTableFile(file, def, indexedFields);
+    if (!published) {
+        return published.status();
+    }
+    auto state = attach(file);
     if (!state) {
-        std::error_code ec;
-        std::filesystem::remove(file.path, ec);
+        if (published.value() == Published::kCreated) {
+            std::error_code ec;
+            std::filesystem::remove(file.path, ec);
+        }
         return state.status();
     }
-    const int rc = execute(db_, createTableSql(state.value()->qualified, def));
-    if (rc != SQLITE_OK) {
-        Status why = fail(rc, file.fileName);
-        dropNewFile(state.value());
-        return why;
+    if (published.value() == Published::kAlreadyThere) {
+        // Another program created it a moment ago: the same table is as good as ours; anything
+        // else stays what it was, an existing file.
+        if (!(state.value()->def == def)) {
+            return Status::error(ErrorCode::kIo, file.fileName + " already exists.");
+        }
+        return state;
     }
-    state.value()->def = def;
     state.value()->count = 0;
     state.value()->createdAtDepth = depth_;
     return state;
@@ -393,9 +470,53 @@ Result<int> Engine::begin() {
     const int rc = depth_ == 0 ? execute(db_, "BEGIN IMMEDIATE")
                                : execute(db_, "SAVEPOINT mv" + std::to_string(depth_ + 1));
     if (rc != SQLITE_OK) {
-        return fail(rc, "A table");
+        return fail(rc, depth_ == 0 && (rc & 0xff) == SQLITE_BUSY ? busyFiles() : openFiles());
+    }
+    if (depth_ == 0) {
+        for (auto& [path, state] : tables_) {
+            state->dataGenAtBegin = state->dataGen;
+            state->writtenInTransaction = false;
+        }
     }
     return ++depth_;
+}
+
+std::string Engine::openFiles() const {
+    std::vector<std::string> names;
+    for (const auto& [path, state] : tables_) {
+        names.push_back(state->fileName);
+    }
+    return names.empty() ? std::string("the tables") : joinNames(names);
+}
+
+std::string Engine::writtenFiles() const {
+    std::vector<std::string> names;
+    for (const auto& [path, state] : tables_) {
+        if (state->dataGen != state->dataGenAtBegin || state->writtenInTransaction ||
+            state->createdAtDepth > 0) {
+            names.push_back(state->fileName);
+        }
+    }
+    return names.empty() ? openFiles() : joinNames(names);
+}
+
+std::string Engine::busyFiles() {
+    // BEGIN IMMEDIATE does not say which file another program holds: ask each in turn for a write
+    // lock, without waiting, and let go again at once.
+    std::vector<std::string> names;
+    sqlite3_busy_timeout(db_, 0);
+    for (const auto& [path, state] : tables_) {
+        if (execute(db_, "BEGIN") != SQLITE_OK) {
+            break;
+        }
+        const int rc = execute(db_, "DELETE FROM " + state->qualified + " WHERE 0");
+        execute(db_, "ROLLBACK");
+        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
+            names.push_back(state->fileName);
+        }
+    }
+    sqlite3_busy_timeout(db_, paths_.busyTimeoutMs);
+    return names.empty() ? openFiles() : joinNames(names);
 }
 
 Status Engine::commit(int depth) {
@@ -406,12 +527,13 @@ Status Engine::commit(int depth) {
         // The engine already rolled the transaction back (a full disk, an I/O error).
         depth_ = 0;
         invalidateAll();
-        return Status::error(ErrorCode::kIo, "The changes could not be saved and were undone.");
+        return Status::error(ErrorCode::kIo, "The changes to " + writtenFiles() +
+                                                 " could not be saved and were undone.");
     }
     const int rc =
         depth_ == 1 ? execute(db_, "COMMIT") : execute(db_, "RELEASE mv" + std::to_string(depth_));
     if (rc != SQLITE_OK) {
-        Status why = fail(rc, "A table");
+        Status why = fail(rc, writtenFiles());
         rollback(depth);
         return why;
     }

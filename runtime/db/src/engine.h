@@ -39,8 +39,12 @@ public:
     // The state of an existing table, attaching and checking it when needed. kNotFound when there
     // is no such file; kNotATable when the file is not one of ours.
     Result<std::shared_ptr<TableState>> table(std::string_view name);
-    // Creates a new table file and its SQL table. The caller has checked that no file exists.
-    Result<std::shared_ptr<TableState>> createTable(const TableFile& file, const TableDef& def);
+    // Creates a new table file with its SQL table and secondary indexes, all or nothing (see
+    // table_builder.h). The caller has checked that no file exists; when another program creates
+    // the same table at the same moment, that table is used.
+    Result<std::shared_ptr<TableState>> createTable(
+        const TableFile& file, const TableDef& def,
+        const std::vector<std::string>& indexedFields = {});
     // Detaches a table that nobody uses and removes its file (an answer table whose creation
     // failed).
     void dropNewFile(const std::shared_ptr<TableState>& state);
@@ -56,6 +60,8 @@ public:
     Status commit(int depth);
     void rollback(int depth);
     int depth() const { return depth_; }
+    // Tells the transaction that `state` is written in it, so that a commit that fails names it.
+    void willWrite(TableState& state) { state.writtenInTransaction = depth_ > 0; }
 
     // After a rollback nothing cached can be trusted: every table counts again and every cursor
     // re-reads its record.
@@ -70,8 +76,17 @@ public:
 
 private:
     explicit Engine(SessionPaths paths) : paths_(std::move(paths)) {}
-    Result<std::shared_ptr<TableState>> attach(const TableFile& file, bool created);
+    // Attaches an existing file and checks it (checkTable) before anything else reads or writes it.
+    Result<std::shared_ptr<TableState>> attach(const TableFile& file);
+    // The file holds a table of ours, undamaged: its SQL table found, a quick check of its pages,
+    // its columns of our kinds and its key. Fills state.sqlTable and state.def.
+    Status checkTable(TableState& state, const TableFile& file);
     Status makeRoom();
+    // Names for messages about a whole transaction: every table attached; the tables written
+    // since the outermost scope began (or all); the tables another program holds (or all).
+    std::string openFiles() const;
+    std::string writtenFiles() const;
+    std::string busyFiles();
     // Detaches and removes the files of tables created in transactions that were rolled back.
     void removeAbandonedFiles();
 
@@ -82,6 +97,9 @@ private:
     int depth_ = 0;
     std::vector<std::shared_ptr<TableState>> abandoned_;
 };
+
+// kDamaged: the message that says the file is damaged and how to get the records back.
+Status damaged(const std::string& fileName);
 
 // SQL of the CREATE TABLE statement for `def` (sqlName unquoted, schema quoted or empty).
 std::string createTableSql(const std::string& qualifiedName, const TableDef& def);

@@ -45,19 +45,26 @@ Status Session::checkWritable(std::string_view tableName) const {
     return Status::error(ErrorCode::kIo, file.value().fileName + " can not be written" + why + ".");
 }
 
-Status Session::create(std::string_view tableName, const TableDef& def) {
+Status Session::create(std::string_view tableName, const TableDef& def,
+                       const std::vector<std::string>& indexedFields) {
     auto file = engine_->resolve(tableName);
     if (!file) {
         return file.status();
-    }
-    if (file->exists) {
-        return Status::error(ErrorCode::kIo, file->fileName + " already exists.");
     }
     Status valid = def.validate();
     if (!valid) {
         return valid;
     }
-    return engine_->createTable(file.value(), def).status();
+    if (file->exists) {
+        // Another program may have created the very same table since the caller's exists(): that
+        // one is as good as ours. Anything else is a file that is there, never replaced.
+        auto there = engine_->table(tableName);
+        if (there && there.value()->def == def) {
+            return Status::ok();
+        }
+        return Status::error(ErrorCode::kIo, file->fileName + " already exists.");
+    }
+    return engine_->createTable(file.value(), def, indexedFields).status();
 }
 
 Result<TableDef> Session::describe(std::string_view tableName) {
@@ -103,9 +110,10 @@ Status Session::sort(std::string_view tableName, const std::vector<std::string>&
             return Status::error(ErrorCode::kInvalidValue,
                                  table.fileName + " has no field \"" + name + "\".");
         }
-        orderBy +=
-            blankToNull(quoteIdentifier(table.def.fields[static_cast<std::size_t>(*index)].name)) +
-            ", ";
+        const FieldDef& field = table.def.fields[static_cast<std::size_t>(*index)];
+        // Text sorts without regard to case, as the keys do.
+        orderBy += blankToNull(quoteIdentifier(field.name)) +
+                   (field.type.kind == FieldKind::kAlpha ? " COLLATE NOCASE, " : ", ");
     }
     orderBy += "rowid";  // equal records keep their order
     std::string columns;
@@ -117,6 +125,7 @@ Status Session::sort(std::string_view tableName, const std::vector<std::string>&
     if (!tx) {
         return tx.status();
     }
+    engine_->willWrite(table);
     // Copies go after the last row in sorted order; then the originals go.
     auto maxRow = Statement::prepare(engine_->db(), "SELECT max(rowid) FROM " + table.qualified);
     if (!maxRow) {

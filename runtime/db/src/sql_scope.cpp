@@ -99,6 +99,7 @@ Result<std::int64_t> SqlScope::replaceAnswer(std::string_view answerName, const 
         answer = created.value();
     }
 
+    engine.willWrite(*answer);
     std::string columns;
     for (const auto& f : answerDef.fields) {
         columns += (columns.empty() ? "" : ", ") + quoteIdentifier(f.name);

@@ -68,6 +68,11 @@ Result<TableFile> resolveTableName(const SessionPaths& paths, std::string_view n
         file.exists = true;
     }
     file.path = dir / file.fileName;
+    if (file.exists && std::filesystem::is_regular_file(file.path, ec) &&
+        std::filesystem::file_size(file.path, ec) == 0 && !ec) {
+        file.exists = false;
+        file.emptyLeftover = true;
+    }
     return file;
 }
 

@@ -14,7 +14,10 @@ struct TableFile {
     std::filesystem::path path;  // the file; an existing one as spelled on disk
     std::string fileName;        // "MERRIVAN.DB" as on disk (or as it will be created)
     std::string stem;            // "MERRIVAN": the SQL table's name
-    bool exists = false;         // a directory entry of that name is present
+    bool exists = false;         // a directory entry of that name is present, not zero-length
+    // A zero-length file of that name: what an interrupted creation by an older build left. It
+    // counts as missing, and creating the table replaces it.
+    bool emptyLeftover = false;
 };
 
 // Resolves the alias, the optional ".DB" and the case of the name. kInvalidValue for a name that

@@ -25,8 +25,14 @@ struct TableState {
     std::uint64_t orderGen = 1;
     std::uint64_t dataGen = 1;
     std::uint64_t structureGen = 1;
+    // dataGen when the outermost transaction began: a commit that fails names the tables written.
+    std::uint64_t dataGenAtBegin = 1;
+    // Written (or about to be) in the current transaction: see Engine::willWrite.
+    bool writtenInTransaction = false;
     // PRAGMA data_version at the last check: a change means another program wrote the file.
     std::int64_t dataVersion = -1;
+    // Bumped (with orderGen) each time a write by another program is found.
+    std::uint64_t foreignGen = 1;
     // The transaction depth in which the file was created (0: created outside one, or committed).
     // Rolling that transaction back removes the file again.
     int createdAtDepth = 0;

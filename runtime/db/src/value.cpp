@@ -281,63 +281,19 @@ bool typingShort(std::string_view s) {
     return v <= (negative ? 32768 : 32767);
 }
 
-// A prefix of 1..maxDigits digits whose complete value may still be in [lo, hi].
-bool typingPart(std::string_view part, std::size_t maxDigits, int lo, int hi) {
-    if (part.size() > maxDigits || !allDigits(part)) {
-        return false;
-    }
-    if (part.size() < maxDigits) {
-        return true;  // a shorter number may be complete or grow
-    }
-    int v = 0;
-    for (char c : part) {
-        v = v * 10 + (c - '0');
-    }
-    return v >= lo && v <= hi;
-}
-
+// A date is judged whole when it is left (Date::parse): while it is typed, only its characters
+// count, so that no keystroke is refused for a value that is not finished yet and what is judged
+// is exactly what was typed.
 bool typingDate(std::string_view s) {
-    std::vector<std::string_view> parts;
-    const char sep = s.find('-') != std::string_view::npos ? '-' : '/';
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= s.size(); ++i) {
-        if (i == s.size() || s[i] == sep) {
-            parts.push_back(s.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    if (parts.size() > 3) {
-        return false;
-    }
-    if (parts.size() == 1) {  // no separator yet: the month of M/D/YYYY or the year of YYYY-MM-DD
-        return typingPart(s, 2, 1, 12) || typingPart(s, 4, 1, 9999);
-    }
-    if (sep == '-') {  // YYYY-MM-DD
-        static constexpr std::size_t kWidth[] = {4, 2, 2};
-        static constexpr int kLo[] = {1, 1, 1};
-        static constexpr int kHi[] = {9999, 12, 31};
-        for (std::size_t i = 0; i < parts.size(); ++i) {
-            if (i + 1 < parts.size() && parts[i].size() != kWidth[i]) {
-                return false;
-            }
-            if (!typingPart(parts[i], kWidth[i], kLo[i], kHi[i])) {
-                return false;
-            }
-        }
-        return true;
-    }
-    static constexpr int kLo[] = {1, 1, 0};
-    static constexpr int kHi[] = {12, 31, 9999};
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        const std::size_t width = i == 2 ? 4 : 2;
-        if (i + 1 < parts.size() && parts[i].empty()) {
-            return false;
-        }
-        if (!typingPart(parts[i], width, kLo[i], kHi[i])) {
+    int separators = 0;
+    for (char c : s) {
+        if (c == '/' || c == '-' || c == '.') {
+            ++separators;
+        } else if ((c < '0' || c > '9') && c != ' ') {
             return false;
         }
     }
-    return true;
+    return separators <= 2;
 }
 
 }  // namespace

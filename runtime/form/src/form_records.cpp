@@ -23,6 +23,7 @@ namespace merrivan::form {
 namespace {
 
 constexpr const char* kNotSavedTitle = "Record not saved";
+constexpr const char* kChangedTitle = "Record changed";
 
 Status noTable(const Form& form) {
     return Status::error(ErrorCode::kState, "The form " + form.moduleName() + " has no table.");
@@ -48,7 +49,17 @@ Status Form::leaveRecord() {
     }
     db::Cursor& c = record_->cursor();
     if (!c.isLocked()) return Status::ok();
-    if (Status s = c.post(); !s) {
+    Status s = c.post();
+    if (s.code() == ErrorCode::kConflict) {
+        // Another program wrote this record meanwhile: the user decides. No keeps the typing on
+        // screen, unwritten (Esc then shows the stored record).
+        if (runtime_->questionBox(kChangedTitle, s.message() + " Write your changes over it?") != "Yes") {
+            record_->refresh();
+            return s;
+        }
+        s = c.postOverwriting();
+    }
+    if (!s) {
         runtime_->errorBox(kNotSavedTitle, s.message());
         return s;
     }

@@ -112,7 +112,9 @@ Result<CompiledQuery> compile(const QueryImage& image, const db::TableDef& table
     }
     out.sql += " ORDER BY ";
     for (std::size_t k = 1; k <= out.answer.fields.size(); ++k) {
-        out.sql += (k > 1 ? ", " : "") + std::to_string(k);
+        // Text in the answer's order without regard to case, as in the tables' keys.
+        const bool text = out.answer.fields[k - 1].type.kind == db::FieldKind::kAlpha;
+        out.sql += (k > 1 ? ", " : "") + std::to_string(k) + (text ? " COLLATE NOCASE" : "");
     }
     return out;
 }

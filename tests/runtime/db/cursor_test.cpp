@@ -47,6 +47,55 @@ TEST_F(KeyedTest, RecordsKeepAscendingKeyOrderAndPositions) {
     EXPECT_EQ(c.recNo(), 3);
 }
 
+TEST_F(KeyedTest, TextKeysOrderWithoutRegardToCaseAndLocateStaysExact) {
+    insertRows("PEOPLE", {{"Xylo", "Rome"},
+                          {"globex", "Oslo"},
+                          {"Acme", "Bern"},
+                          {"beta", "Paris"},
+                          {"Globex", "Rome"},  // another City: another key
+                          {"acme", "Zurich"}});
+    EXPECT_EQ(column("PEOPLE", "Name"), "Acme|acme|beta|globex|Globex|Xylo");
+    EXPECT_EQ(column("PEOPLE", "City"), "Bern|Zurich|Paris|Oslo|Rome|Rome");
+
+    // Keys that differ only in case are the same key.
+    Cursor c = open("PEOPLE");
+    ASSERT_TRUE(c.edit());
+    ASSERT_TRUE(c.insertRecord());
+    ASSERT_TRUE(c.setText("Name", "XYLO"));
+    ASSERT_TRUE(c.setText("City", "ROME"));
+    EXPECT_EQ(c.post().code(), ErrorCode::kKeyViolation);
+    c.cancelEdits();
+
+    // Positions counted, stepped and jumped agree with the index's order.
+    ASSERT_TRUE(c.locateFirst("Name", "globex").value());
+    EXPECT_EQ(c.recNo(), 4);
+    ASSERT_TRUE(c.next());
+    EXPECT_EQ(c.text("Name").value(), "Globex");
+    EXPECT_EQ(c.recNo(), 5);
+    ASSERT_TRUE(c.prior());
+    ASSERT_TRUE(c.prior());
+    EXPECT_EQ(c.text("Name").value(), "beta");
+    EXPECT_EQ(c.recNo(), 3);
+    ASSERT_TRUE(c.moveTo(6));
+    EXPECT_EQ(c.text("Name").value(), "Xylo");
+    for (std::int64_t n = 6; n >= 1; --n) {
+        EXPECT_EQ(c.recNo(), n);
+        (void)c.prior();
+    }
+    // Locate is exact, character for character.
+    EXPECT_FALSE(c.locateFirst("Name", "GLOBEX").value());
+    ASSERT_TRUE(c.locateFirst("Name", "Globex").value());
+    EXPECT_EQ(c.text("City").value(), "Rome");
+    EXPECT_EQ(c.recNo(), 5);
+
+    // A key changed only in case is the same record, written in its new spelling.
+    ASSERT_TRUE(c.locateFirst("Name", "beta").value());
+    ASSERT_TRUE(c.setText("Name", "Beta"));
+    ASSERT_TRUE(c.post());
+    EXPECT_EQ(c.recNo(), 3);
+    EXPECT_EQ(column("PEOPLE", "Name"), "Acme|acme|Beta|globex|Globex|Xylo");
+}
+
 TEST_F(KeyedTest, MovesByTenLandWhereTheFormExpects) {
     std::vector<std::vector<std::string>> rows;
     for (int i = 1; i <= 25; ++i) {
@@ -395,6 +444,11 @@ TEST_F(UnkeyedTest, SortIsStableAndBlankFirst) {
     EXPECT_EQ(unknown.message(), "R.DB has no field \"Town\".");
     create("K.DB", {{"K", "A5"}}, 1);
     EXPECT_EQ(session().sort("K", {"K"}).code(), ErrorCode::kState);
+    // Text sorts without regard to case; records equal but for case keep their order.
+    create("C.DB", {{"Company Name", "A20"}, {"N", "N"}});
+    insertRows("C", {{"Xylo", "1"}, {"globex", "2"}, {"", "3"}, {"Acme", "4"}, {"GLOBEX", "5"}});
+    ASSERT_TRUE(session().sort("C", {"Company Name"}));
+    EXPECT_EQ(column("C", "N"), "3|4|2|5|1");
 }
 
 TEST_F(UnkeyedTest, EmptyRemovesEveryRecordAndOpenCursorsFollow) {

@@ -76,8 +76,9 @@ TEST_F(DbTest, TheFileIsPlainSqliteWithTheFieldNamesAndTheKey) {
            2);
     insertRows("MERRIVAN", {{"Acme", "555", "3/1/1993", "1", "21"}, {"", "", "", "", ""}});
     EXPECT_EQ(rawQuery(workPath("MERRIVAN.DB"), "SELECT sql FROM sqlite_schema"),
-              "CREATE TABLE \"MERRIVAN\" (\"Company Name\" VARCHAR(60) NOT NULL DEFAULT '', "
-              "\"Phone Number\" VARCHAR(15) NOT NULL DEFAULT '', \"Contact Date\" DATE, "
+              "CREATE TABLE \"MERRIVAN\" (\"Company Name\" VARCHAR(60) COLLATE NOCASE NOT NULL "
+              "DEFAULT '', \"Phone Number\" VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '', "
+              "\"Contact Date\" DATE, "
               "\"ThisRecNum\" REAL, \"Which\" SMALLINT, PRIMARY KEY (\"Company Name\", "
               "\"Phone Number\")) WITHOUT ROWID\n");
     EXPECT_EQ(rawQuery(workPath("MERRIVAN.DB"),
@@ -95,47 +96,119 @@ TEST_F(DbTest, TheFileIsPlainSqliteWithTheFieldNamesAndTheKey) {
     EXPECT_EQ(def->fields[4].type.code(), "S");
 }
 
-TEST_F(DbTest, AFileThatIsNotATableIsReportedAndLeftUntouched) {
+// A table of 3000 records written by plain SQLite, as bytes, and its page size.
+std::string realTableBytes(const std::filesystem::path& at, int& pageSize) {
+    sqlite3* db = nullptr;
+    sqlite3_open(at.c_str(), &db);
+    sqlite3_exec(db,
+                 "CREATE TABLE MERRIVAN (\"Company Name\" VARCHAR(60) NOT NULL DEFAULT '', "
+                 "\"City\" VARCHAR(20), PRIMARY KEY (\"Company Name\")) WITHOUT ROWID;"
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                 "INSERT INTO MERRIVAN SELECT printf('Company %05d', i), 'Springfield' FROM n;",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    std::string bytes = readFile(at);
+    pageSize = (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
+    return bytes;
+}
+
+// What plain SQLite says of a file: "ok" when its pages hold together.
+std::string sqliteQuickCheck(const std::filesystem::path& file) {
+    const std::string out = rawQuery(file, "PRAGMA quick_check(1)");
+    return out.empty() ? "unreadable" : out.substr(0, out.size() - 1);
+}
+
+TEST_F(DbTest, ADamagedFileOrOneThatIsNotATableIsRefusedByNameAndNeverWritten) {
+    int page = 0;
+    const std::string good = realTableBytes(workPath("good.sqlite"), page);
+    ASSERT_GT(good.size(), static_cast<std::size_t>(page) * 8);
+    auto flipped = [&](std::initializer_list<std::size_t> pages) {
+        std::string b = good;
+        for (std::size_t p : pages) {
+            for (std::size_t i = 0; i < 64; ++i) {
+                b[(p - 1) * static_cast<std::size_t>(page) + 8 + i] ^= '\xff';
+            }
+        }
+        return b;
+    };
+    auto run = [&](const char* what, const std::string& sql) {
+        sqlite3* db = nullptr;
+        std::filesystem::remove(workPath(what));
+        sqlite3_open(workPath(what).c_str(), &db);
+        sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        return readFile(workPath(what));
+    };
+    const std::string damaged =
+        "MERRIVAN.DB is damaged, so Merrivan will not use it; the file is left as it is. Close "
+        "Merrivan and copy MERRIVAN.DB back from your backup, as READ.ME says under \"Where your "
+        "data lives, and backing it up\".";
+    const std::string notATable = "MERRIVAN.DB is not a table.";
     struct Case {
         const char* what;
         std::string bytes;
+        ErrorCode code;
+        bool sqliteSaysDamaged;
     };
-    // A foreign SQLite file: a database without our table.
-    {
-        sqlite3* db = nullptr;
-        sqlite3_open(workPath("foreign.sqlite").c_str(), &db);
-        sqlite3_exec(db, "CREATE TABLE other(x); INSERT INTO other VALUES (1);", nullptr, nullptr,
-                     nullptr);
-        sqlite3_close(db);
-    }
-    std::string wrongTypes;
-    {
-        sqlite3* db = nullptr;
-        sqlite3_open(workPath("wrong.sqlite").c_str(), &db);
-        sqlite3_exec(db, "CREATE TABLE MERRIVAN(a BLOB, b);", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-    }
     const Case cases[] = {
-        {"garbage", std::string("This is my letter to the world\n", 31) + std::string(5000, 'x')},
-        {"a foreign SQLite database", readFile(workPath("foreign.sqlite"))},
-        {"columns of other kinds", readFile(workPath("wrong.sqlite"))},
-        {"a damaged SQLite header",
-         std::string("SQLite format 3\0", 16) + std::string(2000, '\x7f')},
-        {"an empty file", ""},
+        {"truncated in the middle of a page", good.substr(0, good.size() / 2 + 100),
+         ErrorCode::kDamaged, true},
+        {"truncated to its first page", good.substr(0, static_cast<std::size_t>(page)),
+         ErrorCode::kDamaged, true},
+        {"bit-flipped pages", flipped({2, 3, good.size() / static_cast<std::size_t>(page)}),
+         ErrorCode::kDamaged, true},
+        {"a damaged header page", std::string("SQLite format 3\0", 16) + std::string(2000, '\x7f'),
+         ErrorCode::kDamaged, true},
+        {"a text file", std::string("This is my letter to the world\n") + std::string(5000, 'x'),
+         ErrorCode::kNotATable, true},
+        {"another program's SQLite file",
+         run("foreign.sqlite", "CREATE TABLE other(x); INSERT INTO other VALUES (1);"),
+         ErrorCode::kNotATable, false},
+        {"columns of other kinds", run("wrong.sqlite", "CREATE TABLE MERRIVAN(a BLOB, b);"),
+         ErrorCode::kNotATable, false},
+        {"a NOT NULL of another program's",
+         run("notnull.sqlite", "CREATE TABLE MERRIVAN(\"Company Name\" VARCHAR(60) NOT NULL);"),
+         ErrorCode::kNotATable, false},
     };
     for (const Case& c : cases) {
         writeFile(workPath("MERRIVAN.DB"), c.bytes);
+        // The fixture is what it claims: plain SQLite finds the damage too (or none).
+        EXPECT_EQ(sqliteQuickCheck(workPath("MERRIVAN.DB")) != "ok", c.sqliteSaysDamaged)
+            << c.what;
         EXPECT_TRUE(session().exists("MERRIVAN")) << c.what;
         auto cursor = session().openCursor("MERRIVAN");
         ASSERT_FALSE(cursor) << c.what;
-        EXPECT_EQ(cursor.status().code(), ErrorCode::kNotATable) << c.what;
-        EXPECT_EQ(cursor.status().message(), "MERRIVAN.DB is not a table.") << c.what;
-        EXPECT_EQ(session().describe("merrivan.db").status().code(), ErrorCode::kNotATable);
+        EXPECT_EQ(cursor.status().code(), c.code) << c.what << ": " << cursor.status().message();
+        EXPECT_EQ(cursor.status().message(), c.code == ErrorCode::kDamaged ? damaged : notATable)
+            << c.what;
+        EXPECT_EQ(session().describe("merrivan.db").status().code(), c.code) << c.what;
         EXPECT_FALSE(session().create("MERRIVAN.DB", makeTableDef({{"X", "N"}}).value()));
         EXPECT_FALSE(session().empty("MERRIVAN"));
+        EXPECT_FALSE(session().transaction() && session().sort("MERRIVAN", {"City"}));
         EXPECT_EQ(readFile(workPath("MERRIVAN.DB")), c.bytes) << c.what;
         EXPECT_FALSE(std::filesystem::exists(workPath("MERRIVAN.DB-journal"))) << c.what;
     }
+    // The undamaged original opens.
+    writeFile(workPath("MERRIVAN.DB"), good);
+    auto c = session().openCursor("MERRIVAN");
+    ASSERT_TRUE(c) << c.status().message();
+    EXPECT_EQ(c->recordCount(), 3000);
+}
+
+TEST_F(DbTest, AZeroLengthFileIsMissingAndCreationPutsTheTableInItsPlace) {
+    // What a creation cut short by an older build left.
+    writeFile(workPath("MERRIVAN.DB"), "");
+    EXPECT_FALSE(session().exists("MERRIVAN"));
+    EXPECT_EQ(session().openCursor("MERRIVAN").status().code(), ErrorCode::kNotFound);
+    create("MERRIVAN.DB", {{"Company Name", "A60"}}, 1);
+    insertRows("MERRIVAN", {{"Acme"}});
+    EXPECT_EQ(column("MERRIVAN", "Company Name"), "Acme");
+    // Nothing of the creation is left beside the table.
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(workPath(""))) {
+        names.push_back(e.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"MERRIVAN.DB"});
 }
 
 class TransactionTest : public DbTest {
@@ -241,6 +314,134 @@ TEST_F(TransactionTest, AnotherProgramHoldingTheTableMeansWaitThenAClearError) {
     sqlite3_close(other);
     ASSERT_TRUE(mine->post());
     EXPECT_EQ(column("T", "N"), "7|2|3");
+}
+
+TEST_F(TransactionTest, ABatchThatMeetsABusyTableNamesIt) {
+    create("S.DB", {{"X", "N"}});
+    insertRows("S", {{"1"}});
+    SessionPaths paths = session().paths();
+    paths.busyTimeoutMs = 50;
+    auto second = Session::open(paths);
+    ASSERT_TRUE(second);
+    Cursor t = second->openCursor("T").value();
+    Cursor u = second->openCursor("S").value();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(workPath("S.DB").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto tx = second->transaction();
+    ASSERT_FALSE(tx);
+    EXPECT_EQ(tx.status().code(), ErrorCode::kBusy);
+    EXPECT_EQ(tx.status().message(), "S.DB is in use by another program.");
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(second->transaction());
+}
+
+// Two programs on one data directory: this session and a second one, as another program.
+class TwoProgramsTest : public TransactionTest {
+protected:
+    void SetUp() override {
+        TransactionTest::SetUp();
+        other_.emplace(Session::open(session().paths()).value());
+    }
+    // The other program changes record `key`: `field` to `text` (or deletes it when text is null).
+    void otherWrites(const std::string& key, const std::string& field, const char* text) {
+        Cursor c = other_->openCursor("T").value();
+        ASSERT_TRUE(c.edit());
+        ASSERT_TRUE(c.locateFirst("K", key).value());
+        if (text == nullptr) {
+            ASSERT_TRUE(c.deleteRecord());
+        } else {
+            ASSERT_TRUE(c.setText(field, text));
+            ASSERT_TRUE(c.post());
+        }
+    }
+    std::optional<Session> other_;
+};
+
+TEST_F(TwoProgramsTest, AnUpdateFromAnotherProgramIsNeverLostSilently) {
+    Cursor c = open("T");
+    ASSERT_TRUE(c.edit());
+    ASSERT_TRUE(c.setText("N", "10"));  // typed on record a, not written yet
+    otherWrites("a", "N", "99");
+    Status refused = c.post();
+    EXPECT_EQ(refused.code(), ErrorCode::kConflict);
+    EXPECT_EQ(refused.message(),
+              "Another program changed this record in T.DB while you were changing it.");
+    EXPECT_TRUE(c.isLocked());
+    EXPECT_EQ(c.text("N").value(), "10");  // the typing is kept
+    EXPECT_EQ(c.next().code(), ErrorCode::kConflict);  // and not left behind by a move
+    EXPECT_EQ(column("T", "N"), "99|2|3");
+    // Yes: this typing is written over it.
+    ASSERT_TRUE(c.postOverwriting());
+    EXPECT_FALSE(c.isLocked());
+    EXPECT_EQ(column("T", "N"), "10|2|3");
+
+    // Esc instead: the stored version shows.
+    ASSERT_TRUE(c.setText("N", "11"));
+    otherWrites("a", "N", "98");
+    EXPECT_EQ(c.post().code(), ErrorCode::kConflict);
+    c.cancelEdits();
+    EXPECT_EQ(c.text("N").value(), "98");
+    EXPECT_TRUE(c.post());
+
+    // A change to another field is no conflict: both are kept.
+    ASSERT_TRUE(c.setText("N", "12"));
+    otherWrites("a", "K", "A");  // the same key, spelled otherwise
+    ASSERT_TRUE(c.post());
+    EXPECT_EQ(column("T", "K"), "A|b|c");
+    EXPECT_EQ(column("T", "N"), "12|2|3");
+
+    // Changes by another cursor of this program are taken in without a question, as before.
+    ASSERT_TRUE(c.setText("N", "13"));
+    Cursor mine = open("T");
+    ASSERT_TRUE(mine.edit());
+    ASSERT_TRUE(mine.setText("N", "50"));
+    ASSERT_TRUE(mine.post());
+    EXPECT_TRUE(c.post());
+    EXPECT_EQ(column("T", "N"), "13|2|3");
+}
+
+TEST_F(TwoProgramsTest, ARecordAnotherProgramRemovedKeepsItsTypingUntilTheUserDecides) {
+    Cursor c = open("T");
+    ASSERT_TRUE(c.edit());
+    ASSERT_TRUE(c.moveTo(2));
+    ASSERT_TRUE(c.setText("N", "20"));
+    otherWrites("b", "", nullptr);
+    Status refused = c.post();
+    EXPECT_EQ(refused.code(), ErrorCode::kConflict);
+    EXPECT_EQ(refused.message(),
+              "Another program removed this record from T.DB while you were changing it.");
+    EXPECT_EQ(c.text("K").value(), "b");
+    // Yes: written again as it was, with the typing.
+    ASSERT_TRUE(c.postOverwriting());
+    EXPECT_EQ(column("T", "K"), "a|b|c");
+    EXPECT_EQ(column("T", "N"), "1|20|3");
+    EXPECT_EQ(c.recNo(), 2);
+
+    // Esc: the record goes; the cursor stands on the one that followed it.
+    ASSERT_TRUE(c.setText("N", "21"));
+    otherWrites("b", "", nullptr);
+    EXPECT_EQ(c.post().code(), ErrorCode::kConflict);
+    c.cancelEdits();
+    EXPECT_FALSE(c.isLocked());
+    EXPECT_EQ(c.text("K").value(), "c");
+    EXPECT_EQ(column("T", "K"), "a|c");
+}
+
+TEST_F(TwoProgramsTest, TwoProgramsCreatingTheSameTableTogetherBothGetIt) {
+    // Both ask "is it there?" before either creates it.
+    EXPECT_FALSE(session().exists("MERRIVAN"));
+    EXPECT_FALSE(other_->exists("MERRIVAN"));
+    auto def = makeTableDef({{"Company Name", "A60"}, {"City", "A20"}}, 1).value();
+    ASSERT_TRUE(session().create("MERRIVAN.DB", def));
+    Status second = other_->create("MERRIVAN.DB", def);
+    EXPECT_TRUE(second) << second.message();
+    insertRows("MERRIVAN", {{"Acme", "Oslo"}});
+    EXPECT_EQ(other_->openCursor("MERRIVAN")->recordCount(), 1);
+    // Another table under the name is still another program's file.
+    EXPECT_EQ(other_->create("MERRIVAN.DB", makeTableDef({{"X", "N"}}).value()).message(),
+              "MERRIVAN.DB already exists.");
 }
 
 TEST_F(TransactionTest, TheNumberingWalkWritesOnceAndARepeatWritesNothing) {

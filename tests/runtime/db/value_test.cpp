@@ -61,6 +61,18 @@ TEST(DateTest, InputFormsAndPivot) {
         {"3/1/1993/", nullptr},       {"1993-3-1", nullptr},
         {"March 1", nullptr},         {"", nullptr},
         {"3//1993", nullptr},         {"1/1/0000", nullptr},
+        // Taken whole or refused whole: never read as another date.
+        {"1/32/2020", nullptr},       {"1/1/10000", nullptr},
+        {"3/1/1993x", nullptr},       {"3/1-1993", nullptr},
+        {"19930-03-01", nullptr},     {"1993-03-011", nullptr},
+        // Four digits are the year as typed; the pivot is for two digits only.
+        {"0099-05-05", "0099-05-05"}, {"0002-02-02", "0002-02-02"},
+        {"5/5/0099", "0099-05-05"},   {"2/2/0002", "0002-02-02"},
+        {"12/31/9999", "9999-12-31"},
+        // "-" and "." separate M/D/Y too.
+        {"3-1-93", "1993-03-01"},     {"3.1.1993", "1993-03-01"},
+        {"12-31-2049", "2049-12-31"}, {"3.1.25", "2025-03-01"},
+        {"2-30-1993", nullptr},       {"3.1.993", nullptr},
     };
     for (const Case& c : cases) {
         auto d = Date::parse(c.text);
@@ -73,6 +85,11 @@ TEST(DateTest, InputFormsAndPivot) {
     }
     EXPECT_EQ(Date(1993, 3, 1).display(), "3/1/1993");
     EXPECT_EQ(Date(2026, 12, 22).display(), "12/22/2026");
+    // What is shown reads back as the same date, also before the year 1000.
+    for (const Date& d : {Date(99, 5, 5), Date(2, 2, 2), Date(1, 1, 1), Date(999, 12, 31)}) {
+        EXPECT_EQ(Date::parse(d.display()).value(), d) << d.display();
+    }
+    EXPECT_EQ(Date(99, 5, 5).display(), "5/5/0099");
     EXPECT_LT(Date(1993, 2, 28), Date(1993, 3, 1));
 }
 
@@ -156,13 +173,11 @@ TEST(ValueTest, TypingAcceptableWhileAValueCanStillForm) {
         {"N", "-1.", true},        {"N", "1e", true},     {"N", "1e-", true},
         {"N", "1a", false},        {"N", "1..", false},   {"S", "-3276", true},
         {"S", "-32768", true},     {"S", "32768", false}, {"S", "1.", false},
-        {"D", "1", true},          {"D", "12/", true},    {"D", "13/", false},
-        {"D", "3/3", true},        {"D", "3/32", false},  {"D", "3/1/199", true},
-        {"D", "3/1/19934", false}, {"D", "1993-", true},  {"D", "1993-13", false},
-        {"D", "3/a", false},       {"D", "//", false},    {"D", "", true},
-        {"D", "19", true},         {"D", "199", true},    {"D", "1993", true},
-        {"D", "19934", false},     {"D", "1993-0", true}, {"D", "1993-02-28", true},
-        {"D", "0000", false},      {"D", "123/", false},
+        // A date takes its characters as typed; its value is judged when it is left.
+        {"D", "1", true},          {"D", "12/", true},    {"D", "13/1/1993", true},
+        {"D", "1/32/2020", true},  {"D", "1/1/10000", true}, {"D", "3-1-93", true},
+        {"D", "3.1.1993", true},   {"D", "1993-02-28", true}, {"D", "", true},
+        {"D", "3/a", false},       {"D", "3/1/1993/", false}, {"D", "3,1", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(isTypingAcceptable(FieldType::parse(c.type).value(), c.text), c.ok)

@@ -179,6 +179,83 @@ TEST_F(RecordsTest, TypingIsWrittenWhenTheProgramGoesWithTheFormOpen) {
     EXPECT_EQ(storedCity("Ann"), "Bathwick");
 }
 
+TEST_F(RecordsTest, AnotherProgramsChangeToTheTypedRecordIsAskedAbout) {
+    auto otherProgram = db::Session::open(session_->paths());
+    ASSERT_TRUE(otherProgram.isOk());
+    auto otherWrites = [&](const char* city) {
+        auto c = otherProgram->openCursor("CONTACTS");
+        ASSERT_TRUE(c.isOk());
+        ASSERT_TRUE(c->edit().isOk());
+        ASSERT_TRUE(c->setText("City", city).isOk());  // on Ann, the first record
+        ASSERT_TRUE(c->post().isOk());
+    };
+    const std::string question =
+        "Another program changed this record in CONTACTS.DB while you were changing it. Write "
+        "your changes over it?";
+    // No: the typing stays on screen, unwritten; Esc then shows the stored record.
+    desk_.key(vk::kTab).key(vk::kEnd).type("shire");
+    desk_.runPending();
+    otherWrites("Wells");
+    desk_.answer(Answer::kNo).key(vk::kNext);
+    desk_.runPending();
+    ASSERT_EQ(desk_.boxes().size(), 1u);
+    EXPECT_EQ(desk_.boxes()[0].kind, ScriptedDesktop::BoxKind::kQuestion);
+    EXPECT_EQ(desk_.boxes()[0].title, "Record changed");
+    EXPECT_EQ(desk_.boxes()[0].text, question);
+    EXPECT_EQ(value("Name"), "Ann");
+    EXPECT_EQ(value("City"), "Bathshire");
+    EXPECT_EQ(storedCity("Ann"), "Wells");
+    desk_.key(vk::kEscape);
+    desk_.runPending();
+    EXPECT_EQ(value("City"), "Wells");
+    // Yes: this typing is written over it.
+    desk_.key(vk::kEnd).type("X");
+    desk_.runPending();
+    otherWrites("Frome");
+    desk_.answer(Answer::kYes).key(vk::kNext);
+    desk_.runPending();
+    ASSERT_EQ(desk_.boxes().size(), 2u);
+    EXPECT_EQ(desk_.boxes()[1].text, question);
+    EXPECT_EQ(value("Name"), "Bob");
+    EXPECT_EQ(storedCity("Ann"), "WellsX");
+}
+
+TEST_F(RecordsTest, TheTypingWrittenAtQuitIsCheckedAsWhenTheRecordIsLeft) {
+    // On Bob: a City and a date that does not exist, the date still being typed at quit.
+    desk_.key(vk::kNext).key(vk::kTab).key(vk::kEnd).type("X").key(vk::kTab).type("1/32/2020");
+    desk_.runPending();
+    form_.reset();
+    runtime_.reset();
+    auto c = session_->openCursor("CONTACTS");
+    ASSERT_TRUE(c.isOk());
+    ASSERT_TRUE(c->locateFirst("Name", "Bob").value());
+    EXPECT_EQ(c->text("City").value(), "CorkX");
+    EXPECT_EQ(c->text("Since").value(), "");  // never 1/3/2020 or any other date
+
+    // On Cy: a year typed in four digits is that year, and shows so that it reads back.
+    runtime_ = std::make_unique<Runtime>(desk_, *session_, modules_, MERRIVAN_FORM_FIXTURES);
+    form_ = open("contacts");
+    desk_.key(vk::kEnd, shift::kCtrl).key(vk::kTab).key(vk::kTab).type("0002-02-02");
+    desk_.runPending();
+    form_.reset();
+    runtime_.reset();
+    ASSERT_TRUE(c->locateFirst("Name", "Cy").value());
+    EXPECT_EQ(c->value("Since").value(), db::Value(db::Date(2, 2, 2)));
+
+    // Shown again it reads back as the same date: the record can be left without a word.
+    runtime_ = std::make_unique<Runtime>(desk_, *session_, modules_, MERRIVAN_FORM_FIXTURES);
+    form_ = open("contacts");
+    desk_.key(vk::kEnd, shift::kCtrl);
+    desk_.runPending();
+    EXPECT_EQ(value("Since"), "2/2/0002");
+    desk_.key(vk::kTab).key(vk::kTab).key(vk::kEnd).key(vk::kBack).type("3").key(vk::kPrior);
+    desk_.runPending();
+    EXPECT_TRUE(desk_.boxes().empty());
+    EXPECT_EQ(value("Name"), "Bob");
+    ASSERT_TRUE(c->locateFirst("Name", "Cy").value());
+    EXPECT_EQ(c->value("Since").value(), db::Value(db::Date(3, 2, 2)));
+}
+
 TEST_F(RecordsTest, EscOnANewRecordDropsIt) {
     desk_.key(vk::kInsert).type("Dee").key(vk::kEscape);
     desk_.runPending();

@@ -150,6 +150,13 @@ TEST_F(QueryTest, AnswerHoldsCheckedFieldsInQueryOrderSortedWithoutDuplicates) {
               "MERRIVAN|11;;Crane|21;;Acme|21;1 Main St;Acme");
 }
 
+TEST_F(QueryTest, TextInTheAnswerOrdersWithoutRegardToCase) {
+    insertRows("MERRIVAN", {{"globex", "", "", "", "7", ""}, {"bolt", "555-7", "", "", "8", ""}});
+    ASSERT_TRUE(run(session(), "QUERY\nMERRIVAN.DB | Company Name |\n | Check |\nENDQUERY", {},
+                    ":PRIV:ANSWER.DB"));
+    EXPECT_EQ(answer(), "\"; DROP TABLE MERRIVAN|Acme|Bolt|bolt|Crane|globex|x' OR '1'='1");
+}
+
 TEST_F(QueryTest, DuplicateRowsAreFoldedIntoOne) {
     auto rows = run(session(), query("Which", "Check", "Check"), {}, ":PRIV:ANSWER.DB");
     ASSERT_TRUE(rows);

@@ -16,6 +16,8 @@ enum class ErrorCode {
     kInvalidValue,    // a value that does not fit its field or type
     kKeyViolation,    // a second record with the same key
     kNotATable,       // a file named like a table that is not one of ours
+    kDamaged,         // a table file whose pages do not hold together; never written
+    kConflict,        // the stored record was changed by another program since it was read
     kBusy,            // another program holds the table
     kSyntax,          // a form description, query or layout that cannot be parsed
     kIo,              // the file system or the database engine failed

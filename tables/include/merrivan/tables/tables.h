@@ -2,9 +2,11 @@
 // The application's tables: the contact table, its report copy and the dialogs' parameter tables.
 //
 // Rule for all of them: create when missing, never change an existing one. createIfMissing() tests
-// for a table of the name and creates it with the definition only when there is none; a table that
-// is there is used as it is (its structure is neither checked nor changed), and a file of that
-// name that is not a table is left alone and reported by the engine when it is opened.
+// for a table of the name and creates it with the definition only when there is none (all or
+// nothing, indexes included); a table that is there is used as it is, never changed, once it has
+// been found to be ours: the same fields, of the same types, in the same order, and the same key
+// (a table made before text was ordered without regard to case is ours too). Anything else is
+// refused by name and left alone.
 
 #include <string>
 #include <string_view>
@@ -42,8 +44,10 @@ db::TableDef paperBoxTable();
 db::TableDef sumUpBoxTable();
 
 // Creates `name` with `def` (and secondary indexes on `indexedFields`) when no table of that name
-// exists. true: created now; false: it was there and is left unchanged. Errors are the engine's (a
-// name that can not be a table, a disk that can not be written).
+// exists. true: created now; false: it was there, is ours and is left unchanged. kNotATable
+// "MERRIVAN.DB is not a table of Merrivan's: it has no field "Response"." (and the like) for a
+// table of another structure; the engine's errors otherwise (a name that can not be a table, a
+// damaged file, a disk that can not be written).
 Result<bool> createIfMissing(db::Session& session, std::string_view name, const db::TableDef& def,
                              const std::vector<std::string>& indexedFields = {});
 

@@ -98,7 +98,18 @@ public:
     // True while the cursor stands on a New record (not stored yet).
     bool isNew() const;
     // Writes the buffer. Ok (and nothing written) when nothing changed.
+    //
+    // Lost updates. What another program wrote since the record was read is taken in first: its
+    // values show in the fields not changed here, and the post writes only the fields changed
+    // here. When it changed a field that was also changed here, or removed the record, nothing is
+    // written: kConflict "Another program changed this record in MERRIVAN.DB while you were
+    // changing it." (or "... removed this record from ..."), the buffer kept. Then
+    // postOverwriting() writes the changes anyway (a removed record is written again as it was,
+    // with the changes), and cancelEdits() drops them and shows the stored record (or, for a
+    // removed one, the record that followed it). Changes by this program's other cursors are
+    // taken in without a conflict.
     Status post();
+    Status postOverwriting();
     // Drops the buffer's changes: the stored record shows again; a New record is dropped.
     void cancelEdits();
 

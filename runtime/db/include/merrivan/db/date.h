@@ -1,11 +1,15 @@
 #pragma once
 // The date type of "D" fields.
 //
-// Shown as M/D/YYYY without leading zeros (3/1/1993). Typed input accepts
-//   M/D/YYYY   3/1/1993, 03/01/1993
+// Shown as M/D/YYYY without leading zeros in month and day, the year always in four digits
+// (3/1/1993, 5/5/0099). Typed input accepts
+//   M/D/YYYY   3/1/1993, 03/01/1993, 0002 is the year 2 — four digits are the year as typed
 //   M/D/YY     3/1/93 — two-digit years pivot at 50: 00..49 are 2000..2049, 50..99 are 1950..1999
+//   the same with "-" or "." between the parts (3-1-93, 3.1.1993); both separators alike
 //   YYYY-MM-DD 1993-03-01 (also how dates are stored in the table files)
-// Years run from 1 to 9999. A day that does not exist (2/30/1993, 2/29/1993) is refused.
+// Years run from 1 to 9999. A date is taken whole or refused whole: a day that does not exist
+// (1/32/2020, 2/30/1993), a year of five digits (1/1/10000), one or three digits, or anything
+// after the date is refused; nothing is ever read as another date.
 
 #include <compare>
 #include <string>

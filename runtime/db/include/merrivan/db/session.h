@@ -13,8 +13,11 @@
 // A name holding a path separator, "..", or another alias is refused (kInvalidValue).
 //
 // Files that are not tables. A file named like a table that is not an SQLite database, or one that
-// does not hold the table, or whose columns are not of our four kinds, is reported as
-// kNotATable "MERRIVAN.DB is not a table." and is never written, "repaired" or replaced.
+// does not hold the table, or whose columns are not of our four kinds or carry a NOT NULL of
+// another program's, is reported as kNotATable "MERRIVAN.DB is not a table."; a table file whose
+// pages do not pass SQLite's quick check when it is first opened (or that reads as corrupt later)
+// is kDamaged, with a message that says how to get the records back. Neither is ever written,
+// "repaired" or replaced.
 //
 // Safety. Every table file runs with journal_mode DELETE and synchronous FULL, so a committed write
 // survives a crash or a power cut and a killed program leaves each file as it was before the
@@ -64,8 +67,9 @@ public:
 
     const SessionPaths& paths() const;
 
-    // True when a file of that name is present (whatever it holds). False for a name that can not
-    // name a table.
+    // True when a file of that name is present (whatever it holds), unless it is empty: a
+    // zero-length file is what an interrupted creation left and counts as missing. False for a
+    // name that can not name a table.
     bool exists(std::string_view tableName) const;
 
     // Ok when the table's file (or, when it is missing, a new one) can be written; otherwise kIo
@@ -73,11 +77,17 @@ public:
     // named when it is the folder that refuses (a read-only data folder).
     Status checkWritable(std::string_view tableName) const;
 
-    // Creates a new, empty table. kInvalidValue when `def` is not valid (TableDef::validate) or
-    // the name can not name a table; kIo "MERRIVAN.DB already exists." when a file of that name is
-    // present (an existing file is never replaced: "create when missing" is the caller's exists()
-    // test, see tables/).
-    Status create(std::string_view tableName, const TableDef& def);
+    // Creates a new, empty table with secondary indexes on `indexedFields` (see createIndex), all
+    // or nothing: a program killed at any moment of it leaves no file or the whole table, never an
+    // empty or half-made one. kInvalidValue when `def` is not valid (TableDef::validate) or the
+    // name can not name a table; kNotFound for an indexed field `def` does not have; kIo "MERRIVAN.DB
+    // already exists." when a file of that name is present (an existing file is never replaced:
+    // "create when missing" is the caller's exists() test, see tables/). A table of exactly this
+    // definition that is already there (another program created it between the caller's exists()
+    // and this call) is used as it is and the result is Ok. Inside a
+    // transaction the new file is removed again if the transaction is rolled back.
+    Status create(std::string_view tableName, const TableDef& def,
+                  const std::vector<std::string>& indexedFields = {});
 
     // The structure of an existing table. kNotFound "MERRIVAN.DB does not exist." when there is no
     // such file; kNotATable for a file that is not a table.

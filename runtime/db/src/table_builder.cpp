@@ -1,0 +1,184 @@
+#include "table_builder.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <system_error>
+
+#include "engine.h"
+#include "merrivan/db/sql_access.h"
+#include "sqlite.h"
+#include "statement.h"
+
+namespace merrivan::db::detail {
+
+namespace {
+
+std::string systemReason(int err) {
+    return std::generic_category().message(err);
+}
+
+Status cannotCreate(const TableFile& file, const std::string& reason) {
+    return Status::error(ErrorCode::kIo, file.fileName + " can not be created in " +
+                                             file.path.parent_path().string() + ": " + reason +
+                                             ".");
+}
+
+// ".MERRIVAN.DB.new-" : the temporary files of this table's creations start with it.
+std::string tempPrefix(const TableFile& file) {
+    return "." + file.fileName + ".new-";
+}
+
+// Removes temporary files that creations of this table left when their process was killed.
+void removeLeftovers(const TableFile& file) {
+    const std::string prefix = tempPrefix(file);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(file.path.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0) {
+            continue;
+        }
+        const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+        if (pid > 0 && pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 &&
+            errno == ESRCH) {
+            std::filesystem::remove(entry.path(), ec);
+        }
+    }
+}
+
+int syncPath(const std::filesystem::path& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    const int rc = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return rc;
+}
+
+// Puts `from` at `to` unless a file is already there. 0, EEXIST, or the system's error.
+int publishNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return errno;
+    }
+    // A file system without renameat2's flag: a hard link does the same, then the temporary name
+    // goes.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return 0;
+    }
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) {
+        return errno;
+    }
+    // Neither (a FAT stick): test and rename, the best such a file system allows.
+    std::error_code ec;
+    if (std::filesystem::exists(to, ec)) {
+        return EEXIST;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// Writes the table and its indexes into a new file at `path` through a connection of its own.
+Status buildInto(const std::filesystem::path& path, const TableFile& file, const TableDef& def,
+                 const std::vector<std::string>& indexedFields) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    auto failed = [&](int code) {
+        Status why;
+        if ((code & 0xff) == SQLITE_FULL) {
+            why = Status::error(ErrorCode::kIo,
+                                "There is no room left on the disk for " + file.fileName + ".");
+        } else {
+            // The system's reason ("Permission denied") where there is one.
+            const int err = db ? sqlite3_system_errno(db) : 0;
+            why = cannotCreate(file, err ? systemReason(err)
+                                         : db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+        }
+        sqlite3_close_v2(db);
+        return why;
+    };
+    if (rc != SQLITE_OK) {
+        return failed(rc);
+    }
+    std::string sql = "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL; BEGIN; " +
+                      createTableSql(quoteIdentifier(file.stem), def) + "; ";
+    for (const std::string& field : indexedFields) {
+        sql += "CREATE INDEX " + quoteIdentifier(file.stem + " by " + field) + " ON " +
+               quoteIdentifier(file.stem) + " (" + quoteIdentifier(field) + "); ";
+    }
+    sql += "COMMIT;";
+    rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        return failed(rc);
+    }
+    rc = sqlite3_close(db);
+    if (rc != SQLITE_OK) {
+        return failed(rc);
+    }
+    return Status::ok();
+}
+
+}  // namespace
+
+Result<Published> buildTableFile(const TableFile& file, const TableDef& def,
+                                 const std::vector<std::string>& indexedFields) {
+    for (const std::string& field : indexedFields) {
+        if (!def.indexOf(field)) {
+            return Status::error(ErrorCode::kNotFound,
+                                 file.fileName + " has no field \"" + field + "\".");
+        }
+    }
+    removeLeftovers(file);
+    static std::atomic<unsigned> serial{0};
+    const std::filesystem::path dir = file.path.parent_path();
+    const std::filesystem::path temp =
+        dir / (tempPrefix(file) + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+    auto discard = [&] {
+        std::error_code ec;
+        std::filesystem::remove(temp, ec);
+        std::filesystem::remove(temp.string() + "-journal", ec);
+    };
+
+    discard();  // a file of a dead process that had our pid
+    Status built = buildInto(temp, file, def, indexedFields);
+    if (!built) {
+        discard();
+        return built;
+    }
+    if (int err = syncPath(temp, O_RDONLY)) {
+        discard();
+        return cannotCreate(file, systemReason(err));
+    }
+    int err = 0;
+    if (file.emptyLeftover) {
+        // What an interrupted creation left at the name: the whole table takes its place in one
+        // step.
+        err = ::rename(temp.c_str(), file.path.c_str()) == 0 ? 0 : errno;
+    } else {
+        err = publishNoReplace(temp, file.path);
+    }
+    if (err == EEXIST) {
+        discard();
+        return Published::kAlreadyThere;
+    }
+    if (err != 0) {
+        discard();
+        return cannotCreate(file, systemReason(err));
+    }
+    // The new name is durable only once the directory is.
+    if ((err = syncPath(dir, O_RDONLY | O_DIRECTORY)) != 0) {
+        return cannotCreate(file, systemReason(err));
+    }
+    return Published::kCreated;
+}
+
+}  // namespace merrivan::db::detail
