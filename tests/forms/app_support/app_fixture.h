@@ -80,6 +80,8 @@ protected:
     }
 
     db::Session& session() { return *session_; }
+    // The registry the runtime opens forms from: a test may add a module of its own.
+    form::ModuleRegistry& modules() { return *modules_; }
     fs::path workDir() const { return root_ / "work"; }
     fs::path appDir() const { return root_ / "app"; }
     const std::vector<std::string>& pressed() const { return pressed_; }
