@@ -29,18 +29,12 @@ struct Target {
 
 // Targets as ratios to the floor in the same run (walk_repeat: to the engine's own first walk).
 const Target kTargets[] = {
-    {"step_next", "<= 2", 2.0},
-    {"step_prior", "<= 2", 2.0},
-    {"step_plus10", "<= 2", 2.0},
-    {"move_to_middle", "<= 1.3", 1.3},
-    {"move_to_end", "<= 1.3", 1.3},
-    {"position_after_jump", "<= 1.3", 1.3},
-    {"locate_no_match", "<= 1.3", 1.3},
-    {"query_and_sort", "<= 1.3", 1.3},
-    {"walk_first", "<= 1.5", 1.5},
-    {"walk_repeat", "<= 0.3 x first", 0.3},
-    {"search_company", "<= 1.3", 1.3},
-    {"search_contact", "<= 1.3", 1.3},
+    {"step_next", "<= 2", 2.0},         {"step_prior", "<= 2", 2.0},
+    {"step_plus10", "<= 2", 2.0},       {"move_to_middle", "<= 1.3", 1.3},
+    {"move_to_end", "<= 1.3", 1.3},     {"position_after_jump", "<= 1.3", 1.3},
+    {"locate_no_match", "<= 1.3", 1.3}, {"query_and_sort", "<= 1.3", 1.3},
+    {"walk_first", "<= 1.5", 1.5},      {"walk_repeat", "<= 0.3 x first", 0.3},
+    {"search_company", "<= 1.3", 1.3},  {"search_contact", "<= 1.3", 1.3},
     {"search_next_contact", "<= 1.3", 1.3},
 };
 
