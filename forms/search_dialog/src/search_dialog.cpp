@@ -60,8 +60,9 @@ long long locateFirst(form::Runtime& runtime, const std::string& table, const st
 }
 
 // Hands the answer to the waiting caller. formReturn writes the dialog's record first; should
-// SEEKBOX.DB refuse it (a file that cannot be written), the box has said so and the answer goes
-// back without the entries, so the dialog never keeps the caller waiting for good.
+// SEEKBOX.DB refuse it (a file that cannot be written, a table another program keyed), the
+// runtime's box has said so and the answer goes back without the entries: otherwise OK, Cancel
+// and even closing the window would fail the same way, and the caller would wait for good.
 void answer(Form& f, long long n) {
     if (f.formReturn(n))
         return;

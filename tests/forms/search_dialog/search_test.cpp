@@ -382,6 +382,38 @@ TEST_F(Search, AnEmptySeekBoxGetsOneBlankRecordFromTheDialog) {
     EXPECT_EQ(column("SEEKBOX.DB", "FieldName"), std::vector<std::string>{"Company Name"});
 }
 
+// A SEEKBOX.DB that refuses the dialog's entries (here another program's table, keyed on Value,
+// already holding the typed value): the runtime says why, and the dialog still answers, so it
+// never keeps the main form waiting.
+TEST_F(Search, EntriesTheParameterTableRefusesStillEndTheDialog) {
+    ASSERT_TRUE(session()
+                    .create("SEEKBOX.DB",
+                            db::makeTableDef({{"Value", "A30"}, {"FieldName", "A30"}}, 1).value())
+                    .isOk());
+    {
+        db::Cursor c;
+        ASSERT_TRUE(c.open(session(), "SEEKBOX").isOk());
+        ASSERT_TRUE(c.edit().isOk());
+        for (const char* v : {"", "Company 03"}) {
+            ASSERT_TRUE(c.insertRecord().isOk());
+            ASSERT_TRUE(c.setValue("Value", v).isOk());
+            ASSERT_TRUE(c.setValue("FieldName", "Company Name").isOk());
+            ASSERT_TRUE(c.post().isOk());
+        }
+        ASSERT_TRUE(c.close().isOk());
+    }
+    openMainOn(numbered(4));
+    desk().key(vk::kF3).type("Company 03").key(vk::kReturn);
+    desk().key(vk::kF3).type("Company 03").key(vk::kEscape);
+    run();
+    ASSERT_EQ(desk().boxes().size(), 2U);
+    EXPECT_EQ(desk().boxes()[0].title, "Record not saved");
+    EXPECT_EQ(main->recordNumber(), 3);            // OK's answer came back
+    EXPECT_EQ(desk().statusText(), " not found");  // Cancel's: the stored value is ""
+    EXPECT_EQ(desk().closedForms(), (std::vector<std::string>{"SEEKBOX", "SEEKBOX"}));
+    EXPECT_EQ(column("SEEKBOX.DB", "Value"), (std::vector<std::string>{"", "Company 03"}));
+}
+
 // The commands attached to another browsing form: the report table's own positions, and only its
 // records.
 TEST_F(Search, OnABrowserOfTheReportTableTheNumbersArePositionsInIt) {
