@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <sstream>
 
 namespace merrivan::bench {
 
@@ -130,6 +132,31 @@ void PairedTable::Finalize() {
         }
     }
     std::fflush(stdout);
+}
+
+int runPairedBenchmarks(int argc, char** argv, std::vector<std::int64_t> defaultSizes,
+                        const std::function<void(const std::vector<std::int64_t>&)>& registerAll) {
+    std::vector<std::int64_t> sizes = std::move(defaultSizes);
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--sizes=", 8) == 0) {
+            sizes.clear();
+            std::stringstream in(argv[i] + 8);
+            std::string part;
+            while (std::getline(in, part, ',')) {
+                sizes.push_back(std::stoll(part));
+            }
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    int restCount = static_cast<int>(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    registerAll(sizes);
+    PairedTable reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
 }
 
 }  // namespace merrivan::bench
