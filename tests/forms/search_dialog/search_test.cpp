@@ -130,6 +130,7 @@ TEST_F(Search, EscCancelAndNotFoundAllLeaveTheFormAndSayTheValueWasNotFound) {
         {"Esc", [](auto& d) { d.key(vk::kEscape); }, "Acme not found"},
         {"Cancel clicked after leaving Value", [](auto& d) { d.key(vk::kTab).click("btnCancel"); },
          "Acme not found"},
+        {"the window's close button", [](auto& d) { d.closeWindow(); }, "Acme not found"},
         {"OK on a value no record holds", [](auto& d) { d.key(vk::kReturn); }, "Acme not found"},
         {"a value of another case",
          [](auto& d) { d.key(vk::kBack).key(vk::kBack).type("ME").key(vk::kReturn); },
