@@ -28,14 +28,6 @@ using db::Cursor;
 using db::Session;
 using db::Value;
 
-const char* const kKeyList = "\"Company Name\", \"Phone Number\", \"Type of Job\", \"Fax Number\"";
-const char* const kKeyTuple =
-    "(\"Company Name\", \"Phone Number\", \"Type of Job\", \"Fax Number\")";
-const char* const kAllColumns =
-    "\"Company Name\", \"Phone Number\", \"Type of Job\", \"Fax Number\", \"Address Line 1\", "
-    "\"Address Line 2\", \"City\", \"State\", \"Zip\", \"Contact Name\", \"Contact Date\", "
-    "\"Follow Up Date\", \"ModRec\", \"Input Date\", \"ThisRecNum\", \"Response\"";
-
 double peakMb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -643,25 +635,6 @@ void registerAll(const std::vector<std::int64_t>& sizes) {
 }  // namespace merrivan::bench
 
 int main(int argc, char** argv) {
-    std::vector<std::int64_t> sizes = {1000, 10000, 100000, 1000000};
-    std::vector<char*> rest;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--sizes=", 8) == 0) {
-            sizes.clear();
-            std::stringstream in(argv[i] + 8);
-            std::string part;
-            while (std::getline(in, part, ',')) {
-                sizes.push_back(std::stoll(part));
-            }
-        } else {
-            rest.push_back(argv[i]);
-        }
-    }
-    int restCount = static_cast<int>(rest.size());
-    benchmark::Initialize(&restCount, rest.data());
-    merrivan::bench::registerAll(sizes);
-    merrivan::bench::PairedTable reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return merrivan::bench::runPairedBenchmarks(argc, argv, {1000, 10000, 100000, 1000000},
+                                                merrivan::bench::registerAll);
 }

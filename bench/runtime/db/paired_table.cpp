@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <sstream>
 
 namespace merrivan::bench {
 
@@ -34,6 +36,8 @@ const Target kTargets[] = {
     {"move_to_end", "<= 1.3", 1.3},     {"position_after_jump", "<= 1.3", 1.3},
     {"locate_no_match", "<= 1.3", 1.3}, {"query_and_sort", "<= 1.3", 1.3},
     {"walk_first", "<= 1.5", 1.5},      {"walk_repeat", "<= 0.3 x first", 0.3},
+    {"search_company", "<= 1.3", 1.3},  {"search_contact", "<= 1.3", 1.3},
+    {"search_next_contact", "<= 1.3", 1.3},
 };
 
 std::string human(double micros) {
@@ -53,7 +57,10 @@ std::string human(double micros) {
 void PairedTable::ReportRuns(const std::vector<Run>& runs) {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-        if (run.error_occurred || run.run_type != Run::RT_Iteration) {
+        // With --benchmark_repetitions the median of the repetitions stands for the operation (it
+        // is reported after them); other aggregates are left out.
+        if (run.error_occurred ||
+            (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")) {
             continue;
         }
         // "ours/step_next/1000"
@@ -125,6 +132,31 @@ void PairedTable::Finalize() {
         }
     }
     std::fflush(stdout);
+}
+
+int runPairedBenchmarks(int argc, char** argv, std::vector<std::int64_t> defaultSizes,
+                        const std::function<void(const std::vector<std::int64_t>&)>& registerAll) {
+    std::vector<std::int64_t> sizes = std::move(defaultSizes);
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--sizes=", 8) == 0) {
+            sizes.clear();
+            std::stringstream in(argv[i] + 8);
+            std::string part;
+            while (std::getline(in, part, ',')) {
+                sizes.push_back(std::stoll(part));
+            }
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    int restCount = static_cast<int>(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    registerAll(sizes);
+    PairedTable reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
 }
 
 }  // namespace merrivan::bench

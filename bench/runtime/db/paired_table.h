@@ -2,6 +2,8 @@
 // Prints the usual console lines and, at the end, one table of the engine against the floor.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,5 +25,11 @@ private:
     std::map<std::string, std::map<long, std::map<std::string, Figure>>> figures_;
     std::vector<std::string> order_;
 };
+
+// The main() of a paired benchmark program: reads --sizes=N,N,... (else `defaultSizes`), hands
+// the rest of the arguments to Google Benchmark, registers the benchmarks for the sizes, runs
+// them with the PairedTable reporter. Returns the exit status.
+int runPairedBenchmarks(int argc, char** argv, std::vector<std::int64_t> defaultSizes,
+                        const std::function<void(const std::vector<std::int64_t>&)>& registerAll);
 
 }  // namespace merrivan::bench

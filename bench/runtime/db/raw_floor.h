@@ -68,6 +68,14 @@ inline std::string columnText(sqlite3_stmt* s, int i) {
     return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(s, i))) : std::string();
 }
 
+// The contact table's key and columns as the floor's SQL names them.
+inline constexpr const char* kKeyList = "\"Company Name\", \"Phone Number\", \"Type of Job\", \"Fax Number\"";
+inline constexpr const char* kKeyTuple = "(\"Company Name\", \"Phone Number\", \"Type of Job\", \"Fax Number\")";
+inline constexpr const char* kAllColumns =
+    "\"Company Name\", \"Phone Number\", \"Type of Job\", \"Fax Number\", \"Address Line 1\", "
+    "\"Address Line 2\", \"City\", \"State\", \"Zip\", \"Contact Name\", \"Contact Date\", "
+    "\"Follow Up Date\", \"ModRec\", \"Input Date\", \"ThisRecNum\", \"Response\"";
+
 // One contact record as the floor reads it: every column as text.
 using RawRow = std::array<std::string, 16>;
 

@@ -1,6 +1,7 @@
 #include "merrivan/forms/main_form.h"
 
 #include "main_form_parts.h"
+#include "merrivan/forms/search_commands.h"
 #include "merrivan/forms/tool_bar.h"
 
 namespace merrivan::forms {
@@ -10,6 +11,7 @@ void registerMainForm(form::ModuleRegistry& modules) {
     main_form::registerFormEvents(m);
     main_form::registerRecordCommands(m);
     attachToolBarStatusTexts(m, mainToolBar());
+    attachSearchCommands(m);
     main_form::registerMenu(m);
     main_form::registerKeys(m);
     main_form::registerPictureButtons(m);

@@ -1,7 +1,7 @@
 #pragma once
 // A running application on the scripted desktop: a fresh working directory for the tables, an
-// application directory holding the three form files, the startup form, main form and about
-// box registered, and helpers to fill MERRIVAN.DB and read tables back.
+// application directory holding the form files, the startup form, main form, about box and
+// search dialog registered, and helpers to fill MERRIVAN.DB and read tables back.
 //
 // Every pushButton of the forms is also recorded (pressed()), so a test can tell which button a
 // key or a menu item pressed, even for buttons whose commands other modules supply.
@@ -22,6 +22,7 @@
 #include "merrivan/form/scripted_desktop.h"
 #include "merrivan/forms/about_box.h"
 #include "merrivan/forms/main_form.h"
+#include "merrivan/forms/search_dialog.h"
 #include "merrivan/forms/startup_form.h"
 #include "merrivan/tables/tables.h"
 #include "merrivan/testing/temp_dir.h"
@@ -40,7 +41,8 @@ protected:
         fs::create_directories(root_ / "work");
         fs::create_directories(root_ / "priv");
         fs::create_directories(root_ / "app");
-        for (const char* file : {"forms/startup/MERRIVAN.FDL", "forms/main/MVMAIN.FDL", "forms/about/MVABOUT.FDL"}) {
+        for (const char* file : {"forms/startup/MERRIVAN.FDL", "forms/main/MVMAIN.FDL", "forms/about/MVABOUT.FDL",
+                                 "forms/search_dialog/SEEKBOX.FDL"}) {
             fs::copy_file(fs::path(MERRIVAN_SOURCE_DIR) / file, root_ / "app" / fs::path(file).filename());
         }
         desk_ = std::make_unique<form::ScriptedDesktop>();
@@ -64,7 +66,8 @@ protected:
             registerStartupForm(*modules_);
             registerMainForm(*modules_);
             registerAboutBox(*modules_);
-            for (const char* module : {"MERRIVAN", "MVMAIN", "MVABOUT"}) recordPresses(module);
+            registerSearchDialog(*modules_);
+            for (const char* module : {"MERRIVAN", "MVMAIN", "MVABOUT", "SEEKBOX"}) recordPresses(module);
             runtime_ = std::make_unique<form::Runtime>(*desk_, *session_, *modules_, root_ / "app");
         }
         return *runtime_;
@@ -77,6 +80,8 @@ protected:
     }
 
     db::Session& session() { return *session_; }
+    // The registry the runtime opens forms from: a test may add a module of its own.
+    form::ModuleRegistry& modules() { return *modules_; }
     fs::path workDir() const { return root_ / "work"; }
     fs::path appDir() const { return root_ / "app"; }
     const std::vector<std::string>& pressed() const { return pressed_; }

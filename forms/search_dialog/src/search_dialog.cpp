@@ -1,0 +1,131 @@
+// The search dialog's handlers.
+//
+// open     MOUSEOK 0; SEEKBOX.DB created when missing (then the dialog opens on it)
+// arrive   edit mode; SEEKBOX.DB given its one record when it has none (the values are left as
+//          they are: the main form resets them when it arrives)
+// keys     Enter presses OK, Esc presses Cancel, F1 presses Help; their default actions (the next
+//          field, reverting the typing, nothing) do not run
+// Value    losing the focus arms the buttons (MOUSEOK 1)
+// OK       locate from the first record of the searched table; answer the record number or 0
+// Cancel   answer 0 (what was typed stays in SEEKBOX.DB)
+// Help     the shared Help push, at the search dialog's page
+#include "merrivan/forms/search_dialog.h"
+
+#include <string>
+
+#include "merrivan/db/cursor.h"
+#include "merrivan/form/event.h"
+#include "merrivan/form/form.h"
+#include "merrivan/form/keys.h"
+#include "merrivan/form/object.h"
+#include "merrivan/form/runtime.h"
+#include "merrivan/forms/picture_buttons.h"
+#include "merrivan/forms/search_commands.h"
+#include "merrivan/tables/tables.h"
+
+namespace merrivan::forms {
+namespace {
+
+using form::Event;
+using form::EventKind;
+using form::Form;
+
+struct KeyPress {
+    int virtualKey;
+    const char* button;
+};
+
+constexpr KeyPress kKeys[] = {
+    {form::vk::kReturn, "btnOK"},
+    {form::vk::kEscape, "btnCancel"},
+    {form::vk::kF1, "btnHelp"},
+};
+
+std::string entry(const Form& f, std::string_view object) {
+    const form::FormObject* o = f.object(object);
+    return o ? o->value() : std::string();
+}
+
+// The record number of the first record of `table` whose `field` equals `value`; 0 when none does,
+// or when the table cannot be read or has no such field.
+long long locateFirst(form::Runtime& runtime, const std::string& table, const std::string& field,
+                      const std::string& value) {
+    db::Cursor TC;
+    if (!TC.open(runtime.session(), table))
+        return 0;
+    auto found = TC.locateFirst(field, value);
+    const long long n = found && found.value() ? TC.recNo() : 0;
+    (void)TC.close();
+    return n;
+}
+
+// Hands the answer to the waiting caller. formReturn writes the dialog's record first; should
+// SEEKBOX.DB refuse it (a file that cannot be written, a table another program keyed), the
+// runtime's box has said so and the answer goes back without the entries: otherwise OK, Cancel
+// and even closing the window would fail the same way, and the caller would wait for good.
+void answer(Form& f, long long n) {
+    if (f.formReturn(n))
+        return;
+    (void)f.revertRecord();
+    (void)f.formReturn(n);
+}
+
+void open(Event& e) {
+    e.form().vars().set("MOUSEOK", 0);
+    (void)tables::createIfMissing(e.runtime().session(), tables::kSeekBoxName,
+                                  tables::seekBoxTable());
+}
+
+void arrive(Event& e) {
+    Form& f = e.form();
+    (void)f.editMode();
+    db::Cursor TC;
+    if (!TC.open(e.runtime().session(), "SEEKBOX"))
+        return;
+    (void)TC.edit();
+    const bool inserted = TC.recordCount() == 0 && TC.insertRecord();
+    (void)TC.close();
+    // The dialog opened on the empty table: let it stand on the record just stored.
+    if (inserted)
+        (void)f.firstRecord();
+}
+
+void pressOk(Event& e) {
+    Form& f = e.form();
+    std::string table = f.vars().text(kSearchTableVariable);
+    if (table.empty())
+        table = std::string(tables::kContactTableName);
+    answer(f, locateFirst(e.runtime(), table, entry(f, "FieldName"), entry(f, "Value")));
+}
+
+}  // namespace
+
+void registerSearchDialog(form::ModuleRegistry& modules) {
+    form::FormModule& m = modules.add("SEEKBOX");
+    attachPictureButtons(m);
+    attachHelpPush(m);
+
+    m.onForm(EventKind::kOpen, [](Event& e) {
+        if (e.isFormEvent())
+            open(e);
+    });
+    m.onForm(EventKind::kArrive, [](Event& e) {
+        if (e.isFormEvent())
+            arrive(e);
+    });
+    m.onForm(EventKind::kKeyPhysical, [](Event& e) {
+        for (const KeyPress& k : kKeys) {
+            if (e.virtualKey() == k.virtualKey) {
+                e.disableDefault();
+                (void)e.form().pressButton(k.button);
+                return;
+            }
+        }
+    });
+    m.on("Value", EventKind::kRemoveFocus, [](Event& e) { e.form().vars().set("MOUSEOK", 1); });
+
+    m.on("btnOK", EventKind::kPushButton, pressOk);
+    m.on("btnCancel", EventKind::kPushButton, [](Event& e) { answer(e.form(), 0); });
+}
+
+}  // namespace merrivan::forms

@@ -1,0 +1,93 @@
+// Search and Search Next (see search_commands.h for the behaviour).
+//
+// Why the record on screen is written before the dialog opens: the dialog searches the table
+// through a cursor of its own, which sees stored records only. A record still being typed (a new
+// one above all, which already counts in the form's positions) would make the number the dialog
+// returns a different record's number on the form.
+#include "merrivan/forms/search_commands.h"
+
+#include <string>
+
+#include "merrivan/db/cursor.h"
+#include "merrivan/form/event.h"
+#include "merrivan/form/runtime.h"
+
+namespace merrivan::forms {
+namespace {
+
+constexpr std::string_view kSearchStarted = "SRCHSTART";
+constexpr const char* kNotFound = " not found";
+
+struct SeekBoxEntries {
+    std::string FIELDNAME;
+    std::string VALUE;
+};
+
+// What the search dialog left in SEEKBOX.DB (blank when the table cannot be read).
+SeekBoxEntries readSeekBox(form::Runtime& runtime) {
+    SeekBoxEntries out;
+    db::Cursor TC;
+    if (!TC.open(runtime.session(), "seekbox"))
+        return out;
+    if (auto v = TC.text("FieldName"))
+        out.FIELDNAME = v.value();
+    if (auto v = TC.text("Value"))
+        out.VALUE = v.value();
+    (void)TC.close();
+    return out;
+}
+
+void showNotFound(form::Runtime& runtime, const std::string& value) {
+    runtime.setStatus(value + kNotFound);
+}
+
+}  // namespace
+
+void runSearch(form::Form& form) {
+    form::Runtime& runtime = form.runtime();
+    if (!form.postRecord())
+        return;  // "Record not saved" is on the screen
+    form.vars().set(kSearchStarted, true);
+
+    auto opened = runtime.openForm("seekbox");
+    if (!opened)
+        return;  // the runtime has said why the dialog cannot open
+    form::FormHandle F = opened.value();
+    F->vars().set(kSearchTableVariable, form.description().table);
+    auto answer = F->wait();
+    if (!answer) {  // the program stopped while the dialog was up
+        (void)F->close();
+        return;
+    }
+    const long long N = answer.value().asInteger();
+    if (N > 0) {
+        (void)form.moveToRecord(N);
+    } else {
+        showNotFound(runtime, readSeekBox(runtime).VALUE);
+    }
+    (void)F->close();
+}
+
+void runSearchNext(form::Form& form) {
+    if (!form.vars().logical(kSearchStarted)) {
+        (void)form.pressButton("SearchBtn");
+        return;
+    }
+    form::Runtime& runtime = form.runtime();
+    if (!form.postRecord())
+        return;
+    const SeekBoxEntries TC = readSeekBox(runtime);
+    // An unknown field name finds nothing, as in the dialog.
+    auto found = form.locateNext(TC.FIELDNAME, TC.VALUE);
+    if (!found || !found.value())
+        showNotFound(runtime, TC.VALUE);
+}
+
+void attachSearchCommands(form::FormModule& module) {
+    module.on("SearchBtn", form::EventKind::kPushButton,
+              [](form::Event& e) { runSearch(e.form()); });
+    module.on("SrchDotBtn", form::EventKind::kPushButton,
+              [](form::Event& e) { runSearchNext(e.form()); });
+}
+
+}  // namespace merrivan::forms
