@@ -2,6 +2,7 @@
 
 #include "merrivan/forms/about_box.h"
 #include "merrivan/forms/main_form.h"
+#include "merrivan/forms/print_dialog.h"
 #include "merrivan/forms/startup_form.h"
 
 namespace merrivan::forms {
@@ -10,6 +11,7 @@ void registerApplicationForms(form::ModuleRegistry& modules) {
     registerStartupForm(modules);
     registerMainForm(modules);
     registerAboutBox(modules);
+    registerPrintDialog(modules);
 }
 
 }  // namespace merrivan::forms

@@ -1,6 +1,7 @@
 #include "merrivan/forms/main_form.h"
 
 #include "main_form_parts.h"
+#include "merrivan/forms/print_command.h"
 #include "merrivan/forms/tool_bar.h"
 
 namespace merrivan::forms {
@@ -13,6 +14,7 @@ void registerMainForm(form::ModuleRegistry& modules) {
     main_form::registerMenu(m);
     main_form::registerKeys(m);
     main_form::registerPictureButtons(m);
+    attachPrintCommand(m, kContactPrint);
 }
 
 }  // namespace merrivan::forms
