@@ -1,7 +1,8 @@
 #pragma once
 // A running application on the scripted desktop: a fresh working directory for the tables, an
-// application directory holding the three form files, the startup form, main form and about
-// box registered, and helpers to fill MERRIVAN.DB and read tables back.
+// application directory holding the form files, the startup form, main form, about box and print
+// dialog registered, and helpers to fill MERRIVAN.DB and read tables back. A fixture that needs
+// another desktop (one that really prints) overrides makeDesktop().
 //
 // Every pushButton of the forms is also recorded (pressed()), so a test can tell which button a
 // key or a menu item pressed, even for buttons whose commands other modules supply.
@@ -22,6 +23,7 @@
 #include "merrivan/form/scripted_desktop.h"
 #include "merrivan/forms/about_box.h"
 #include "merrivan/forms/main_form.h"
+#include "merrivan/forms/print_dialog.h"
 #include "merrivan/forms/startup_form.h"
 #include "merrivan/tables/tables.h"
 #include "merrivan/testing/temp_dir.h"
@@ -30,25 +32,29 @@ namespace merrivan::forms::testing {
 
 namespace fs = std::filesystem;
 
-inline db::TableDef contactDef() { return tables::contactTable(); }
+inline db::TableDef contactDef() {
+    return tables::contactTable();
+}
 
 class AppFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         tempDir_.emplace("merrivan-app");
         root_ = tempDir_->path();
         fs::create_directories(root_ / "work");
         fs::create_directories(root_ / "priv");
         fs::create_directories(root_ / "app");
-        for (const char* file : {"forms/startup/MERRIVAN.FDL", "forms/main/MVMAIN.FDL", "forms/about/MVABOUT.FDL"}) {
-            fs::copy_file(fs::path(MERRIVAN_SOURCE_DIR) / file, root_ / "app" / fs::path(file).filename());
+        for (const char* file : {"forms/startup/MERRIVAN.FDL", "forms/main/MVMAIN.FDL",
+                                 "forms/about/MVABOUT.FDL", "forms/print_dialog/PAPERBOX.FDL"}) {
+            fs::copy_file(fs::path(MERRIVAN_SOURCE_DIR) / file,
+                          root_ / "app" / fs::path(file).filename());
         }
-        desk_ = std::make_unique<form::ScriptedDesktop>();
         modules_ = std::make_unique<form::ModuleRegistry>();
         pressed_.clear();
         auto opened = db::Session::open({root_ / "work", root_ / "priv"});
         ASSERT_TRUE(opened.isOk()) << opened.status().message();
         session_ = std::make_unique<db::Session>(std::move(opened.value()));
+        desk_ = makeDesktop();
     }
 
     void TearDown() override {
@@ -64,10 +70,16 @@ protected:
             registerStartupForm(*modules_);
             registerMainForm(*modules_);
             registerAboutBox(*modules_);
-            for (const char* module : {"MERRIVAN", "MVMAIN", "MVABOUT"}) recordPresses(module);
+            registerPrintDialog(*modules_);
+            for (const char* module : {"MERRIVAN", "MVMAIN", "MVABOUT", "PAPERBOX"})
+                recordPresses(module);
             runtime_ = std::make_unique<form::Runtime>(*desk_, *session_, *modules_, root_ / "app");
         }
         return *runtime_;
+    }
+
+    virtual std::unique_ptr<form::ScriptedDesktop> makeDesktop() {
+        return std::make_unique<form::ScriptedDesktop>();
     }
 
     form::FormHandle open(const std::string& name) {
@@ -107,9 +119,11 @@ protected:
     std::vector<std::string> column(const std::string& table, const std::string& field) {
         std::vector<std::string> out;
         db::Cursor c;
-        if (!c.open(session(), table).isOk()) return out;
+        if (!c.open(session(), table).isOk())
+            return out;
         for (std::int64_t i = 1; i <= c.recordCount(); ++i) {
-            if (!c.moveTo(i).isOk()) break;
+            if (!c.moveTo(i).isOk())
+                break;
             auto t = c.text(field);
             out.push_back(t.isOk() ? t.value() : "<" + t.status().message() + ">");
         }
@@ -126,11 +140,12 @@ protected:
         SetUp();
     }
 
-private:
+  private:
     void recordPresses(const char* module) {
         form::FormModule& m = modules_->add(module);
         m.onForm(form::EventKind::kPushButton, [this](form::Event& e) {
-            if (e.isPreFilter() && e.target() != nullptr) pressed_.push_back(e.target()->name());
+            if (e.isPreFilter() && e.target() != nullptr)
+                pressed_.push_back(e.target()->name());
         });
     }
 
