@@ -34,6 +34,7 @@ const Target kTargets[] = {
     {"move_to_end", "<= 1.3", 1.3},     {"position_after_jump", "<= 1.3", 1.3},
     {"locate_no_match", "<= 1.3", 1.3}, {"query_and_sort", "<= 1.3", 1.3},
     {"walk_first", "<= 1.5", 1.5},      {"walk_repeat", "<= 0.3 x first", 0.3},
+    {"print_selection", "<= 1.3", 1.3},
 };
 
 std::string human(double micros) {
