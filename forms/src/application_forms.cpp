@@ -3,6 +3,7 @@
 #include "merrivan/forms/about_box.h"
 #include "merrivan/forms/main_form.h"
 #include "merrivan/forms/search_dialog.h"
+#include "merrivan/forms/print_dialog.h"
 #include "merrivan/forms/startup_form.h"
 
 namespace merrivan::forms {
@@ -12,6 +13,7 @@ void registerApplicationForms(form::ModuleRegistry& modules) {
     registerMainForm(modules);
     registerAboutBox(modules);
     registerSearchDialog(modules);
+    registerPrintDialog(modules);
 }
 
 }  // namespace merrivan::forms

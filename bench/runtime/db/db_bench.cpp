@@ -16,10 +16,11 @@
 #include "merrivan/db/cursor.h"
 #include "merrivan/db/session.h"
 #include "merrivan/db/transaction.h"
+#include "merrivan/forms/print_command.h"
 #include "merrivan/qbe/query.h"
+#include "merrivan/testing/report_query.h"
 #include "paired_table.h"
 #include "raw_floor.h"
-#include "merrivan/testing/report_query.h"
 
 namespace merrivan::bench {
 namespace {
@@ -447,6 +448,73 @@ void floorQueryAndSort(benchmark::State& state, bool fused) {
     }
 }
 
+// --- the print command's selection ------------------------------------------------------------
+
+// The range print of the middle half of a numbered table (ThisRecNum from n/4 to 3n/4) into the
+// answer table, as the print command runs it: the fifteen printed fields, From and To bound.
+std::filesystem::path printSetup(std::int64_t n) {
+    const auto dir = freshCopy(n, "print");
+    Session s = openSession(dir);
+    engineWalk(s);
+    return dir;
+}
+
+qbe::Variables printRange(std::int64_t n) {
+    return {{"FR", std::to_string(n / 4)}, {"T", std::to_string(3 * n / 4)}};
+}
+
+void oursPrintSelection(benchmark::State& state) {
+    const auto dir = printSetup(state.range(0));
+    Session s = openSession(dir);
+    const std::string query = forms::selectionQuery("MERRIVAN.DB", ">=~FR,<=~T");
+    for (auto _ : state) {
+        auto rows = qbe::run(s, query, printRange(state.range(0)), ":PRIV:ANSWER.DB");
+        need(rows.status());
+        state.counters["rows"] = static_cast<double>(rows.value());
+    }
+}
+
+void floorPrintSelection(benchmark::State& state) {
+    const std::int64_t n = state.range(0);
+    const auto dir = printSetup(n);
+    const std::string query = forms::selectionQuery("MERRIVAN.DB", ">=~FR,<=~T");
+    {
+        // The answer file as the engine makes it.
+        Session s = openSession(dir);
+        need(qbe::run(s, query, printRange(n), ":PRIV:ANSWER.DB").status());
+    }
+    RawDb db(dir / "MERRIVAN.DB");
+    db.exec("ATTACH DATABASE '" + (dir / "ANSWER.DB").string() + "' AS a");
+    db.exec("PRAGMA a.journal_mode=DELETE; PRAGMA a.synchronous=FULL");
+    std::string ddl;
+    {
+        sqlite3_stmt* st = db.stmt("SELECT sql FROM a.sqlite_schema WHERE name = 'ANSWER'");
+        sqlite3_step(st);
+        ddl = columnText(st, 0);
+        sqlite3_reset(st);
+        ddl.replace(ddl.find("\"ANSWER\""), 8, "a.\"ANSWER\"");
+    }
+    const std::string columns =
+        "\"Company Name\", \"Phone Number\", \"Fax Number\", \"Type of Job\", \"Address Line 1\", "
+        "\"Address Line 2\", \"City\", \"State\", \"Zip\", \"Contact Name\", \"Contact Date\", "
+        "\"Follow Up Date\", \"Response\", \"Input Date\", \"ThisRecNum\"";
+    sqlite3_stmt* insert =
+        db.stmt("INSERT INTO a.\"ANSWER\" SELECT DISTINCT " + nullIfBlank(columns) +
+                " FROM MERRIVAN WHERE NULLIF(\"ThisRecNum\", '') >= ?1 AND "
+                "NULLIF(\"ThisRecNum\", '') <= ?2 ORDER BY 1, 2, 3, 4, 5, 6, 7, 8, 9, "
+                "10, 11, 12, 13, 14, 15");
+    for (auto _ : state) {
+        db.exec("BEGIN IMMEDIATE");
+        db.exec("DROP TABLE a.\"ANSWER\"");
+        db.exec(ddl);
+        sqlite3_bind_double(insert, 1, static_cast<double>(n / 4));
+        sqlite3_bind_double(insert, 2, static_cast<double>(3 * n / 4));
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+        db.exec("COMMIT");
+    }
+}
+
 // --- the report browser's write-back ------------------------------------------------------------
 
 // A numbered contact table and a report table holding every hundredth record, marked changed.
@@ -605,6 +673,7 @@ void registerAll(const std::vector<std::int64_t>& sizes) {
         {"write_back_1pct", oursWriteBack, floorWriteBack, true},
         {"open_checked", oursOpenChecked, [](auto& s) { floorOpen(s, true); }, true},
         {"open_unchecked", nullptr, [](auto& s) { floorOpen(s, false); }, true},
+        {"print_selection", oursPrintSelection, floorPrintSelection, true},
     };
     for (const Entry& e : entries) {
         for (std::int64_t n : sizes) {

@@ -38,6 +38,7 @@ const Target kTargets[] = {
     {"walk_first", "<= 1.5", 1.5},      {"walk_repeat", "<= 0.3 x first", 0.3},
     {"search_company", "<= 1.3", 1.3},  {"search_contact", "<= 1.3", 1.3},
     {"search_next_contact", "<= 1.3", 1.3},
+    {"print_selection", "<= 1.3", 1.3},
 };
 
 std::string human(double micros) {

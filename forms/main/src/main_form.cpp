@@ -2,6 +2,7 @@
 
 #include "main_form_parts.h"
 #include "merrivan/forms/search_commands.h"
+#include "merrivan/forms/print_command.h"
 #include "merrivan/forms/tool_bar.h"
 
 namespace merrivan::forms {
@@ -15,6 +16,7 @@ void registerMainForm(form::ModuleRegistry& modules) {
     main_form::registerMenu(m);
     main_form::registerKeys(m);
     main_form::registerPictureButtons(m);
+    attachPrintCommand(m, kContactPrint);
 }
 
 }  // namespace merrivan::forms

@@ -214,6 +214,11 @@ bool InputRouter::eventFilter(QObject* watched, QEvent* event) {
         default:
             return false;
     }
+    if (desktop_.printing_) {
+        // Synthesised input (timers still run while a long print keeps the window painted)
+        // waits: the handler that prints has not finished.
+        return true;
+    }
     FormWindow* window = windowOf(widget);
     if (window == nullptr || window->isDetached() || widget->window() != window->window()) {
         // Not a form's, or a pop-up of one of its widgets (a drop-down list's list): those

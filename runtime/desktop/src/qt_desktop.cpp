@@ -1,6 +1,7 @@
 #include "merrivan/desktop/qt_desktop.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -274,6 +275,15 @@ Status QtDesktop::printReport(const std::string& reportName) {
     job.layoutDirs = options_.productDirs;
     job.pdfDirectory = options_.pdfDirectory;
     job.destination = options_.printDestination;
+    // A long print keeps the window painted and says how far it has come. Input waits until the
+    // print is done (the handler that prints is still running).
+    job.onPage = [this, reportName](int page, int pages) {
+        setStatusText("Printing " + reportName + ": page " + std::to_string(page) + " of " +
+                      std::to_string(pages) + "...");
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    setStatusText("Printing " + reportName + "...");
+    printing_ = true;
     db::Session* session = options_.session;
     Result<report::PrintOutcome> outcome = report::printReport(
         job, [session](const std::string& table) -> Result<std::unique_ptr<report::RecordSource>> {
@@ -282,6 +292,7 @@ Status QtDesktop::printReport(const std::string& reportName) {
             }
             return report::openTableRecords(*session, table);
         });
+    printing_ = false;
     if (!outcome) {
         // The form says that printing failed; the status line says why.
         setStatusText(outcome.status().message());

@@ -176,6 +176,8 @@ Status renderReport(const Layout& layout, RecordSource& records, QPagedPaintDevi
     int page = 0;
     auto paintHeader = [&]() {
         ++page;
+        if (context.onPage)
+            context.onPage(page, pages->pages);
         for (const Item& item : layout.header.items) {
             std::string text = item.text;
             text = replaceAll(text, "{title}", layout.title);

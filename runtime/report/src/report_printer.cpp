@@ -39,7 +39,8 @@ Result<PrintOutcome> printToPdf(const Layout& layout, RecordSource& records, con
         writer.setTitle(QString::fromStdString(layout.title.empty() ? layout.name : layout.title));
         writer.setResolution(600);
         applyPageLayout(layout, writer);
-        status = renderReport(layout, records, writer, RenderContext{dateText(job.now.date())});
+        status = renderReport(layout, records, writer,
+                              RenderContext{dateText(job.now.date()), job.onPage});
     }
     if (!status) {
         std::filesystem::remove(file, ec);
@@ -60,7 +61,8 @@ Result<PrintOutcome> printToPrinter(const Layout& layout, RecordSource& records,
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setDocName(QString::fromStdString(job.reportName));
     applyPageLayout(layout, printer);
-    Status status = renderReport(layout, records, printer, RenderContext{dateText(job.now.date())});
+    Status status =
+        renderReport(layout, records, printer, RenderContext{dateText(job.now.date()), job.onPage});
     std::string name = info.printerName().toStdString();
     if (!status) {
         printer.abort();
@@ -82,7 +84,7 @@ std::string PrintOutcome::describe(const std::string& reportName) const {
     if (!printerName.empty()) {
         return reportName + " sent to the printer " + printerName + ".";
     }
-    return reportName + " printed to " + pdfFile.filename().string() + ".";
+    return reportName + " printed to " + pdfFile.string() + ".";
 }
 
 std::string dateText(const QDate& date) {

@@ -1,7 +1,9 @@
 #pragma once
 // A running application on the scripted desktop: a fresh working directory for the tables, an
-// application directory holding the form files, the startup form, main form, about box and
-// search dialog registered, and helpers to fill MERRIVAN.DB and read tables back.
+// application directory holding every form file of forms/, every form module registered as the
+// program registers them (registerApplicationForms), and helpers to fill MERRIVAN.DB and read
+// tables back. A fixture that needs another desktop (one that really prints) overrides
+// makeDesktop().
 //
 // Every pushButton of the forms is also recorded (pressed()), so a test can tell which button a
 // key or a menu item pressed, even for buttons whose commands other modules supply.
@@ -20,10 +22,7 @@
 #include "merrivan/form/event.h"
 #include "merrivan/form/runtime.h"
 #include "merrivan/form/scripted_desktop.h"
-#include "merrivan/forms/about_box.h"
-#include "merrivan/forms/main_form.h"
-#include "merrivan/forms/search_dialog.h"
-#include "merrivan/forms/startup_form.h"
+#include "merrivan/forms/application_forms.h"
 #include "merrivan/tables/tables.h"
 #include "merrivan/testing/temp_dir.h"
 
@@ -31,26 +30,32 @@ namespace merrivan::forms::testing {
 
 namespace fs = std::filesystem;
 
-inline db::TableDef contactDef() { return tables::contactTable(); }
+inline db::TableDef contactDef() {
+    return tables::contactTable();
+}
 
 class AppFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         tempDir_.emplace("merrivan-app");
         root_ = tempDir_->path();
         fs::create_directories(root_ / "work");
         fs::create_directories(root_ / "priv");
         fs::create_directories(root_ / "app");
-        for (const char* file : {"forms/startup/MERRIVAN.FDL", "forms/main/MVMAIN.FDL", "forms/about/MVABOUT.FDL",
-                                 "forms/search_dialog/SEEKBOX.FDL"}) {
-            fs::copy_file(fs::path(MERRIVAN_SOURCE_DIR) / file, root_ / "app" / fs::path(file).filename());
+        for (const auto& dir : fs::directory_iterator(fs::path(MERRIVAN_SOURCE_DIR) / "forms")) {
+            if (!dir.is_directory()) continue;
+            for (const auto& file : fs::directory_iterator(dir.path())) {
+                if (file.path().extension() != ".FDL") continue;
+                fs::copy_file(file.path(), root_ / "app" / file.path().filename());
+                moduleNames_.push_back(file.path().stem().string());
+            }
         }
-        desk_ = std::make_unique<form::ScriptedDesktop>();
         modules_ = std::make_unique<form::ModuleRegistry>();
         pressed_.clear();
         auto opened = db::Session::open({root_ / "work", root_ / "priv"});
         ASSERT_TRUE(opened.isOk()) << opened.status().message();
         session_ = std::make_unique<db::Session>(std::move(opened.value()));
+        desk_ = makeDesktop();
     }
 
     void TearDown() override {
@@ -66,11 +71,15 @@ protected:
             registerStartupForm(*modules_);
             registerMainForm(*modules_);
             registerAboutBox(*modules_);
-            registerSearchDialog(*modules_);
-            for (const char* module : {"MERRIVAN", "MVMAIN", "MVABOUT", "SEEKBOX"}) recordPresses(module);
+            registerApplicationForms(*modules_);
+            for (const std::string& module : moduleNames_) recordPresses(module);
             runtime_ = std::make_unique<form::Runtime>(*desk_, *session_, *modules_, root_ / "app");
         }
         return *runtime_;
+    }
+
+    virtual std::unique_ptr<form::ScriptedDesktop> makeDesktop() {
+        return std::make_unique<form::ScriptedDesktop>();
     }
 
     form::FormHandle open(const std::string& name) {
@@ -112,9 +121,11 @@ protected:
     std::vector<std::string> column(const std::string& table, const std::string& field) {
         std::vector<std::string> out;
         db::Cursor c;
-        if (!c.open(session(), table).isOk()) return out;
+        if (!c.open(session(), table).isOk())
+            return out;
         for (std::int64_t i = 1; i <= c.recordCount(); ++i) {
-            if (!c.moveTo(i).isOk()) break;
+            if (!c.moveTo(i).isOk())
+                break;
             auto t = c.text(field);
             out.push_back(t.isOk() ? t.value() : "<" + t.status().message() + ">");
         }
@@ -131,14 +142,16 @@ protected:
         SetUp();
     }
 
-private:
-    void recordPresses(const char* module) {
+  private:
+    void recordPresses(const std::string& module) {
         form::FormModule& m = modules_->add(module);
         m.onForm(form::EventKind::kPushButton, [this](form::Event& e) {
-            if (e.isPreFilter() && e.target() != nullptr) pressed_.push_back(e.target()->name());
+            if (e.isPreFilter() && e.target() != nullptr)
+                pressed_.push_back(e.target()->name());
         });
     }
 
+    std::vector<std::string> moduleNames_;  // one per form file, as its module is named
     std::optional<merrivan::testing::TempDir> tempDir_;  // a fresh one for every SetUp
     fs::path root_;
     std::unique_ptr<db::Session> session_;

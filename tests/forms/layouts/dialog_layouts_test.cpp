@@ -154,15 +154,15 @@ TEST(DialogLayouts, ObjectsAtTheirPlacesOnThePage) {
         {kSeek, "Value", K::kField, {525, 495, 2910, 305}, kAny, "", "Value", kWhite},
         {kSeek, "FieldFrame", K::kBox, {360, 1260, 3150, 510}},
         {kSeek, "FieldName", K::kList, {525, 1335, 2820, 300}, kAny, "", "FieldName", kWhite},
-        // Print dialog.
+        // Print dialog ("&" marks the letter shown underlined, which Alt presses).
         {kPaper, "ChoiceFrame", K::kBox, {720, 450, 2340, 1350}},
-        {kPaper, "AllBtn", K::kRadio, {810, 540, 2160, 270}, kTimes10, "All"},
-        {kPaper, "CurRecBtn", K::kRadio, {810, 810, 2160, 270}, kTimes10, "Current Record"},
-        {kPaper, "RangeBtn", K::kRadio, {810, 1080, 2160, 270}, kTimes10, "Range:"},
+        {kPaper, "AllBtn", K::kRadio, {810, 540, 2160, 270}, kTimes10, "&All"},
+        {kPaper, "CurRecBtn", K::kRadio, {810, 810, 2160, 270}, kTimes10, "&Current Record"},
+        {kPaper, "RangeBtn", K::kRadio, {810, 1080, 2160, 270}, kTimes10, "&Range:"},
         {kPaper, "From", K::kField, {1080, 1440, 540, 270}, kAny, "", "From", kWhite},
         {kPaper, "To", K::kField, {1980, 1440, 540, 270}, kAny, "", "To", kWhite},
         {kPaper, "ListFrame", K::kBox, {720, 2250, 2340, 300}},
-        {kPaper, "ListBtn", K::kCheckBox, {810, 2265, 2160, 270}, kTimes10, "Yes"},
+        {kPaper, "ListBtn", K::kCheckBox, {810, 2265, 2160, 270}, kTimes10, "&Yes"},
         {kPaper, "Type", K::kHidden, {270, 540, 360, 240}, kAny, "", "Type"},
         {kPaper, "List", K::kHidden, {270, 2250, 360, 240}, kAny, "", "List"},
         // Report dialog: the three groups of choices in framed grey boxes.

@@ -42,7 +42,7 @@ form KINDS
     end
     radio AllButton
       at 150 1350 1500 255
-      label "All"
+      label "&All"
       value yes
     end
     checkbox ListBox
@@ -120,6 +120,9 @@ TEST(FormView, BuildsEveryKindAtItsPixelPositionAndFollowsTheModel) {
     EXPECT_EQ(radio->shownValue(), "True");
     radio->showValue("False");
     EXPECT_FALSE(qobject_cast<QRadioButton*>(radio->inputWidget())->isChecked());
+    // "&" underlines the letter; Alt+A is the form's key, never Qt's shortcut for the button.
+    EXPECT_EQ(qobject_cast<QRadioButton*>(radio->inputWidget())->text(), "&All");
+    EXPECT_TRUE(qobject_cast<QRadioButton*>(radio->inputWidget())->shortcut().isEmpty());
     EXPECT_EQ(view.find("ListBox")->shownValue(), "False");
 
     // Picture button: the up face lies over the down face; hiding it shows the pressed face.

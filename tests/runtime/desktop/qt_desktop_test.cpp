@@ -414,10 +414,12 @@ TEST_F(QtDesktopTest, PrintsTheAnswerTableWithAProductLayoutToAPdfNamedOnTheStat
     }
     ASSERT_TRUE(desktop_->printReport("MVMAIN"));
     std::string status = desktop_->mainWindow().statusText();
-    ASSERT_EQ(status.rfind("MVMAIN printed to MVMAIN-", 0), 0u) << status;
+    // The whole path, so that the user can find the file.
+    const std::string prefix = "MVMAIN printed to " + (dir_.path() / "MVMAIN-").string();
+    ASSERT_EQ(status.rfind(prefix, 0), 0u) << status;
     std::string file = status.substr(std::string("MVMAIN printed to ").size());
     file.pop_back();  // the full stop
-    std::string text = pdfText(dir_.path() / file);
+    std::string text = pdfText(file);
     EXPECT_NE(text.find("Acme Widgets"), std::string::npos) << text;
     EXPECT_NE(text.find("Springfield"), std::string::npos);
     EXPECT_NE(text.find("3/1/1993"), std::string::npos);

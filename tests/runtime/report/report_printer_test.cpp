@@ -69,11 +69,16 @@ TEST(ReportPrinter, PrintsEveryRecordToATimeStampedPdf) {
                            i % 2 ? "Springfield" : ""});
     }
     std::string table;
-    Result<PrintOutcome> out = printReport(pdfJob(dir, "PHONES"), rows(records, &table));
+    PrintJob job = pdfJob(dir, "PHONES");
+    std::vector<std::pair<int, int>> progress;  // told before each page: page, pages
+    job.onPage = [&progress](int page, int pages) { progress.emplace_back(page, pages); };
+    Result<PrintOutcome> out = printReport(job, rows(records, &table));
     ASSERT_TRUE(out) << out.status().message();
+    EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
     EXPECT_EQ(table, ":PRIV:ANSWER.DB");
     EXPECT_EQ(out->pdfFile, dir.path() / "PHONES-20240301-142501.pdf");
-    EXPECT_EQ(out->describe("PHONES"), "PHONES printed to PHONES-20240301-142501.pdf.");
+    EXPECT_EQ(out->describe("PHONES"),
+              "PHONES printed to " + (dir.path() / "PHONES-20240301-142501.pdf").string() + ".");
 
     std::string text = pdfText(out->pdfFile);
     EXPECT_NE(text.find("Phone List"), std::string::npos);

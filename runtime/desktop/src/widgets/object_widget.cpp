@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
@@ -258,7 +259,7 @@ ChoiceWidget::ChoiceWidget(const form::ObjectDescription& object, QWidget* paren
         button_ = new QCheckBox(this);
     }
     button_->setObjectName(QString::fromStdString(object.name + ".button"));
-    button_->setText(QString::fromStdString(object.label));
+    showLabel(object.label);
     button_->setFont(screenFont(object.font));
     button_->setPalette(paletteWith(button_->palette(), object.textColour, std::nullopt));
     int inset = frameWidth(frame_);
@@ -279,7 +280,10 @@ std::string ChoiceWidget::shownValue() const {
 }
 
 void ChoiceWidget::showLabel(const std::string& label) {
+    // "&" underlines the next letter; the key it names is the form's to handle (Alt+letter
+    // reaches its key handler), so Qt must not press the button by itself.
     button_->setText(QString::fromStdString(label));
+    button_->setShortcut(QKeySequence());
 }
 
 void ChoiceWidget::paintEvent(QPaintEvent*) {

@@ -106,6 +106,7 @@ class QtDesktop : public QObject, public form::Desktop {
     std::vector<Loop> loops_;
     bool quitting_ = false;
     bool exitPending_ = false;  // the desktop window was closed while a form waited
+    bool printing_ = false;     // a report is being painted: input is held back
     std::function<void(form::Form&)> firstPaint_;
 };
 

@@ -4,6 +4,7 @@
 // record bands as fit below it. With no records one page carries the header and the
 // layout's "empty" text.
 
+#include <functional>
 #include <string>
 
 #include "merrivan/report/layout.h"
@@ -14,8 +15,13 @@ class QPagedPaintDevice;
 
 namespace merrivan::report {
 
+// Told before each page is painted (page from 1, of pages): a long print keeps its window alive
+// and says how far it has come.
+using PageProgress = std::function<void(int page, int pages)>;
+
 struct RenderContext {
     std::string date;  // "{date}", as the runtime shows dates (M/D/YYYY)
+    PageProgress onPage = nullptr;
 };
 
 // How the records fall on pages, computed from the layout and the printable height.

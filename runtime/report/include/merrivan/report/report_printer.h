@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "merrivan/report/record_source.h"
+#include "merrivan/report/renderer.h"
 #include "merrivan/status.h"
 
 namespace merrivan::report {
@@ -27,12 +28,14 @@ struct PrintJob {
     std::filesystem::path pdfDirectory;             // where a PDF file is written
     Destination destination = Destination::kDefaultPrinter;
     QDateTime now = QDateTime::currentDateTime();  // the header's date and the file's time stamp
+    PageProgress onPage = nullptr;                 // told before each page (renderer.h)
 };
 
 struct PrintOutcome {
     std::string printerName;        // the printer the job went to, or "" for a PDF file
     std::filesystem::path pdfFile;  // the PDF written, or empty for a printer
-    // A sentence for the status line: "MVMAIN printed to MVMAIN-20240301-142501.pdf."
+    // A sentence for the status line, naming the whole path of a PDF file so that the user can
+    // find it: "MVMAIN printed to /home/ann/jobs/MVMAIN-20240301-142501.pdf."
     std::string describe(const std::string& reportName) const;
 };
 

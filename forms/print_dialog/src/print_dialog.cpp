@@ -1,0 +1,144 @@
+// The print dialog's handlers: PAPERBOX.DB created when missing, the choices reset on arrival,
+// the three choice buttons kept to one, typing a range selecting Range, the keys, and OK, Cancel
+// and Help.
+#include "merrivan/forms/print_dialog.h"
+
+#include <array>
+#include <string>
+
+#include "merrivan/form/event.h"
+#include "merrivan/form/form.h"
+#include "merrivan/form/keys.h"
+#include "merrivan/form/runtime.h"
+#include "merrivan/forms/picture_buttons.h"
+#include "merrivan/tables/tables.h"
+
+namespace merrivan::forms {
+
+using form::Event;
+using form::EventKind;
+using form::Form;
+
+namespace {
+
+constexpr std::array<const char*, 3> kChoices = {"AllBtn", "CurRecBtn", "RangeBtn"};
+
+// Alt with the underlined letter of a choice presses it, wherever the focus is.
+struct Accelerator {
+    const char* key;
+    const char* object;
+};
+constexpr Accelerator kAccelerators[] = {
+    {"A", "AllBtn"}, {"C", "CurRecBtn"}, {"R", "RangeBtn"}, {"Y", "ListBtn"}};
+
+bool isOn(Form& f, const char* name) {
+    form::FormObject* o = f.object(name);
+    return o != nullptr && o->isOn();
+}
+
+void setOn(Form& f, const char* name, bool on) {
+    if (form::FormObject* o = f.object(name))
+        (void)o->setOn(on);
+}
+
+void open(Event& e) {
+    e.form().vars().set("MOUSEOK", 0);
+    (void)tables::createIfMissing(e.runtime().session(), tables::kPaperBoxName,
+                                  tables::paperBoxTable());
+}
+
+void arrive(Event& e) {
+    Form& f = e.form();
+    setOn(f, "AllBtn", true);
+    (void)f.editMode();
+    for (const char* field : {"From", "To", "Type"})
+        if (form::FormObject* o = f.object(field))
+            (void)o->setValue("");
+    if (form::FormObject* o = f.object("List"))
+        (void)o->setValue("N");
+}
+
+void keys(Event& e) {
+    const std::string key = e.keyName();
+    const char* button = nullptr;
+    if (key == "VK_RETURN")
+        button = "btnOK";
+    else if (key == "VK_ESC")
+        button = "btnCancel";
+    else if (key == "VK_F1")
+        button = "btnHelp";
+    else if ((e.shiftState() & form::shift::kAlt) != 0) {
+        for (const Accelerator& a : kAccelerators)
+            if (key == a.key)
+                button = a.object;
+    }
+    if (button == nullptr)
+        return;
+    e.disableDefault();
+    (void)e.form().pressButton(button);
+}
+
+// The same handler on each choice: pressing the selected one keeps it selected; pressing another
+// clears the other two and lets the default action select it.
+void choicePressed(Event& e) {
+    Form& f = e.form();
+    const std::string pressed = e.target()->name();
+    if (e.target()->isOn()) {
+        e.disableDefault();
+        (void)e.target()->setOn(true);
+        return;
+    }
+    for (const char* other : kChoices)
+        if (pressed != other)
+            setOn(f, other, false);
+}
+
+// Typing a range number selects Range (and so clears the other choices) before the character
+// goes in.
+void rangeTyped(Event& e) {
+    if (!isOn(e.form(), "RangeBtn"))
+        (void)e.form().pressButton("RangeBtn");
+}
+
+void okPressed(Event& e) {
+    Form& f = e.form();
+    form::FormObject* type = f.object("Type");
+    if (isOn(f, "AllBtn"))
+        (void)type->setValue("1");
+    else if (isOn(f, "RangeBtn"))
+        (void)type->setValue("2");
+    else if (isOn(f, "CurRecBtn"))
+        (void)type->setValue("3");
+    if (isOn(f, "ListBtn"))
+        (void)f.object("List")->setValue("Y");
+    (void)f.formReturn(form::Value(1));
+}
+
+}  // namespace
+
+void registerPrintDialog(form::ModuleRegistry& modules) {
+    form::FormModule& m = modules.add("PAPERBOX");
+    attachPictureButtons(m);
+    attachHelpPush(m);
+
+    m.onForm(EventKind::kOpen, [](Event& e) {
+        if (e.isFormEvent())
+            open(e);
+    });
+    m.onForm(EventKind::kArrive, [](Event& e) {
+        if (e.isFormEvent())
+            arrive(e);
+    });
+    m.onForm(EventKind::kKeyPhysical, keys);
+
+    for (const char* choice : kChoices) m.on(choice, EventKind::kPushButton, choicePressed);
+    m.on("AllBtn", EventKind::kRemoveFocus, [](Event& e) { e.form().vars().set("MOUSEOK", 1); });
+    m.on("From", EventKind::kKeyChar, rangeTyped);
+    m.on("To", EventKind::kKeyChar, rangeTyped);
+
+    m.on("btnOK", EventKind::kPushButton, okPressed);
+    m.on("btnCancel", EventKind::kPushButton,
+         [](Event& e) { (void)e.form().formReturn(form::Value(0)); });
+}
+
+}  // namespace merrivan::forms

@@ -1,0 +1,242 @@
+// The print command (see print_command.h): the dialog, the selection into the answer table, the
+// numbering walk, and the report printed by name.
+#include "merrivan/forms/print_command.h"
+
+#include <array>
+#include <cstdint>
+
+#include "merrivan/db/cursor.h"
+#include "merrivan/db/session.h"
+#include "merrivan/db/transaction.h"
+#include "merrivan/form/event.h"
+#include "merrivan/form/runtime.h"
+#include "merrivan/qbe/query.h"
+#include "merrivan/tables/tables.h"
+
+namespace merrivan::forms {
+
+using form::Event;
+using form::EventKind;
+using form::Form;
+
+namespace {
+
+// The printed fields, in the answer table's order (ModRec is not printed).
+constexpr std::array<std::string_view, 15> kPrintedFields = {
+    "Company Name",   "Phone Number",   "Fax Number", "Type of Job", "Address Line 1",
+    "Address Line 2", "City",           "State",      "Zip",         "Contact Name",
+    "Contact Date",   "Follow Up Date", "Response",   "Input Date",  "ThisRecNum"};
+
+// A ThisRecNum condition no record meets: the answer gets the selections' structure and no
+// record, and the current record is then added to it.
+constexpr std::string_view kNoRecord = "BLANK, NOT BLANK";
+
+constexpr std::string_view kAnswer = tables::kAnswerTableName;
+
+constexpr std::string_view kRangeNeedsBothEnds =
+    "Can not print records: a range needs both a From and a To record number.";
+
+struct Choices {
+    std::string type;  // "1", "2", "3"
+    db::Value from;
+    db::Value to;
+    bool list = false;
+};
+
+// The dialog's choices from PAPERBOX.DB's record.
+Choices readChoices(db::Session& session) {
+    Choices c;
+    db::Cursor TC;
+    if (!TC.open(session, "paperbox"))
+        return c;
+    auto text = [&TC](std::string_view field) {
+        auto t = TC.text(field);
+        return t ? t.value() : std::string();
+    };
+    c.type = text("Type");
+    c.list = text("List") == "Y";
+    if (auto v = TC.value("From"))
+        c.from = v.value();
+    if (auto v = TC.value("To"))
+        c.to = v.value();
+    (void)TC.close();
+    return c;
+}
+
+// Which of SUMUPBOX.DB's first record: the kind of report the report browser shows.
+long long readReportKind(db::Session& session) {
+    db::Cursor TC;
+    if (!TC.open(session, "sumupbox"))
+        return 0;
+    long long which = 0;
+    if (auto v = TC.value("Which"); v && v->isShort())
+        which = v->shortInt();
+    else if (v && v->isNumber())
+        which = static_cast<long long>(v->number());
+    (void)TC.close();
+    return which;
+}
+
+// ThisRecNum of every record becomes its position in key order, 1 to n.
+Status numberRecords(db::Session& session, std::string_view table) {
+    auto tx = session.transaction();
+    if (!tx)
+        return tx.status();
+    db::Cursor AT;
+    if (Status s = AT.open(session, table); !s)
+        return s;
+    if (Status s = AT.edit(); !s)
+        return s;
+    if (!AT.isEmpty()) {
+        double N = 1;
+        while (N <= static_cast<double>(AT.recNo())) {
+            if (Status s = AT.setValue("ThisRecNum", db::Value(N)); !s)
+                return s;
+            N += 1;
+            if (AT.atLast())
+                break;
+            if (Status s = AT.next(); !s)
+                return s;
+        }
+    }
+    if (Status s = AT.close(); !s)
+        return s;
+    return tx->commit();
+}
+
+// Exactly the record on screen: an answer of the selections' structure holding a copy of it.
+Status selectCurrentRecord(Form& form, std::string_view table) {
+    db::Session& session = form.runtime().session();
+    auto tx = session.transaction();
+    if (!tx)
+        return tx.status();
+    auto rows = qbe::run(session, selectionQuery(table, kNoRecord), {}, kAnswer);
+    if (!rows)
+        return rows.status();
+    db::Cursor current;
+    if (Status s = form.attachCursor(current); !s)
+        return s;
+    db::Cursor AT;
+    if (Status s = AT.open(session, kAnswer); !s)
+        return s;
+    if (Status s = AT.edit(); !s)
+        return s;
+    if (Status s = AT.insertRecord(); !s)
+        return s;
+    if (Status s = AT.copyRecordFrom(current); !s)
+        return s;
+    if (Status s = AT.close(); !s)
+        return s;
+    (void)current.close();
+    return tx->commit();
+}
+
+std::string numberText(const db::Value& v) {
+    return db::formatFieldText(v);
+}
+
+// The selection of `choices` (Type 1, 2 or 3; a range with both ends) into the answer table.
+Status select(Form& form, const PrintSettings& settings, const Choices& choices) {
+    db::Session& session = form.runtime().session();
+    if (choices.type == "1")
+        return qbe::run(session, selectionQuery(settings.table, ""), {}, kAnswer).status();
+    if (choices.type == "2") {
+        if (settings.numberBeforeRange) {
+            if (Status s = numberRecords(session, settings.table); !s)
+                return s;
+        }
+        qbe::Variables vars{{"FR", numberText(choices.from)}, {"T", numberText(choices.to)}};
+        return qbe::run(session, selectionQuery(settings.table, ">=~FR,<=~T"), vars, kAnswer)
+            .status();
+    }
+    return selectCurrentRecord(form, settings.table);
+}
+
+// The report to print, or nullopt when there is none for this view.
+std::optional<std::string> chooseReport(const PrintSettings& settings, const Choices& choices,
+                                        long long which) {
+    if (!choices.list)
+        return "MVMAIN";
+    if (settings.listReport == ListReport::kContactList)
+        return "MVMNLST";
+    return listReportForKind(which);
+}
+
+}  // namespace
+
+std::optional<std::string> listReportForKind(long long which) {
+    if (which >= 1 && which <= 10)
+        return "MVADRLST";
+    if (which >= 11 && which <= 20)
+        return "MVPHNLST";
+    if (which >= 21 && which <= 30)
+        return "MVMNLST";
+    return std::nullopt;
+}
+
+std::string selectionQuery(std::string_view table, std::string_view thisRecNumCondition) {
+    std::string header(table);
+    std::string row(table.size(), ' ');
+    for (std::string_view field : kPrintedFields) {
+        std::string cell = "Check";
+        if (field == "ThisRecNum" && !thisRecNumCondition.empty())
+            cell += " " + std::string(thisRecNumCondition);
+        const std::size_t width = std::max(field.size(), cell.size());
+        header += " | " + std::string(field) + std::string(width - field.size(), ' ');
+        row += " | " + cell + std::string(width - cell.size(), ' ');
+    }
+    return "QUERY\n" + header + " |\n" + row + " |\nENDQUERY\n";
+}
+
+void runPrintCommand(Form& form, const PrintSettings& settings) {
+    form::Runtime& runtime = form.runtime();
+    const long long WHICH =
+        settings.listReport == ListReport::kByReportKind ? readReportKind(runtime.session()) : 0;
+
+    if (form.recordCount() == 0) {
+        runtime.messageBox("Print error", "No records to print");
+        return;
+    }
+    // What is printed is what is on screen: a pending edit is written first (and numbered with
+    // the others). A record the table refuses has been shown with its reason; it stays on screen.
+    if (form.isRecordLocked() && !form.postRecord())
+        return;
+
+    auto PRINT = runtime.openForm("paperbox");
+    if (!PRINT)
+        return;  // the runtime has said why
+    auto N = PRINT.value()->wait();
+    (void)PRINT.value()->close();
+    if (!N || N->asInteger() != 1)
+        return;
+
+    const Choices choices = readChoices(runtime.session());
+    if (choices.type != "1" && choices.type != "2" && choices.type != "3")
+        return;
+    if (choices.type == "2" && (choices.from.isBlank() || choices.to.isBlank())) {
+        runtime.errorBox("Print Error", std::string(kRangeNeedsBothEnds));
+        return;
+    }
+    runtime.setStatus("Selecting the records to print...");
+    if (Status s = select(form, settings, choices); !s) {
+        // Nothing is printed: the answer table may still hold an earlier selection.
+        runtime.setStatus(s.message());
+        runtime.errorBox("Print Error", "Can not print records");
+        return;
+    }
+    const std::optional<std::string> report = chooseReport(settings, choices, WHICH);
+    if (!report) {
+        runtime.setStatus("");
+        return;
+    }
+    runtime.setStatus("Printing " + *report + "...");
+    if (!runtime.printReport(*report))
+        runtime.errorBox("Print Error", "Can not print records");
+}
+
+void attachPrintCommand(form::FormModule& module, const PrintSettings& settings) {
+    module.on("PrintBtn", EventKind::kPushButton,
+              [settings](Event& e) { runPrintCommand(e.form(), settings); });
+}
+
+}  // namespace merrivan::forms
