@@ -2,6 +2,8 @@
 
 #include "merrivan/forms/about_box.h"
 #include "merrivan/forms/main_form.h"
+#include "merrivan/forms/report_browser.h"
+#include "merrivan/forms/report_dialog.h"
 #include "merrivan/forms/startup_form.h"
 
 namespace merrivan::forms {
@@ -10,6 +12,8 @@ void registerApplicationForms(form::ModuleRegistry& modules) {
     registerStartupForm(modules);
     registerMainForm(modules);
     registerAboutBox(modules);
+    registerReportDialog(modules);
+    registerReportBrowser(modules);
 }
 
 }  // namespace merrivan::forms

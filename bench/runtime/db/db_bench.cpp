@@ -19,7 +19,7 @@
 #include "merrivan/qbe/query.h"
 #include "paired_table.h"
 #include "raw_floor.h"
-#include "merrivan/testing/report_query.h"
+#include "merrivan/tables/report_query.h"
 
 namespace merrivan::bench {
 namespace {
@@ -372,7 +372,7 @@ void floorWalkRepeat(benchmark::State& state) {
 // --- the report query and its sort --------------------------------------------------------------
 
 // "All by Date" for 1993, sorted on Zip and then Company Name.
-using merrivan::testing::kReportQuery;
+using merrivan::tables::kReportQuery;
 
 void oursQueryAndSort(benchmark::State& state) {
     const auto dir = freshCopy(state.range(0), "report");

@@ -6,7 +6,8 @@
 
 namespace merrivan::forms {
 
-// Adds the startup form MERRIVAN, the main form MVMAIN and the about box MVABOUT to `modules`.
+// Adds the startup form MERRIVAN, the main form MVMAIN, the about box MVABOUT, the report dialog
+// SUMUPBOX and the report browser MVREPORT to `modules`.
 void registerApplicationForms(form::ModuleRegistry& modules);
 
 }  // namespace merrivan::forms
