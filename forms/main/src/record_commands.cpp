@@ -16,13 +16,16 @@ using form::Form;
 
 namespace {
 
-void addRecord(Form& f) { (void)f.insertRecord(); }
+void addRecord(Form& f) {
+    (void)f.insertRecord();
+}
 
 void deleteRecord(Form& f) {
     (void)f.editMode();
     const std::string CHOICE =
         f.runtime().questionBox("Confirm", "Are you sure you want to delete this record?");
-    if (CHOICE == "Yes") (void)f.deleteRecord();
+    if (CHOICE == "Yes")
+        (void)f.deleteRecord();
 }
 
 struct RecordCommand {

@@ -22,7 +22,8 @@ namespace {
 
 void open(Event& e) {
     form::Runtime& runtime = e.runtime();
-    if (auto created = tables::createIfMissing(runtime.session(), tables::kReportTableName, tables::reportTable());
+    if (auto created = tables::createIfMissing(runtime.session(), tables::kReportTableName,
+                                               tables::reportTable());
         !created)
         runtime.errorBox("Table Error", created.status().message());
     e.form().vars().set("SRCHSTART", false);
@@ -31,9 +32,11 @@ void open(Event& e) {
 
 void markChanged(Event& e) {
     const form::FormObject* changed = e.target();
-    if (changed == nullptr || changed->binding() != form::Binding::kTableField) return;
+    if (changed == nullptr || changed->binding() != form::Binding::kTableField)
+        return;
     form::FormObject* ModRec = e.form().object("ModRec");
-    if (ModRec == nullptr || changed == ModRec) return;
+    if (ModRec == nullptr || changed == ModRec)
+        return;
     (void)ModRec->setValue("Y");
     (void)e.form().postRecord();
 }
@@ -42,13 +45,16 @@ void markChanged(Event& e) {
 
 void registerFormEvents(form::FormModule& m) {
     m.onForm(EventKind::kOpen, [](Event& e) {
-        if (e.isFormEvent()) open(e);
+        if (e.isFormEvent())
+            open(e);
     });
     m.onForm(EventKind::kArrive, [](Event& e) {
-        if (e.isFormEvent()) (void)e.form().editMode();
+        if (e.isFormEvent())
+            (void)e.form().editMode();
     });
     m.onForm(EventKind::kClose, [](Event& e) {
-        if (e.isFormEvent()) writeBack(e.runtime());
+        if (e.isFormEvent())
+            writeBack(e.runtime());
     });
     m.onForm(EventKind::kChangeValue, markChanged);
 }

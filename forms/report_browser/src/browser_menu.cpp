@@ -50,7 +50,7 @@ struct KeyCommand {
 };
 
 constexpr KeyCommand kKeyCommands[] = {
-    {"VK_F1", false, "btnHelp"},   {"VK_F12", false, "PrintBtn"},   {"VK_F3", false, "SearchBtn"},
+    {"VK_F1", false, "btnHelp"},    {"VK_F12", false, "PrintBtn"},    {"VK_F3", false, "SearchBtn"},
     {"VK_NEXT", true, "Plus10Btn"}, {"VK_PRIOR", true, "Minus10Btn"}, {"G", true, "SrchDotBtn"},
 };
 
@@ -84,16 +84,23 @@ void buildAndShowMenu(Form& f) {
         .addItem("&Beginning\tCtrl+Home")
         .addItem("&End\tCtrl+End");
     s.P4 = {};
-    s.P4.addItem("&Contents\tF1").addSeparator().addItem("&Support Info").addSeparator().addItem(
-        "&About Merrivan...");
+    s.P4.addItem("&Contents\tF1")
+        .addSeparator()
+        .addItem("&Support Info")
+        .addSeparator()
+        .addItem("&About Merrivan...");
     s.MVRMENU = {};
-    s.MVRMENU.addPopup("&File", s.P1).addPopup("&Edit", s.P2).addPopup("&Movement", s.P3).addPopup("&Help", s.P4);
+    s.MVRMENU.addPopup("&File", s.P1)
+        .addPopup("&Edit", s.P2)
+        .addPopup("&Movement", s.P3)
+        .addPopup("&Help", s.P4);
     f.runtime().showMenuBar(s.MVRMENU);
 }
 
 void registerMenu(form::FormModule& m) {
     m.onForm(EventKind::kMenuAction, [](Event& e) {
-        if (!e.isFormEvent()) return;
+        if (!e.isFormEvent())
+            return;
         for (const MenuCommand& c : kMenuCommands) {
             if (e.menuChoice() == c.item) {
                 run(e.form(), c);
@@ -105,7 +112,8 @@ void registerMenu(form::FormModule& m) {
 
 void registerKeys(form::FormModule& m) {
     m.onForm(EventKind::kKeyPhysical, [](Event& e) {
-        if (!e.isPreFilter()) return;  // keys bound for an object of the form
+        if (!e.isPreFilter())
+            return;  // keys bound for an object of the form
         const std::string key = e.keyName();
         const bool ctrl = e.isControlKeyDown();
         for (const KeyCommand& c : kKeyCommands) {

@@ -12,9 +12,12 @@ namespace {
 
 int codeOf(const db::Cursor& TC, std::string_view field) {
     auto v = TC.value(field);
-    if (!v) return 0;
-    if (v->isShort()) return v->shortInt();
-    if (v->isNumber()) return static_cast<int>(v->number());
+    if (!v)
+        return 0;
+    if (v->isShort())
+        return v->shortInt();
+    if (v->isNumber())
+        return static_cast<int>(v->number());
     return 0;
 }
 
@@ -42,21 +45,25 @@ std::optional<ReportRequest> readRequest(form::Runtime& runtime) {
 // Progress on the status line, once the work has taken long enough for the user to wonder, and
 // then a few times a second; the windows are painted each time.
 class StatusProgress {
-public:
+  public:
     explicit StatusProgress(form::Runtime& runtime) : runtime_(runtime), start_(Clock::now()) {}
     void operator()(const std::string& text) {
         const auto now = Clock::now();
-        if (now - start_ < std::chrono::milliseconds(200)) return;
-        if (shown_ && now - last_ < std::chrono::milliseconds(100) && text.rfind("Numbering", 0) == 0) return;
+        if (now - start_ < std::chrono::milliseconds(200))
+            return;
+        if (shown_ && now - last_ < std::chrono::milliseconds(100) &&
+            text.rfind("Numbering", 0) == 0)
+            return;
         last_ = now;
         shown_ = true;
         runtime_.showProgress(text);
     }
     ~StatusProgress() {
-        if (shown_) runtime_.setStatus("");
+        if (shown_)
+            runtime_.setStatus("");
     }
 
-private:
+  private:
     using Clock = std::chrono::steady_clock;
     form::Runtime& runtime_;
     Clock::time_point start_;
@@ -67,7 +74,8 @@ private:
 // The dialog; true when the user chose OK (the dialog is closed either way).
 bool askForView(form::Runtime& runtime) {
     auto dialog = runtime.openForm("sumupbox");
-    if (!dialog) return false;  // the runtime has said why
+    if (!dialog)
+        return false;  // the runtime has said why
     form::FormHandle SUMUPBOXFORM = dialog.value();
     auto NN = SUMUPBOXFORM->wait();
     (void)SUMUPBOXFORM->close();
@@ -92,19 +100,23 @@ void browse(form::Runtime& runtime, const std::string& title) {
 
 void runReportCommand(form::Form& mainForm, const form::MenuBar& mainMenu) {
     form::Runtime& runtime = mainForm.runtime();
-    if (!askForView(runtime)) return;
+    if (!askForView(runtime))
+        return;
     runtime.showMenuBar(mainMenu);
 
     // The record on screen is written before the walk numbers the table, so that it is numbered
     // and marked like every other record (a new record would otherwise be stored after the walk,
     // without a number). A record the table refuses ends the command; the runtime has said why.
-    if (mainForm.isRecordLocked() && !mainForm.postRecord()) return;
+    if (mainForm.isRecordLocked() && !mainForm.postRecord())
+        return;
 
     auto request = readRequest(runtime);
-    if (!request) return;
+    if (!request)
+        return;
     auto rows = [&] {
         StatusProgress progress(runtime);
-        return mainForm.local<ReportProduction>().produce(runtime.session(), *request, std::ref(progress));
+        return mainForm.local<ReportProduction>().produce(runtime.session(), *request,
+                                                          std::ref(progress));
     }();
     if (!rows) {
         runtime.errorBox("Report Error", rows.status().message());

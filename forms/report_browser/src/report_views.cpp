@@ -10,14 +10,17 @@ namespace merrivan::forms {
 namespace {
 
 constexpr const char* kKindTitles[] = {"Addresses", "Phone/Fax", "All"};
-constexpr const char* kFilterTitles[] = {"", " Contacted", " Followed Up", " Not Contacted", " Not Followed Up"};
+constexpr const char* kFilterTitles[] = {"", " Contacted", " Followed Up", " Not Contacted",
+                                         " Not Followed Up"};
 
 }  // namespace
 
 ReportView reportView(const ReportRequest& request) {
     ReportView view;
-    view.variables = {{"PH", ""}, {"FAX", ""}, {"ADDR", ""}, {"CDATE", ""}, {"FDATE", ""}, {"DATE", ""}};
-    if (request.which < 1 || request.which > 30) return view;
+    view.variables = {{"PH", ""},    {"FAX", ""},   {"ADDR", ""},
+                      {"CDATE", ""}, {"FDATE", ""}, {"DATE", ""}};
+    if (request.which < 1 || request.which > 30)
+        return view;
 
     const int kind = (request.which - 1) / 10;  // 0 addresses, 1 phone/fax, 2 all
     const int rest = (request.which - 1) % 10;
@@ -26,25 +29,37 @@ ReportView reportView(const ReportRequest& request) {
     const std::string R = ">=" + request.start + ",<=" + request.end;
 
     qbe::Variables& v = view.variables;
-    if (kind == 0) v["ADDR"] = "NOT BLANK";
+    if (kind == 0)
+        v["ADDR"] = "NOT BLANK";
     if (kind == 1) {
         v["ADDR"] = "BLANK";
         v["PH"] = "BLANK OR NOT BLANK";
         v["FAX"] = "BLANK OR NOT BLANK";
     }
     switch (filter) {
-        case 1: v["CDATE"] = byDate ? R : "NOT BLANK"; break;
-        case 2: v["FDATE"] = byDate ? R : "NOT BLANK"; break;
-        case 3: v["CDATE"] = "BLANK"; break;
-        case 4: v["FDATE"] = "BLANK"; break;
-        default: break;
+        case 1:
+            v["CDATE"] = byDate ? R : "NOT BLANK";
+            break;
+        case 2:
+            v["FDATE"] = byDate ? R : "NOT BLANK";
+            break;
+        case 3:
+            v["CDATE"] = "BLANK";
+            break;
+        case 4:
+            v["FDATE"] = "BLANK";
+            break;
+        default:
+            break;
     }
-    if (byDate && filter != 1 && filter != 2) v["DATE"] = R;
+    if (byDate && filter != 1 && filter != 2)
+        v["DATE"] = R;
 
     if (kind == 2 && filter == 0 && !byDate) {
         view.title = "All Information";
     } else {
-        view.title = std::string(kKindTitles[kind]) + kFilterTitles[filter] + (byDate ? " by Date" : "");
+        view.title =
+            std::string(kKindTitles[kind]) + kFilterTitles[filter] + (byDate ? " by Date" : "");
     }
     return view;
 }
@@ -52,7 +67,8 @@ ReportView reportView(const ReportRequest& request) {
 std::string sortFieldFor(int sortHow) {
     constexpr const char* kFields[] = {"Company Name", "Type of Job",    "Phone Number",
                                        "Zip",          "Follow Up Date", "Contact Date"};
-    if (sortHow < 1 || sortHow > 6) return kFields[0];
+    if (sortHow < 1 || sortHow > 6)
+        return kFields[0];
     return kFields[sortHow - 1];
 }
 

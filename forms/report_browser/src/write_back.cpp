@@ -55,17 +55,24 @@ void writeBack(form::Runtime& runtime) {
                     problems.push_back({"Database Error", "Can not find this record"});
                 } else if (written) {
                     written = contact.copyRecordFrom(report);
-                    if (written) written = contact.post();
-                    if (!written) contact.cancelEdits();
+                    if (written)
+                        written = contact.post();
+                    if (!written)
+                        contact.cancelEdits();
                 }
-                if (!written) problems.push_back({"Record not saved", written.message()});
+                if (!written)
+                    problems.push_back({"Record not saved", written.message()});
             }
-            if (!report.next()) break;  // the last record
+            if (!report.next())
+                break;  // the last record
         }
         Status done = contact.close();
-        if (done) done = report.close();
-        if (done) done = tx->commit();
-        if (!done) problems.push_back({"Database Error", done.message()});
+        if (done)
+            done = report.close();
+        if (done)
+            done = tx->commit();
+        if (!done)
+            problems.push_back({"Database Error", done.message()});
     }
     for (const Problem& p : problems) runtime.errorBox(p.title, p.text);
 }

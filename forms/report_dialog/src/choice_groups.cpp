@@ -24,8 +24,8 @@ using form::EventKind;
 namespace {
 
 constexpr std::string_view kRecordType[] = {"AllButton", "AddrButton", "PhNumButton"};
-constexpr std::string_view kSortBy[] = {"CompanyButton",  "TypeofJobButton", "PhoneButton",
-                                        "ZipButton",      "FollowUpButton",  "ContactButton"};
+constexpr std::string_view kSortBy[] = {"CompanyButton", "TypeofJobButton", "PhoneButton",
+                                        "ZipButton",     "FollowUpButton",  "ContactButton"};
 
 struct Pair {
     std::string_view button;
@@ -39,16 +39,19 @@ constexpr Pair kVariables[] = {
 };
 
 void setOff(form::Form& f, std::string_view name) {
-    if (form::FormObject* o = f.object(name)) (void)o->setOn(false);
+    if (form::FormObject* o = f.object(name))
+        (void)o->setOn(false);
 }
 
 // One of `group` is always on: the pressed button stays on, the others go off.
 void attachOneOf(form::FormModule& m, std::span<const std::string_view> group) {
     for (std::string_view button : group) {
         m.on(button, EventKind::kPushButton, [group, button](Event& e) {
-            if (e.target()->isOn()) e.disableDefault();  // no toggle: it stays on
+            if (e.target()->isOn())
+                e.disableDefault();  // no toggle: it stays on
             for (std::string_view other : group)
-                if (other != button) setOff(e.form(), other);
+                if (other != button)
+                    setOff(e.form(), other);
         });
     }
 }
@@ -60,7 +63,8 @@ void registerChoiceGroups(form::FormModule& m) {
     attachOneOf(m, kSortBy);
     for (const Pair& p : kVariables) {
         m.on(p.button, EventKind::kPushButton, [partner = p.partner](Event& e) {
-            if (!e.target()->isOn()) setOff(e.form(), partner);  // its own toggle turns it on
+            if (!e.target()->isOn())
+                setOff(e.form(), partner);  // its own toggle turns it on
         });
     }
     // The first choices of a fresh opening.

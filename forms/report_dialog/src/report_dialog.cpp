@@ -30,16 +30,19 @@ constexpr const char* kMouseOk = "MOUSEOK";
 void openForm(Event& e) {
     e.form().vars().set(kMouseOk, 0);
     db::Session& session = e.runtime().session();
-    if (auto created = tables::createIfMissing(session, tables::kSumUpBoxName, tables::sumUpBoxTable());
+    if (auto created =
+            tables::createIfMissing(session, tables::kSumUpBoxName, tables::sumUpBoxTable());
         !created) {
         e.runtime().errorBox("Table Error", created.status().message());
         return;
     }
     db::Cursor TC;
-    if (!TC.open(session, "sumupbox")) return;
+    if (!TC.open(session, "sumupbox"))
+        return;
     (void)TC.edit();
     (void)TC.insertRecord();
-    if (Status closed = TC.close(); !closed) e.runtime().errorBox("Table Error", closed.message());
+    if (Status closed = TC.close(); !closed)
+        e.runtime().errorBox("Table Error", closed.message());
 }
 
 bool isOn(const Form& f, const char* name) {
@@ -54,8 +57,10 @@ std::string text(const Form& f, const char* name) {
 
 ReportChoices choicesOf(const Form& f, bool hasStartDate) {
     ReportChoices c;
-    if (isOn(f, "AddrButton")) c.recordType = RecordType::kAddresses;
-    else if (isOn(f, "PhNumButton")) c.recordType = RecordType::kPhoneFax;
+    if (isOn(f, "AddrButton"))
+        c.recordType = RecordType::kAddresses;
+    else if (isOn(f, "PhNumButton"))
+        c.recordType = RecordType::kPhoneFax;
     c.contacted = isOn(f, "ContactedButton");
     c.notContacted = isOn(f, "NotContactedButton");
     c.followedUp = isOn(f, "FollowedUpButton");
@@ -68,28 +73,37 @@ int sortCode(const Form& f) {
     constexpr const char* kSortButtons[] = {"CompanyButton", "TypeofJobButton", "PhoneButton",
                                             "ZipButton",     "FollowUpButton",  "ContactButton"};
     for (int i = 0; i < 6; ++i)
-        if (isOn(f, kSortButtons[i])) return i + 1;
+        if (isOn(f, kSortButtons[i]))
+            return i + 1;
     return 1;
 }
 
 void ok(Form& f) {
     // The dates typed so far go into the record first. A date the table refuses has been shown
     // ("Invalid value") and stays in its field to be corrected: the dialog does not answer yet.
-    if (f.isRecordLocked() && !f.postRecord()) return;
+    if (f.isRecordLocked() && !f.postRecord())
+        return;
     const std::string START = text(f, "StartDate");
     std::string END = text(f, "EndDate");
-    if (!START.empty() && END.empty()) END = START;
+    if (!START.empty() && END.empty())
+        END = START;
     const int WHICH = reportCode(choicesOf(f, !START.empty()));
     const int SORTHOW = sortCode(f);
 
     db::Cursor TC;
     Status written = TC.open(f.runtime().session(), "sumupbox");
-    if (written) written = TC.edit();
-    if (written) written = TC.setValue("which", db::Value(static_cast<std::int16_t>(WHICH)));
-    if (written) written = TC.setValue("SortHow", db::Value(static_cast<std::int16_t>(SORTHOW)));
-    if (written) written = TC.setText("StartDate", START);
-    if (written) written = TC.setText("EndDate", END);
-    if (written) written = TC.close();
+    if (written)
+        written = TC.edit();
+    if (written)
+        written = TC.setValue("which", db::Value(static_cast<std::int16_t>(WHICH)));
+    if (written)
+        written = TC.setValue("SortHow", db::Value(static_cast<std::int16_t>(SORTHOW)));
+    if (written)
+        written = TC.setText("StartDate", START);
+    if (written)
+        written = TC.setText("EndDate", END);
+    if (written)
+        written = TC.close();
     if (!written) {
         f.runtime().errorBox("Table Error", written.message());
         return;
@@ -105,7 +119,8 @@ void registerReportDialog(form::ModuleRegistry& modules) {
     attachHelpPush(m);
 
     m.onForm(EventKind::kOpen, [](Event& e) {
-        if (e.isFormEvent()) openForm(e);
+        if (e.isFormEvent())
+            openForm(e);
     });
     m.on("StartDate", EventKind::kOpen, [](Event& e) {
         (void)e.form().editMode();
@@ -117,7 +132,8 @@ void registerReportDialog(form::ModuleRegistry& modules) {
     report_dialog::registerChoiceGroups(m);
 
     m.on("btnOK", EventKind::kPushButton, [](Event& e) { ok(e.form()); });
-    m.on("btnCancel", EventKind::kPushButton, [](Event& e) { (void)e.form().formReturn(form::Value(0)); });
+    m.on("btnCancel", EventKind::kPushButton,
+         [](Event& e) { (void)e.form().formReturn(form::Value(0)); });
 
     // Keys bound for any object of the dialog (the focus is always on one of them).
     m.onForm(EventKind::kKeyPhysical, [](Event& e) {
@@ -126,7 +142,8 @@ void registerReportDialog(form::ModuleRegistry& modules) {
                              : key == "VK_ESC"  ? "btnCancel"
                              : key == "VK_F1"   ? "btnHelp"
                                                 : nullptr;
-        if (button == nullptr) return;
+        if (button == nullptr)
+            return;
         e.disableDefault();
         (void)e.form().pressButton(button);
     });

@@ -11,27 +11,34 @@ using form::Form;
 namespace {
 
 void beginning(Form& f) {
-    if (!f.isEmpty()) (void)f.firstRecord();
+    if (!f.isEmpty())
+        (void)f.firstRecord();
 }
 
 void end(Form& f) {
-    if (!f.isEmpty()) (void)f.lastRecord();
+    if (!f.isEmpty())
+        (void)f.lastRecord();
 }
 
 void plusOne(Form& f) {
-    if (!f.atLast()) (void)f.nextRecord();
+    if (!f.atLast())
+        (void)f.nextRecord();
 }
 
 void minusOne(Form& f) {
-    if (!f.atFirst()) (void)f.priorRecord();
+    if (!f.atFirst())
+        (void)f.priorRecord();
 }
 
 // Attaching TC writes a changed record first; when the table refuses it the runtime has shown
 // why and the form must stay where the user's typing is, so the move does not happen.
-bool attachTC(Form& f) { return f.attachCursor(f.local<MovesCursor>().TC).isOk(); }
+bool attachTC(Form& f) {
+    return f.attachCursor(f.local<MovesCursor>().TC).isOk();
+}
 
 void plusTen(Form& f) {
-    if (f.isEmpty() || !attachTC(f)) return;
+    if (f.isEmpty() || !attachTC(f))
+        return;
     db::Cursor& TC = f.local<MovesCursor>().TC;
     const std::int64_t p = TC.recNo();
     const std::int64_t n = TC.recordCount();
@@ -43,10 +50,12 @@ void plusTen(Form& f) {
 }
 
 void minusTen(Form& f) {
-    if (f.isEmpty() || !attachTC(f)) return;
+    if (f.isEmpty() || !attachTC(f))
+        return;
     const std::int64_t p = f.local<MovesCursor>().TC.recNo();
     if (p - 10 >= 1) {
-        if (!f.moveToRecord(p - 10)) (void)f.firstRecord();
+        if (!f.moveToRecord(p - 10))
+            (void)f.firstRecord();
     } else {
         (void)f.firstRecord();
     }

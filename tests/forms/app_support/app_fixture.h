@@ -1,7 +1,7 @@
 #pragma once
 // A running application on the scripted desktop: a fresh working directory for the tables, an
-// application directory holding the three form files, the startup form, main form and about
-// box registered, and helpers to fill MERRIVAN.DB and read tables back.
+// application directory holding the form files, the startup form, main form, about box, report
+// dialog and report browser registered, and helpers to fill MERRIVAN.DB and read tables back.
 //
 // Every pushButton of the forms is also recorded (pressed()), so a test can tell which button a
 // key or a menu item pressed, even for buttons whose commands other modules supply.
@@ -22,6 +22,8 @@
 #include "merrivan/form/scripted_desktop.h"
 #include "merrivan/forms/about_box.h"
 #include "merrivan/forms/main_form.h"
+#include "merrivan/forms/report_browser.h"
+#include "merrivan/forms/report_dialog.h"
 #include "merrivan/forms/startup_form.h"
 #include "merrivan/tables/tables.h"
 #include "merrivan/testing/temp_dir.h"
@@ -40,7 +42,8 @@ protected:
         fs::create_directories(root_ / "work");
         fs::create_directories(root_ / "priv");
         fs::create_directories(root_ / "app");
-        for (const char* file : {"forms/startup/MERRIVAN.FDL", "forms/main/MVMAIN.FDL", "forms/about/MVABOUT.FDL"}) {
+        for (const char* file : {"forms/startup/MERRIVAN.FDL", "forms/main/MVMAIN.FDL", "forms/about/MVABOUT.FDL",
+                                 "forms/report_dialog/SUMUPBOX.FDL", "forms/report_browser/MVREPORT.FDL"}) {
             fs::copy_file(fs::path(MERRIVAN_SOURCE_DIR) / file, root_ / "app" / fs::path(file).filename());
         }
         desk_ = std::make_unique<form::ScriptedDesktop>();
@@ -64,7 +67,9 @@ protected:
             registerStartupForm(*modules_);
             registerMainForm(*modules_);
             registerAboutBox(*modules_);
-            for (const char* module : {"MERRIVAN", "MVMAIN", "MVABOUT"}) recordPresses(module);
+            registerReportDialog(*modules_);
+            registerReportBrowser(*modules_);
+            for (const char* module : {"MERRIVAN", "MVMAIN", "MVABOUT", "SUMUPBOX", "MVREPORT"}) recordPresses(module);
             runtime_ = std::make_unique<form::Runtime>(*desk_, *session_, *modules_, root_ / "app");
         }
         return *runtime_;

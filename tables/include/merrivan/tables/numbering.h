@@ -23,7 +23,7 @@
 namespace merrivan::tables {
 
 class ContactNumbering {
-public:
+  public:
     // Called every few hundred records while a walk reads the table: records done, records in all.
     using Progress = std::function<void(std::int64_t done, std::int64_t total)>;
 
@@ -35,7 +35,7 @@ public:
     // True when the last run() found the table numbered already and read no record.
     bool lastRunSkipped() const { return skipped_; }
 
-private:
+  private:
     std::optional<db::TableMark> numbered_;  // the table's mark right after the last walk
     bool skipped_ = false;
 };

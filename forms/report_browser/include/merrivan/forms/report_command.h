@@ -60,7 +60,7 @@ std::string sortFieldFor(int sortHow);
 // report table changed since the last answer to the same request, that answer stands and nothing
 // is read again.
 class ReportProduction {
-public:
+  public:
     // Told the work in hand as a status text, every few hundred records while numbering.
     using Progress = std::function<void(const std::string& text)>;
 
@@ -72,7 +72,7 @@ public:
     // True when the last produce() found its answer standing and read no record.
     bool lastAnswerReused() const { return reused_; }
 
-private:
+  private:
     struct Answer {
         ReportRequest request;
         db::TableMark contacts;
