@@ -11,37 +11,19 @@
 #include "merrivan/db/session.h"
 #include "merrivan/db/transaction.h"
 #include "merrivan/form/runtime.h"
+#include "merrivan/forms/report_browser.h"
 
-namespace merrivan::forms::report_browser {
+namespace merrivan::forms {
 
-namespace {
-
-struct Problem {
-    std::string title;
-    std::string text;
-};
-
-}  // namespace
-
-void writeBack(form::Runtime& runtime) {
-    db::Session& session = runtime.session();
-    std::vector<Problem> problems;
-    {
+std::vector<WriteBackProblem> writeBackReport(db::Session& session) {
+    std::vector<WriteBackProblem> problems;
+    {  // the transaction ends before the caller shows anything
         auto tx = session.transaction();
-        if (!tx) {
-            runtime.errorBox("Database Error", tx.status().message());
-            return;
-        }
+        if (!tx) return {{"Database Error", tx.status().message()}};
         db::Cursor report;
-        if (!report.open(session, "MVREPORT")) {
-            runtime.errorBox("Database Error", "Can not open MVREPORT");
-            return;
-        }
+        if (!report.open(session, "MVREPORT")) return {{"Database Error", "Can not open MVREPORT"}};
         db::Cursor contact;
-        if (!contact.open(session, "MERRIVAN")) {
-            runtime.errorBox("Database Error", "Can not open MERRIVAN");
-            return;
-        }
+        if (!contact.open(session, "MERRIVAN")) return {{"Database Error", "Can not open MERRIVAN"}};
         (void)contact.edit();
         const std::int64_t count = report.recordCount();
         for (std::int64_t N = 1; N <= count; ++N) {
@@ -74,7 +56,15 @@ void writeBack(form::Runtime& runtime) {
         if (!done)
             problems.push_back({"Database Error", done.message()});
     }
-    for (const Problem& p : problems) runtime.errorBox(p.title, p.text);
+    return problems;
+}
+
+}  // namespace merrivan::forms
+
+namespace merrivan::forms::report_browser {
+
+void writeBack(form::Runtime& runtime) {
+    for (const WriteBackProblem& p : writeBackReport(runtime.session())) runtime.errorBox(p.title, p.text);
 }
 
 }  // namespace merrivan::forms::report_browser

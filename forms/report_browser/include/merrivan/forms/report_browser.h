@@ -14,11 +14,24 @@
 // Return. Menus: File (Print, Return), Edit (Search, Search Next), Movement, Help. Keys: F1, F3,
 // F12, Ctrl+G, Ctrl+PgDn and Ctrl+PgUp press their buttons; there is no Report and no Delete.
 
+#include <string>
+#include <vector>
+
+#include "merrivan/db/session.h"
 #include "merrivan/form/module.h"
 
 namespace merrivan::forms {
 
 // Registers the report browser's handlers under the module name "MVREPORT".
 void registerReportBrowser(form::ModuleRegistry& modules);
+
+// What leaving the browser does to the tables: every MVREPORT.DB record marked "Y" copied over
+// its contact record, in one transaction. Returns what went wrong, as message boxes to show
+// (title, text), in report order; empty when every marked record was written.
+struct WriteBackProblem {
+    std::string title;
+    std::string text;
+};
+std::vector<WriteBackProblem> writeBackReport(db::Session& session);
 
 }  // namespace merrivan::forms
