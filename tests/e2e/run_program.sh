@@ -2,7 +2,7 @@
 # Runs the real merrivan program on Qt's offscreen platform over a fresh data directory, playing an
 # input script into it, and compares what sqlite3 then reads from MERRIVAN.DB with the expected rows.
 #   run_program.sh MERRIVAN_PROGRAM SQLITE3_PROGRAM SCRIPT EXPECTED_ROWS_FILE [COLUMNS]
-# COLUMNS: the quoted columns to read, in key order (default: Company Name and Phone Number).
+# COLUMNS: the columns read, as SQL (default: "Company Name", "Phone Number"), in key order.
 set -euo pipefail
 program="$1" sqlite3="$2" script="$3" expected="$4"
 columns="${5:-\"Company Name\", \"Phone Number\"}"

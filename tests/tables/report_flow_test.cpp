@@ -7,14 +7,12 @@
 #include "merrivan/db/transaction.h"
 #include "merrivan/qbe/query.h"
 #include "merrivan/tables/tables.h"
-#include "merrivan/testing/report_query.h"
+#include "merrivan/tables/report_query.h"
 
 namespace merrivan::tables {
 namespace {
 
 using merrivan::testing::DbTest;
-
-using merrivan::testing::kReportQuery;
 
 class ReportFlowTest : public DbTest {
 protected:

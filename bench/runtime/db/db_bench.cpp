@@ -18,9 +18,10 @@
 #include "merrivan/db/transaction.h"
 #include "merrivan/forms/print_command.h"
 #include "merrivan/qbe/query.h"
-#include "merrivan/testing/report_query.h"
+#include "merrivan/tables/report_query.h"
 #include "paired_table.h"
 #include "raw_floor.h"
+#include "report_floor.h"
 
 namespace merrivan::bench {
 namespace {
@@ -291,35 +292,6 @@ void engineWalk(Session& s) {
     need(tx->commit());
 }
 
-void floorWalk(RawDb& db, bool skipUnchanged) {
-    db.exec("BEGIN IMMEDIATE");
-    sqlite3_stmt* scan = db.stmt(std::string("SELECT ") + kKeyList +
-                                 ", \"ThisRecNum\", \"ModRec\" FROM MERRIVAN ORDER BY " + kKeyList);
-    sqlite3_stmt* update =
-        db.stmt(std::string("UPDATE MERRIVAN SET \"ThisRecNum\" = ?1, \"ModRec\" = 'N' WHERE ") +
-                kKeyTuple + " = (?2, ?3, ?4, ?5)");
-    std::int64_t n = 0;
-    while (sqlite3_step(scan) == SQLITE_ROW) {
-        ++n;
-        if (skipUnchanged && sqlite3_column_type(scan, 4) != SQLITE_NULL &&
-            sqlite3_column_int64(scan, 4) == n && columnText(scan, 5) == "N") {
-            continue;
-        }
-        sqlite3_reset(update);
-        sqlite3_bind_double(update, 1, static_cast<double>(n));
-        for (int i = 0; i < 4; ++i) {
-            sqlite3_bind_text(update, i + 2,
-                              reinterpret_cast<const char*>(sqlite3_column_text(scan, i)),
-                              sqlite3_column_bytes(scan, i), SQLITE_TRANSIENT);
-        }
-        if (sqlite3_step(update) != SQLITE_DONE) {
-            throw std::runtime_error("update");
-        }
-    }
-    sqlite3_reset(scan);
-    db.exec("COMMIT");
-}
-
 void oursWalkFirst(benchmark::State& state) {
     const auto dir = freshCopy(state.range(0), "walk");
     for (auto _ : state) {
@@ -365,7 +337,7 @@ void floorWalkRepeat(benchmark::State& state) {
 // --- the report query and its sort --------------------------------------------------------------
 
 // "All by Date" for 1993, sorted on Zip and then Company Name.
-using merrivan::testing::kReportQuery;
+using merrivan::tables::kReportQuery;
 
 void oursQueryAndSort(benchmark::State& state) {
     const auto dir = freshCopy(state.range(0), "report");
@@ -384,19 +356,6 @@ void oursQueryAndSort(benchmark::State& state) {
     }
 }
 
-std::string nullIfBlank(const std::string& columns) {
-    std::string out;
-    std::stringstream in(columns);
-    std::string c;
-    while (std::getline(in, c, ',')) {
-        while (!c.empty() && c.front() == ' ') {
-            c.erase(0, 1);
-        }
-        out += (out.empty() ? "" : ", ") + ("NULLIF(" + c + ", '')");
-    }
-    return out;
-}
-
 void floorQueryAndSort(benchmark::State& state, bool fused) {
     const auto dir = freshCopy(state.range(0), "report");
     RawDb db(dir / "MERRIVAN.DB");
@@ -410,41 +369,9 @@ void floorQueryAndSort(benchmark::State& state, bool fused) {
                 "MVREPORT.DB")
                 .status());
     }
-    db.exec("ATTACH DATABASE '" + (dir / "MVREPORT.DB").string() + "' AS r");
-    db.exec("PRAGMA r.journal_mode=DELETE; PRAGMA r.synchronous=FULL");
-    std::string ddl;
-    {
-        sqlite3_stmt* s = db.stmt("SELECT sql FROM r.sqlite_schema WHERE name = 'MVREPORT'");
-        sqlite3_step(s);
-        ddl = columnText(s, 0);
-        sqlite3_reset(s);
-        ddl.replace(ddl.find("\"MVREPORT\""), 10, "r.\"MVREPORT\"");
-    }
-    const std::string where =
-        " WHERE NULLIF(\"Input Date\", '') >= '1993-01-01' AND "
-        "NULLIF(\"Input Date\", '') <= '1993-12-31'";
+    FloorReportQuery query(db, dir);
     for (auto _ : state) {
-        db.exec("BEGIN IMMEDIATE");
-        db.exec("DROP TABLE r.\"MVREPORT\"");
-        db.exec(ddl);
-        if (fused) {
-            db.exec("INSERT INTO r.\"MVREPORT\" SELECT DISTINCT " + nullIfBlank(kAllColumns) +
-                    " FROM MERRIVAN" + where +
-                    " ORDER BY 9, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16");
-        } else {
-            db.exec("INSERT INTO r.\"MVREPORT\" SELECT DISTINCT " + nullIfBlank(kAllColumns) +
-                    " FROM MERRIVAN" + where +
-                    " ORDER BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16");
-            sqlite3_stmt* top = db.stmt("SELECT max(rowid) FROM r.\"MVREPORT\"");
-            sqlite3_step(top);
-            const std::int64_t last = sqlite3_column_int64(top, 0);
-            sqlite3_reset(top);
-            db.exec(std::string("INSERT INTO r.\"MVREPORT\" SELECT ") + kAllColumns +
-                    " FROM r.\"MVREPORT\" ORDER BY NULLIF(\"Zip\", ''), NULLIF(\"Company Name\", "
-                    "''), rowid");
-            db.exec("DELETE FROM r.\"MVREPORT\" WHERE rowid <= " + std::to_string(last));
-        }
-        db.exec("COMMIT");
+        query.run(fused);
     }
 }
 
@@ -573,7 +500,7 @@ void oursWriteBack(benchmark::State& state) {
     }
 }
 
-void floorWriteBack(benchmark::State& state) {
+void floorWriteBackRun(benchmark::State& state) {
     const auto dir = writeBackSetup(state.range(0));
     std::int64_t round = 0;
     RawDb db(dir / "MERRIVAN.DB");
@@ -582,31 +509,7 @@ void floorWriteBack(benchmark::State& state) {
         state.PauseTiming();
         changeReport(dir, ++round);
         state.ResumeTiming();
-        db.exec("BEGIN IMMEDIATE");
-        sqlite3_stmt* scan = db.stmt(std::string("SELECT ") + kAllColumns +
-                                     " FROM r.MVREPORT WHERE \"ModRec\" = 'Y' ORDER BY rowid");
-        std::string sets;
-        std::stringstream in(kAllColumns);
-        std::string c;
-        int k = 1;
-        while (std::getline(in, c, ',')) {
-            while (c.front() == ' ') {
-                c.erase(0, 1);
-            }
-            sets += (sets.empty() ? "" : ", ") + c + " = ?" + std::to_string(k++);
-        }
-        sqlite3_stmt* update =
-            db.stmt("UPDATE MERRIVAN SET " + sets + " WHERE \"ThisRecNum\" = ?17");
-        while (sqlite3_step(scan) == SQLITE_ROW) {
-            sqlite3_reset(update);
-            for (int i = 0; i < 16; ++i) {
-                sqlite3_bind_value(update, i + 1, sqlite3_column_value(scan, i));
-            }
-            sqlite3_bind_value(update, 17, sqlite3_column_value(scan, 14));
-            sqlite3_step(update);
-        }
-        sqlite3_reset(scan);
-        db.exec("COMMIT");
+        floorWriteBack(db);
     }
 }
 
@@ -670,7 +573,7 @@ void registerAll(const std::vector<std::int64_t>& sizes) {
         {"walk_repeat", oursWalkRepeat, floorWalkRepeat, true},
         {"query_and_sort", oursQueryAndSort, [](auto& s) { floorQueryAndSort(s, false); }, true},
         {"query_sorted_at_once", nullptr, [](auto& s) { floorQueryAndSort(s, true); }, true},
-        {"write_back_1pct", oursWriteBack, floorWriteBack, true},
+        {"write_back_1pct", oursWriteBack, floorWriteBackRun, true},
         {"open_checked", oursOpenChecked, [](auto& s) { floorOpen(s, true); }, true},
         {"open_unchecked", nullptr, [](auto& s) { floorOpen(s, false); }, true},
         {"print_selection", oursPrintSelection, floorPrintSelection, true},

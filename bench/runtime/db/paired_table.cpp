@@ -29,7 +29,8 @@ struct Target {
     double ratio;  // 0: none
 };
 
-// Targets as ratios to the floor in the same run (walk_repeat: to the engine's own first walk).
+// Targets as ratios to the floor in the same run (an op "<name>_repeat": to the engine's own
+// "<name>_first").
 const Target kTargets[] = {
     {"step_next", "<= 2", 2.0},         {"step_prior", "<= 2", 2.0},
     {"step_plus10", "<= 2", 2.0},       {"move_to_middle", "<= 1.3", 1.3},
@@ -39,7 +40,18 @@ const Target kTargets[] = {
     {"search_company", "<= 1.3", 1.3},  {"search_contact", "<= 1.3", 1.3},
     {"search_next_contact", "<= 1.3", 1.3},
     {"print_selection", "<= 1.3", 1.3},
+    {"report_first", "<= 1.5", 1.5},    {"report_repeat", "<= 0.1 x first", 0.1},
+    {"write_back_1k", "<= 1.5", 1.5},
 };
+
+// "walk_repeat" -> "walk_first"; "" for an op that is not a repeat.
+std::string firstOf(const std::string& op) {
+    const std::string suffix = "_repeat";
+    if (op.size() <= suffix.size() || op.compare(op.size() - suffix.size(), suffix.size(), suffix) != 0) {
+        return "";
+    }
+    return op.substr(0, op.size() - suffix.size()) + "_first";
+}
 
 std::string human(double micros) {
     char buf[32];
@@ -101,16 +113,17 @@ void PairedTable::Finalize() {
             double ratio = 0;
             double cpuRatio = 0;
             std::string floorText = "-";
-            if (op == "walk_repeat") {
-                auto first = figures_["walk_first"][size].find("ours");
-                if (first != figures_["walk_first"][size].end() && first->second.micros > 0) {
+            const std::string firstOp = firstOf(op);
+            if (!firstOp.empty()) {
+                auto first = figures_[firstOp][size].find("ours");
+                if (first != figures_[firstOp][size].end() && first->second.micros > 0) {
                     ratio = ours->second.micros / first->second.micros;
                     cpuRatio = ours->second.cpuMicros / first->second.cpuMicros;
                 }
             }
             if (floor != sides.end()) {
                 floorText = human(floor->second.micros);
-                if (op != "walk_repeat" && floor->second.micros > 0) {
+                if (firstOp.empty() && floor->second.micros > 0) {
                     ratio = ours->second.micros / floor->second.micros;
                     cpuRatio = ours->second.cpuMicros / floor->second.cpuMicros;
                 }

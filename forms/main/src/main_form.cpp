@@ -1,8 +1,11 @@
 #include "merrivan/forms/main_form.h"
 
 #include "main_form_parts.h"
-#include "merrivan/forms/search_commands.h"
+#include "main_form_state.h"
+#include "merrivan/form/event.h"
 #include "merrivan/forms/print_command.h"
+#include "merrivan/forms/report_command.h"
+#include "merrivan/forms/search_commands.h"
 #include "merrivan/forms/tool_bar.h"
 
 namespace merrivan::forms {
@@ -17,6 +20,9 @@ void registerMainForm(form::ModuleRegistry& modules) {
     main_form::registerKeys(m);
     main_form::registerPictureButtons(m);
     attachPrintCommand(m, kContactPrint);
+    m.on("ReportBtn", form::EventKind::kPushButton, [](form::Event& e) {
+        runReportCommand(e.form(), e.form().local<main_form::MainFormState>().MVMENU);
+    });
 }
 
 }  // namespace merrivan::forms

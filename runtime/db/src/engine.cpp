@@ -247,6 +247,7 @@ Result<std::shared_ptr<TableState>> Engine::attach(const TableFile& file) {
     auto state = std::make_shared<TableState>();
     state->path = file.path;
     state->fileName = file.fileName;
+    state->attachment = static_cast<std::uint64_t>(nextSchema_);
     state->schema = "t" + std::to_string(nextSchema_++);
     const std::string schema = quoteIdentifier(state->schema);
 

@@ -75,6 +75,14 @@ Result<TableDef> Session::describe(std::string_view tableName) {
     return state.value()->def;
 }
 
+Result<TableMark> Session::mark(std::string_view tableName) {
+    auto state = engine_->table(tableName);  // notices another program's writes first
+    if (!state) {
+        return state.status();
+    }
+    return TableMark{state.value()->attachment, state.value()->dataGen};
+}
+
 Status Session::empty(std::string_view tableName) {
     auto state = engine_->table(tableName);
     if (!state) {

@@ -15,6 +15,9 @@ struct TableState {
     std::string schema;     // the attached schema's name ("t3")
     std::string sqlTable;   // the SQL table's name as stored in the file
     std::string qualified;  // "t3"."MERRIVAN", quoted, for SQL text
+    // Which attachment of the session this is (the number in the schema's name): a table detached
+    // and attached again starts its generations afresh, so marks (Session::mark) carry this too.
+    std::uint64_t attachment = 0;
     TableDef def;
 
     // Number of stored records; -1 when it must be counted again.

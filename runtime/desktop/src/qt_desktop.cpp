@@ -310,6 +310,14 @@ void QtDesktop::setHostToolBarVisible(bool visible) {
     }
 }
 
+void QtDesktop::repaintNow() {
+    // A synchronous paint of the desktop window and everything in it: no event is handled, so
+    // no input reaches a form while its handler is still at work.
+    if (window_->isVisible()) {
+        window_->repaint();
+    }
+}
+
 bool QtDesktop::runUntil(const std::function<bool()>& done) {
     if (done()) {
         return true;

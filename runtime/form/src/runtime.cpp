@@ -156,6 +156,11 @@ void Runtime::setStatus(std::string text) {
     desktop_->setStatusText(status_);
 }
 
+void Runtime::showProgress(std::string text) {
+    setStatus(std::move(text));
+    desktop_->repaintNow();
+}
+
 void Runtime::messageBox(const std::string& title, const std::string& text) { desktop_->messageBox(title, text); }
 void Runtime::errorBox(const std::string& title, const std::string& text) { desktop_->errorBox(title, text); }
 

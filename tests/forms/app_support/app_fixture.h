@@ -68,9 +68,6 @@ class AppFixture : public ::testing::Test {
     // Registers the modules (and the recorder of button presses), then builds the runtime.
     form::Runtime& runtime() {
         if (!runtime_) {
-            registerStartupForm(*modules_);
-            registerMainForm(*modules_);
-            registerAboutBox(*modules_);
             registerApplicationForms(*modules_);
             for (const std::string& module : moduleNames_) recordPresses(module);
             runtime_ = std::make_unique<form::Runtime>(*desk_, *session_, *modules_, root_ / "app");

@@ -6,8 +6,9 @@
 
 namespace merrivan::forms {
 
-// Adds the startup form MERRIVAN, the main form MVMAIN, the about box MVABOUT and the search
-// dialog SEEKBOX to `modules`.
+// Adds the startup form MERRIVAN, the main form MVMAIN, the about box MVABOUT, the search dialog
+// SEEKBOX, the print dialog PAPERBOX, the report dialog SUMUPBOX and the report browser MVREPORT
+// to `modules`.
 void registerApplicationForms(form::ModuleRegistry& modules);
 
 }  // namespace merrivan::forms

@@ -28,6 +28,7 @@
 // they may outlive the Session object (they keep working); destroying the Session does not close
 // them. Everything runs on one thread.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -45,6 +46,15 @@ class Transaction;
 namespace detail {
 class Engine;
 }
+
+// A mark of a table's records as one session knows them (Session::mark). Two equal marks of the
+// same session mean that no record of the table was written, inserted, deleted or moved in
+// between, by this session or by another program.
+struct TableMark {
+    std::uint64_t attachment = 0;
+    std::uint64_t generation = 0;
+    friend bool operator==(const TableMark&, const TableMark&) = default;
+};
 
 struct SessionPaths {
     std::filesystem::path work;  // :WORK:
@@ -106,6 +116,13 @@ public:
     // locating on that field no longer reads the whole table. Ok when it is already there.
     // kNotFound for an unknown field.
     Status createIndex(std::string_view tableName, std::string_view fieldName);
+
+    // The table's mark now, without reading its records (see TableMark). Writes inside an open
+    // transaction change it at once; a rollback changes it again. A mark taken while the table was
+    // attached earlier (the session detaches idle tables when it needs room) never equals a later
+    // one, so a caller that keeps a mark can only ever be told "changed" wrongly, never
+    // "unchanged". Errors as describe().
+    Result<TableMark> mark(std::string_view tableName);
 
     // Opens a cursor on the first record of the table (see cursor.h).
     Result<Cursor> openCursor(std::string_view tableName);

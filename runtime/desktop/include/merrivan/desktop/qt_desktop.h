@@ -85,6 +85,7 @@ class QtDesktop : public QObject, public form::Desktop {
     Status showHelp(const std::string& helpFile, std::optional<int> context) override;
     Status printReport(const std::string& reportName) override;
     void setHostToolBarVisible(bool visible) override;
+    void repaintNow() override;
     bool runUntil(const std::function<bool()>& done) override;
 
   private:

@@ -130,6 +130,12 @@ public:
     // the user where the report went, or why it failed, and returns the failure.
     virtual Status printReport(const std::string& reportName) = 0;
 
+    // --- long work ------------------------------------------------------------------------------------
+    // Paints the windows now (the status line included), from inside a handler that works for a
+    // while without returning to the loop, so that progress shows and the windows do not go blank.
+    // Takes no input and runs no handler. The default does nothing.
+    virtual void repaintNow() {}
+
     // --- the host desktop ------------------------------------------------------------------------
     // The host's own tool bar: hidden when the startup and main forms open, shown again when the
     // main form closes.

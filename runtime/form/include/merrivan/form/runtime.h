@@ -90,6 +90,10 @@ public:
     Status helpContext(const std::string& helpFile, int context);
     Status printReport(const std::string& reportName);
 
+    // Long work in a handler: the status line shows `text` and the windows are painted at once
+    // (Desktop::repaintNow); no input is taken meanwhile.
+    void showProgress(std::string text);
+
     // The menu bar (a copy is kept); removeMenuBar restores the host's own menus.
     void showMenuBar(const MenuBar& bar);
     void removeMenuBar();

@@ -99,6 +99,8 @@ public:
     const std::vector<std::string>& problems() const { return problems_; }
     // Count of objectChanged notices received (a renderer would redraw that often).
     size_t changeNotices() const { return changeNotices_; }
+    // Count of repaintNow calls (a handler's long work showing its progress).
+    size_t repaints() const { return repaints_; }
 
     // --- Desktop ------------------------------------------------------------------------------------------
     void attach(DesktopInput& input) override { input_ = &input; }
@@ -116,6 +118,7 @@ public:
     Status showHelp(const std::string& helpFile, std::optional<int> context) override;
     Status printReport(const std::string& reportName) override;
     void setHostToolBarVisible(bool visible) override { toolBar_.push_back(visible); }
+    void repaintNow() override { ++repaints_; }
     bool runUntil(const std::function<bool()>& done) override;
 
 private:
@@ -148,6 +151,7 @@ private:
     std::vector<std::string> closed_;
     std::vector<std::string> problems_;
     size_t changeNotices_ = 0;
+    size_t repaints_ = 0;
 };
 
 }  // namespace merrivan::form

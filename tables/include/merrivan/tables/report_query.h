@@ -1,11 +1,15 @@
 #pragma once
-// A report-shaped query by example over the contact table: every field checked, with the
-// variables a report view fills (~PH, ~FAX, ~ADDR, ~CDATE, ~FDATE, ~DATE). The table tests run it
-// through the report round trip and the engine's benchmark times it; one text serves both.
+// The report command's query by example over the contact table: every one of the sixteen fields
+// checked, in the table's own order (so MVREPORT.DB, the answer, has the contact record's
+// structure), with the six variables a report view fills: ~PH (Phone Number), ~FAX (Fax Number),
+// ~ADDR (Address Line 1), ~CDATE (Contact Date), ~FDATE (Follow Up Date) and ~DATE (Input Date).
+// A variable holding "" leaves its cell with "Check" alone.
 
-namespace merrivan::testing {
+#include <string_view>
 
-inline const char* const kReportQuery =
+namespace merrivan::tables {
+
+inline constexpr std::string_view kReportQuery =
     "QUERY\n"
     "MERRIVAN.DB | Company Name | Phone Number | Type of Job |\n"
     "            | Check        | Check ~PH    | Check       |\n"
@@ -23,4 +27,4 @@ inline const char* const kReportQuery =
     "            | Check ~DATE | Check      | Check    |\n"
     "ENDQUERY\n";
 
-}  // namespace merrivan::testing
+}  // namespace merrivan::tables

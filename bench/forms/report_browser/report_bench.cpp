@@ -1,0 +1,233 @@
+// The Report command and the report browser's Return against the raw-SQLite floor.
+//
+//   merrivan_report_bench [--sizes=1000,100000,1000000] [Google Benchmark flags]
+//
+//   report_first   the command's work on a table never numbered: the walk writes every record,
+//                  then "All by Date" for 1993 into MVREPORT.DB, sorted on Zip and Company Name
+//                  (ReportProduction::produce); the floor does the same in plain SQLite, also
+//                  in one transaction over both files.
+//   report_repeat  the same report again on the unchanged table, by the same main form (the
+//                  ratio is to report_first); the floor walks again (writing nothing) and runs
+//                  the query and the sort again, as plain SQLite has no way to know.
+//   report_restart the same report on the unchanged, numbered table by a fresh program: the walk
+//                  reads every record and writes none, then query and sort.
+//   write_back_1k  Return with 1000 marked report records (writeBackReport) against the floor.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <sstream>
+
+#include "contact_data.h"
+#include "merrivan/db/session.h"
+#include "merrivan/forms/report_browser.h"
+#include "merrivan/forms/report_command.h"
+#include "merrivan/qbe/query.h"
+#include "merrivan/tables/report_query.h"
+#include "paired_table.h"
+#include "raw_floor.h"
+#include "report_floor.h"
+
+namespace merrivan::bench {
+namespace {
+
+const forms::ReportRequest kAllByDate1993{26, "1/1/1993", "12/31/1993", 4};
+
+void need(const Status& s) {
+    if (!s) throw std::runtime_error(s.message());
+}
+
+db::Session openSession(const std::filesystem::path& dir) {
+    auto s = db::Session::open({dir, dir});
+    need(s.status());
+    return std::move(s.value());
+}
+
+void resetNumbers(const std::filesystem::path& dir) {
+    RawDb db(dir / "MERRIVAN.DB");
+    db.exec("UPDATE MERRIVAN SET \"ThisRecNum\" = NULL, \"ModRec\" = NULL");
+}
+
+void produce(forms::ReportProduction& production, db::Session& s, benchmark::State& state) {
+    auto rows = production.produce(s, kAllByDate1993);
+    need(rows.status());
+    state.counters["rows"] = static_cast<double>(rows.value());
+}
+
+void oursFirst(benchmark::State& state) {
+    const auto dir = freshCopy(state.range(0), "report");
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetNumbers(dir);
+        db::Session s = openSession(dir);
+        forms::ReportProduction production;
+        state.ResumeTiming();
+        produce(production, s, state);
+    }
+}
+
+// The answer file as the engine makes it, for the floor to replace.
+void engineAnswer(const std::filesystem::path& dir) {
+    db::Session s = openSession(dir);
+    need(qbe::run(s, tables::kReportQuery,
+                  {{"PH", ""}, {"FAX", ""}, {"ADDR", ""}, {"CDATE", ""}, {"FDATE", ""}, {"DATE", ""}},
+                  "MVREPORT.DB")
+             .status());
+}
+
+void floorFirst(benchmark::State& state) {
+    const auto dir = freshCopy(state.range(0), "report");
+    engineAnswer(dir);
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetNumbers(dir);
+        RawDb db(dir / "MERRIVAN.DB");
+        FloorReportQuery query(db, dir);
+        state.ResumeTiming();
+        // One transaction over both files, as the command has it.
+        db.exec("BEGIN IMMEDIATE");
+        floorWalk(db, false, false);
+        query.run(false, false);
+        db.exec("COMMIT");
+    }
+}
+
+void oursRepeat(benchmark::State& state) {
+    const auto dir = freshCopy(state.range(0), "report");
+    db::Session s = openSession(dir);
+    forms::ReportProduction production;
+    produce(production, s, state);
+    for (auto _ : state) {
+        produce(production, s, state);
+    }
+    if (!production.lastAnswerReused()) state.SkipWithError("the repeated report read the table again");
+}
+
+void floorRepeat(benchmark::State& state) {
+    const auto dir = freshCopy(state.range(0), "report");
+    engineAnswer(dir);
+    RawDb db(dir / "MERRIVAN.DB");
+    FloorReportQuery query(db, dir);
+    floorWalk(db, false);
+    query.run();
+    for (auto _ : state) {
+        db.exec("BEGIN IMMEDIATE");
+        floorWalk(db, true, false);
+        query.run(false, false);
+        db.exec("COMMIT");
+    }
+}
+
+void oursRestart(benchmark::State& state) {
+    const auto dir = freshCopy(state.range(0), "report");
+    {
+        db::Session s = openSession(dir);
+        forms::ReportProduction production;
+        produce(production, s, state);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        db::Session s = openSession(dir);
+        forms::ReportProduction production;
+        state.ResumeTiming();
+        produce(production, s, state);
+    }
+}
+
+// A numbered contact table and a report table of 1000 of its records, every one marked changed.
+std::filesystem::path writeBackSetup(std::int64_t n) {
+    const auto dir = freshCopy(n, "writeback");
+    {
+        db::Session s = openSession(dir);
+        forms::ReportProduction production;
+        need(production.produce(s, {21, "", "", 1}).status());
+    }
+    RawDb db(dir / "MVREPORT.DB");
+    const std::int64_t every = std::max<std::int64_t>(1, n / 1000);
+    db.exec("DELETE FROM MVREPORT WHERE CAST(\"ThisRecNum\" AS INTEGER) % " + std::to_string(every) + " != 0");
+    db.exec("UPDATE MVREPORT SET \"ModRec\" = 'Y'");
+    return dir;
+}
+
+void changeReport(const std::filesystem::path& dir, std::int64_t round) {
+    RawDb db(dir / "MVREPORT.DB");
+    db.exec("UPDATE MVREPORT SET \"Response\" = 'Second interview " + std::to_string(round) + "'");
+}
+
+void oursWriteBack(benchmark::State& state) {
+    const auto dir = writeBackSetup(state.range(0));
+    db::Session s = openSession(dir);
+    std::int64_t round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        changeReport(dir, ++round);
+        state.ResumeTiming();
+        if (!forms::writeBackReport(s).empty()) state.SkipWithError("a record was not written back");
+    }
+}
+
+void floorWriteBackRun(benchmark::State& state) {
+    const auto dir = writeBackSetup(state.range(0));
+    RawDb db(dir / "MERRIVAN.DB");
+    db.exec("ATTACH DATABASE '" + (dir / "MVREPORT.DB").string() + "' AS r");
+    std::int64_t round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        changeReport(dir, ++round);
+        state.ResumeTiming();
+        floorWriteBack(db);
+    }
+}
+
+struct Entry {
+    const char* op;
+    void (*ours)(benchmark::State&);
+    void (*floor)(benchmark::State&);
+};
+
+void registerAll(const std::vector<std::int64_t>& sizes) {
+    const Entry entries[] = {
+        {"report_first", oursFirst, floorFirst},
+        {"report_repeat", oursRepeat, floorRepeat},
+        {"report_restart", oursRestart, nullptr},
+        {"write_back_1k", oursWriteBack, floorWriteBackRun},
+    };
+    for (const Entry& e : entries) {
+        for (std::int64_t n : sizes) {
+            const int iterations = n >= 1000000 ? 1 : n >= 100000 ? 3 : 20;
+            for (int side = 0; side < 2; ++side) {
+                auto fn = side == 0 ? e.ours : e.floor;
+                if (fn == nullptr) continue;
+                benchmark::RegisterBenchmark((std::string(side == 0 ? "ours/" : "floor/") + e.op).c_str(), fn)
+                    ->Arg(n)
+                    ->Unit(benchmark::kMicrosecond)
+                    ->UseRealTime()
+                    ->Iterations(iterations);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace merrivan::bench
+
+int main(int argc, char** argv) {
+    std::vector<std::int64_t> sizes = {1000, 100000, 1000000};
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--sizes=", 8) == 0) {
+            sizes.clear();
+            std::stringstream in(argv[i] + 8);
+            std::string part;
+            while (std::getline(in, part, ',')) sizes.push_back(std::stoll(part));
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    int restCount = static_cast<int>(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    merrivan::bench::registerAll(sizes);
+    merrivan::bench::PairedTable reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

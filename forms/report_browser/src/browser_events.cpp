@@ -1,0 +1,62 @@
+// The report browser's own open, arrive and close, and the change mark. Open, arrive and close
+// act only for the form's own event.
+//
+// open         MVREPORT.DB created when missing; the menu bar built and shown.
+// arrive       edit mode, so that every field can be typed into at once.
+// close        the marked records written back (write_back.cpp), however the browser is left:
+//              Return, the window's close button, or the program stopping while it is up.
+// changeValue  a change in any field marks the record: ModRec "Y", posted, then the change
+//              itself goes in.
+#include "browser_parts.h"
+#include "merrivan/form/event.h"
+#include "merrivan/form/object.h"
+#include "merrivan/form/runtime.h"
+#include "merrivan/tables/tables.h"
+
+namespace merrivan::forms::report_browser {
+
+using form::Event;
+using form::EventKind;
+
+namespace {
+
+void open(Event& e) {
+    form::Runtime& runtime = e.runtime();
+    if (auto created = tables::createIfMissing(runtime.session(), tables::kReportTableName,
+                                               tables::reportTable());
+        !created)
+        runtime.errorBox("Table Error", created.status().message());
+    e.form().vars().set("SRCHSTART", false);
+    buildAndShowMenu(e.form());
+}
+
+void markChanged(Event& e) {
+    const form::FormObject* changed = e.target();
+    if (changed == nullptr || changed->binding() != form::Binding::kTableField)
+        return;
+    form::FormObject* ModRec = e.form().object("ModRec");
+    if (ModRec == nullptr || changed == ModRec)
+        return;
+    (void)ModRec->setValue("Y");
+    (void)e.form().postRecord();
+}
+
+}  // namespace
+
+void registerFormEvents(form::FormModule& m) {
+    m.onForm(EventKind::kOpen, [](Event& e) {
+        if (e.isFormEvent())
+            open(e);
+    });
+    m.onForm(EventKind::kArrive, [](Event& e) {
+        if (e.isFormEvent())
+            (void)e.form().editMode();
+    });
+    m.onForm(EventKind::kClose, [](Event& e) {
+        if (e.isFormEvent())
+            writeBack(e.runtime());
+    });
+    m.onForm(EventKind::kChangeValue, markChanged);
+}
+
+}  // namespace merrivan::forms::report_browser

@@ -1,0 +1,31 @@
+#pragma once
+// The parts of the report browser's module, each registering its handlers on the module, and
+// what the browser keeps while it is open.
+
+#include "merrivan/form/form.h"
+#include "merrivan/form/menu.h"
+#include "merrivan/form/module.h"
+
+namespace merrivan::forms::report_browser {
+
+// Form::local<BrowserState>(): the menu bar and its four pop-ups.
+struct BrowserState {
+    form::MenuBar MVRMENU;
+    form::Menu P1;  // File
+    form::Menu P2;  // Edit
+    form::Menu P3;  // Movement
+    form::Menu P4;  // Help
+};
+
+void registerFormEvents(form::FormModule& m);  // open, arrive, close, changeValue
+void registerMenu(form::FormModule& m);        // the menu handler
+void registerKeys(form::FormModule& m);        // the key handler
+
+// Fills the pop-ups and the bar of the form's state and shows the bar.
+void buildAndShowMenu(form::Form& form);
+
+// Writes every record of MVREPORT.DB marked "Y" over its contact record (see report_browser.h);
+// the problems are shown once the transaction has ended.
+void writeBack(form::Runtime& runtime);
+
+}  // namespace merrivan::forms::report_browser

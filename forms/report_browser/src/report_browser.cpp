@@ -1,0 +1,33 @@
+#include "merrivan/forms/report_browser.h"
+
+#include "browser_parts.h"
+#include "merrivan/form/event.h"
+#include "merrivan/forms/about_box.h"
+#include "merrivan/forms/picture_buttons.h"
+#include "merrivan/forms/record_moves.h"
+#include "merrivan/forms/tool_bar.h"
+
+namespace merrivan::forms {
+
+using form::Event;
+using form::EventKind;
+
+void registerReportBrowser(form::ModuleRegistry& modules) {
+    form::FormModule& m = modules.add("MVREPORT");
+    report_browser::registerFormEvents(m);
+    attachRecordMoves(m);
+    attachToolBarStatusTexts(m, reportBrowserToolBar());
+    report_browser::registerMenu(m);
+    report_browser::registerKeys(m);
+
+    attachPictureButtons(m);
+    attachHelpPush(m);  // help at context 4
+    m.on("btnAbout", EventKind::kPushButton, [](Event& e) {
+        openAboutBox(e.form(), e.form().local<report_browser::BrowserState>().MVRMENU);
+    });
+    // Return: the record on screen is written and the browser closes; its close writes the
+    // marked records back.
+    m.on("btnReturn", EventKind::kPushButton, [](Event& e) { (void)e.form().close(); });
+}
+
+}  // namespace merrivan::forms

@@ -1,0 +1,136 @@
+// The Report command of the main form (see report_command.h).
+#include "merrivan/forms/report_command.h"
+
+#include <chrono>
+
+#include "merrivan/db/cursor.h"
+#include "merrivan/form/runtime.h"
+
+namespace merrivan::forms {
+
+namespace {
+
+int codeOf(const db::Cursor& TC, std::string_view field) {
+    auto v = TC.value(field);
+    if (!v)
+        return 0;
+    if (v->isShort())
+        return v->shortInt();
+    if (v->isNumber())
+        return static_cast<int>(v->number());
+    return 0;
+}
+
+std::string textOf(const db::Cursor& TC, std::string_view field) {
+    auto t = TC.text(field);
+    return t ? t.value() : std::string();
+}
+
+// The first record of SUMUPBOX.DB, which the dialog has just written.
+std::optional<ReportRequest> readRequest(form::Runtime& runtime) {
+    db::Cursor TC;
+    if (Status s = TC.open(runtime.session(), "sumupbox"); !s) {
+        runtime.errorBox("Database Error", s.message());
+        return std::nullopt;
+    }
+    ReportRequest r;
+    r.which = codeOf(TC, "which");
+    r.start = textOf(TC, "StartDate");
+    r.end = textOf(TC, "EndDate");
+    r.sortHow = codeOf(TC, "SortHow");
+    (void)TC.close();
+    return r;
+}
+
+// Progress on the status line, once the work has taken long enough for the user to wonder, and
+// then a few times a second; the windows are painted each time.
+class StatusProgress {
+  public:
+    explicit StatusProgress(form::Runtime& runtime) : runtime_(runtime), start_(Clock::now()) {}
+    void operator()(const std::string& text) {
+        const auto now = Clock::now();
+        if (now - start_ < std::chrono::milliseconds(200))
+            return;
+        if (shown_ && now - last_ < std::chrono::milliseconds(100) &&
+            text.rfind("Numbering", 0) == 0)
+            return;
+        last_ = now;
+        shown_ = true;
+        runtime_.showProgress(text);
+    }
+    ~StatusProgress() {
+        if (shown_)
+            runtime_.setStatus("");
+    }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    form::Runtime& runtime_;
+    Clock::time_point start_;
+    Clock::time_point last_;
+    bool shown_ = false;
+};
+
+// The dialog; true when the user chose OK (the dialog is closed either way).
+bool askForView(form::Runtime& runtime) {
+    auto dialog = runtime.openForm("sumupbox");
+    if (!dialog)
+        return false;  // the runtime has said why
+    form::FormHandle SUMUPBOXFORM = dialog.value();
+    auto NN = SUMUPBOXFORM->wait();
+    (void)SUMUPBOXFORM->close();
+    return NN && NN->asNumber() == 1;
+}
+
+// The browser over MVREPORT.DB with the view's title, until the user leaves it. Closing it
+// writes the edits back, also when the wait ended some other way (the program stopping).
+void browse(form::Runtime& runtime, const std::string& title) {
+    auto opened = runtime.openForm("MVREPORT");
+    if (!opened) {
+        runtime.messageBox("Database Error", "Can not open MVREPORT");
+        return;
+    }
+    form::FormHandle BROWSER = opened.value();
+    (void)BROWSER->setTitle(title);
+    (void)BROWSER->wait();
+    (void)BROWSER->close();  // already closed when the user left it
+}
+
+}  // namespace
+
+void runReportCommand(form::Form& mainForm, const form::MenuBar& mainMenu) {
+    form::Runtime& runtime = mainForm.runtime();
+    if (!askForView(runtime))
+        return;
+    runtime.showMenuBar(mainMenu);
+
+    // The record on screen is written before the walk numbers the table, so that it is numbered
+    // and marked like every other record (a new record would otherwise be stored after the walk,
+    // without a number). A record the table refuses ends the command; the runtime has said why.
+    if (mainForm.isRecordLocked() && !mainForm.postRecord())
+        return;
+
+    auto request = readRequest(runtime);
+    if (!request)
+        return;
+    auto rows = [&] {
+        StatusProgress progress(runtime);
+        return mainForm.local<ReportProduction>().produce(runtime.session(), *request,
+                                                          std::ref(progress));
+    }();
+    if (!rows) {
+        runtime.errorBox("Report Error", rows.status().message());
+        return;
+    }
+    if (rows.value() == 0) {
+        runtime.errorBox("Report Error", "No records to display");
+        return;
+    }
+
+    (void)mainForm.hide();
+    browse(runtime, reportView(*request).title);
+    (void)mainForm.show();
+    runtime.showMenuBar(mainMenu);
+}
+
+}  // namespace merrivan::forms
