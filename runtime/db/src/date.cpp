@@ -102,7 +102,10 @@ Result<Date> Date::parse(std::string_view typed) {
 }
 
 std::string Date::display() const {
-    return std::to_string(month_) + "/" + std::to_string(day_) + "/" + std::to_string(year_);
+    // The year keeps four digits (1/1/0049): as two it would read back as 2049.
+    std::string year = std::to_string(year_);
+    year.insert(0, year.size() < 4 ? 4 - year.size() : 0, '0');
+    return std::to_string(month_) + "/" + std::to_string(day_) + "/" + year;
 }
 
 std::string Date::iso() const {

@@ -1,7 +1,8 @@
 #pragma once
 // The date type of "D" fields.
 //
-// Shown as M/D/YYYY without leading zeros (3/1/1993). Typed input accepts
+// Shown as M/D/YYYY, month and day without leading zeros, the year always in four digits
+// (3/1/1993, 1/1/0049), so a shown date reads back as the same date. Typed input accepts
 //   M/D/YYYY   3/1/1993, 03/01/1993
 //   M/D/YY     3/1/93 — two-digit years pivot at 50: 00..49 are 2000..2049, 50..99 are 1950..1999
 //   YYYY-MM-DD 1993-03-01 (also how dates are stored in the table files)
