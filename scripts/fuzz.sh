@@ -2,14 +2,14 @@
 # Short fuzzing runs of the parsers: builds the libFuzzer targets with clang in build-fuzz/, then
 # runs every target the build lists (build-fuzz/fuzz/targets.txt) for an equal share of a total
 # budget, on a scratch copy of the seed corpus the build made from the project's fixtures.
-#   ./scripts/fuzz.sh                               80 s in all (CI)
+#   ./scripts/fuzz.sh                               90 s in all (CI)
 #   FUZZ_SECONDS=1800 ./scripts/fuzz.sh              a longer run
 #   FUZZ_TARGETS="qbe_fuzz rdl_fuzz" ./scripts/fuzz.sh   only these
 # An input that breaks a target is kept in build-fuzz/fuzz/findings/<target>/ and the run fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-total="${FUZZ_SECONDS:-80}"
+total="${FUZZ_SECONDS:-90}"
 build_dir="${FUZZ_BUILD_DIR:-build-fuzz}"
 
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DMERRIVAN_BUILD_FUZZ=ON \
