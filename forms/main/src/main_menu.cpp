@@ -21,33 +21,56 @@ namespace {
 
 enum class Action { kPress, kSendKey, kSupportInfo };
 
+enum class Popup { kFile, kEdit, kMovement, kHelp };
+
+// The menu bar and its dispatch come from this one table: the order of the rows is the order of
+// the items, and a row with `separatorBefore` gets a separator line above its item.
 struct MenuCommand {
+    Popup popup;
     const char* item;
     Action action;
     const char* button = nullptr;  // kPress
     int virtualKey = 0;            // kSendKey
     int shiftState = 0;
+    bool separatorBefore = false;
 };
 
-// Compared in this order; the first equal text decides.
+constexpr bool kSeparatorBefore = true;
+
 const MenuCommand kMenuCommands[] = {
-    {"&Report\tF11", Action::kPress, "ReportBtn"},
-    {"&Print\tF12", Action::kPress, "PrintBtn"},
-    {"&Exit", Action::kPress, "btnExit"},
-    {"&Add Record\tInsert", Action::kSendKey, nullptr, form::vk::kInsert, form::shift::kNone},
-    {"&Delete Record\tCtrl+Del", Action::kPress, "MinusRecBtn"},
-    {"&Search...\tF3", Action::kPress, "SearchBtn"},
-    {"Search &Next\tCtrl+G", Action::kPress, "SrchDotBtn"},
-    {"&Next Record\tPgDn", Action::kSendKey, nullptr, form::vk::kNext, form::shift::kNone},
-    {"&Previous Record\tPgUp", Action::kSendKey, nullptr, form::vk::kPrior, form::shift::kNone},
-    {"Next &Set\tCtrl+PgDn", Action::kPress, "Plus10Btn"},
-    {"Pre&vious Set\tCtrl+PgUp", Action::kPress, "Minus10Btn"},
-    {"&Beginning\tCtrl+Home", Action::kSendKey, nullptr, form::vk::kHome, form::shift::kCtrl},
-    {"&End\tCtrl+End", Action::kSendKey, nullptr, form::vk::kEnd, form::shift::kCtrl},
-    {"&Contents\tF1", Action::kPress, "btnHelp"},
-    {"&Support Info", Action::kSupportInfo},
-    {"&About Merrivan...", Action::kPress, "btnAbout"},
+    {Popup::kFile, "&Report\tF11", Action::kPress, "ReportBtn"},
+    {Popup::kFile, "&Print\tF12", Action::kPress, "PrintBtn"},
+    {Popup::kFile, "&Exit", Action::kPress, "btnExit", 0, 0, kSeparatorBefore},
+    {Popup::kEdit, "&Add Record\tInsert", Action::kSendKey, nullptr, form::vk::kInsert},
+    {Popup::kEdit, "&Delete Record\tCtrl+Del", Action::kPress, "MinusRecBtn"},
+    {Popup::kEdit, "&Search...\tF3", Action::kPress, "SearchBtn", 0, 0, kSeparatorBefore},
+    {Popup::kEdit, "Search &Next\tCtrl+G", Action::kPress, "SrchDotBtn"},
+    {Popup::kMovement, "&Next Record\tPgDn", Action::kSendKey, nullptr, form::vk::kNext},
+    {Popup::kMovement, "&Previous Record\tPgUp", Action::kSendKey, nullptr, form::vk::kPrior},
+    {Popup::kMovement, "Next &Set\tCtrl+PgDn", Action::kPress, "Plus10Btn"},
+    {Popup::kMovement, "Pre&vious Set\tCtrl+PgUp", Action::kPress, "Minus10Btn"},
+    {Popup::kMovement, "&Beginning\tCtrl+Home", Action::kSendKey, nullptr, form::vk::kHome,
+     form::shift::kCtrl},
+    {Popup::kMovement, "&End\tCtrl+End", Action::kSendKey, nullptr, form::vk::kEnd,
+     form::shift::kCtrl},
+    {Popup::kHelp, "&Contents\tF1", Action::kPress, "btnHelp"},
+    {Popup::kHelp, "&Support Info", Action::kSupportInfo, nullptr, 0, 0, kSeparatorBefore},
+    {Popup::kHelp, "&About Merrivan...", Action::kPress, "btnAbout", 0, 0, kSeparatorBefore},
 };
+
+form::Menu& popupMenu(MainFormState& s, Popup p) {
+    switch (p) {
+        case Popup::kFile:
+            return s.P1;
+        case Popup::kEdit:
+            return s.P2;
+        case Popup::kMovement:
+            return s.P3;
+        case Popup::kHelp:
+            break;
+    }
+    return s.P4;
+}
 
 void run(Form& f, const MenuCommand& c) {
     switch (c.action) {
@@ -68,31 +91,27 @@ void run(Form& f, const MenuCommand& c) {
 void buildAndShowMenu(Form& f) {
     MainFormState& s = f.local<MainFormState>();
     s.P1 = {};
-    s.P1.addItem("&Report\tF11").addItem("&Print\tF12").addSeparator().addItem("&Exit");
     s.P2 = {};
-    s.P2.addItem("&Add Record\tInsert")
-        .addItem("&Delete Record\tCtrl+Del")
-        .addSeparator()
-        .addItem("&Search...\tF3")
-        .addItem("Search &Next\tCtrl+G");
     s.P3 = {};
-    s.P3.addItem("&Next Record\tPgDn")
-        .addItem("&Previous Record\tPgUp")
-        .addItem("Next &Set\tCtrl+PgDn")
-        .addItem("Pre&vious Set\tCtrl+PgUp")
-        .addItem("&Beginning\tCtrl+Home")
-        .addItem("&End\tCtrl+End");
     s.P4 = {};
-    s.P4.addItem("&Contents\tF1").addSeparator().addItem("&Support Info").addSeparator().addItem(
-        "&About Merrivan...");
+    for (const MenuCommand& c : kMenuCommands) {
+        form::Menu& menu = popupMenu(s, c.popup);
+        if (c.separatorBefore)
+            menu.addSeparator();
+        menu.addItem(c.item);
+    }
     s.MVMENU = {};
-    s.MVMENU.addPopup("&File", s.P1).addPopup("&Edit", s.P2).addPopup("&Movement", s.P3).addPopup("&Help", s.P4);
+    s.MVMENU.addPopup("&File", s.P1)
+        .addPopup("&Edit", s.P2)
+        .addPopup("&Movement", s.P3)
+        .addPopup("&Help", s.P4);
     f.runtime().showMenuBar(s.MVMENU);
 }
 
 void registerMenu(form::FormModule& m) {
     m.onForm(EventKind::kMenuAction, [](Event& e) {
-        if (!e.isFormEvent()) return;
+        if (!e.isFormEvent())
+            return;
         const std::string& CHOICE = e.menuChoice();
         for (const MenuCommand& c : kMenuCommands) {
             if (CHOICE == c.item) {

@@ -4,9 +4,10 @@
 // boxes, help, printing, menu bar, the host tool bar). It reaches the screen only through a
 // Desktop (desktop.h) and the tables only through a db::Session.
 //
-//   merrivan::db::Session session = ...;
-//   ModuleRegistry modules;  registerStartup(modules); ...
-//   QtDesktop desktop;  // or ScriptedDesktop in tests
+//   merrivan::db::Session session = ...;                 // the data directory's tables
+//   ModuleRegistry modules;
+//   merrivan::forms::registerApplicationForms(modules);  // every form module, by name
+//   desktop::QtDesktop desktop(options);                 // or ScriptedDesktop in tests
 //   Runtime runtime(desktop, session, modules, applicationDirectory);
 //   Status s = runtime.run("MERRIVAN");  // until no form remains open
 //
