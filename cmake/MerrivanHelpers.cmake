@@ -16,6 +16,13 @@ function(merrivan_target_settings target)
                                              -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
+  # The fuzz build (scripts/fuzz.sh): libFuzzer's coverage and the sanitizers in every library the
+  # fuzz targets link, so the fuzzer sees which branches of the parsers an input reached.
+  if(MERRIVAN_BUILD_FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined
+                                             -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
 endfunction()
 
 # merrivan_add_library(<name> SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])

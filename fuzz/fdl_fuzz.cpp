@@ -13,12 +13,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const merrivan::Status status = result.status();
         const std::string& m = status.message();
         // A refusal always says where: "FUZZ.FDL:<line>: ...".
-        if (m.rfind("FUZZ.FDL:", 0) != 0) std::abort();
+        if (m.rfind("FUZZ.FDL:", 0) != 0)
+            std::abort();
     } else {
         // A description that parsed can produce its pictures' XPM text.
         std::function<void(const merrivan::form::ObjectDescription&)> walk =
             [&](const merrivan::form::ObjectDescription& o) {
-                if (o.picture) (void)o.picture->xpm(o.name);
+                if (o.picture)
+                    (void)o.picture->xpm(o.name);
                 for (const auto& c : o.children) walk(c);
             };
         walk(result.value().page);

@@ -93,6 +93,26 @@ TEST(DateTest, InputFormsAndPivot) {
     EXPECT_LT(Date(1993, 2, 28), Date(1993, 3, 1));
 }
 
+// A shown date reads back as the same date, also for years below 1000: two digits would be read
+// as 20xx and three are no input form, so the year keeps four digits.
+TEST(DateTest, ShownDateReadsBackAsTheSameDate) {
+    struct Case {
+        const char* stored;
+        const char* shown;
+    } cases[] = {
+        {"0001-01-01", "1/1/0001"}, {"0049-12-31", "12/31/0049"}, {"0999-03-01", "3/1/0999"},
+        {"1993-03-01", "3/1/1993"}, {"9999-12-31", "12/31/9999"},
+    };
+    for (const Case& c : cases) {
+        auto stored = Date::parseIso(c.stored);
+        ASSERT_TRUE(stored) << c.stored;
+        EXPECT_EQ(stored->display(), c.shown);
+        auto again = Date::parse(stored->display());
+        ASSERT_TRUE(again) << c.shown << ": " << again.status().message();
+        EXPECT_EQ(again.value(), stored.value()) << c.shown;
+    }
+}
+
 TEST(ValueTest, ParseFieldTextRefusalsNameTheField) {
     struct Case {
         const char* type;

@@ -1,5 +1,5 @@
-// Replays the FDL fuzz corpus through the parser: each file gives a description or a refusal
-// naming its file and line; the seeds that are meant to be valid parse.
+// The form runtime's FDL fixtures through the parser: each file gives a description or a refusal
+// naming its file and line; the ones meant to be valid parse.
 #include <gtest/gtest.h>
 
 #include <filesystem>
