@@ -5,8 +5,6 @@
 
 namespace merrivan::bench {
 
-namespace {
-
 std::string nullIfBlank(const std::string& columns) {
     std::string out;
     std::stringstream in(columns);
@@ -19,8 +17,6 @@ std::string nullIfBlank(const std::string& columns) {
     }
     return out;
 }
-
-}  // namespace
 
 void floorWalk(RawDb& db, bool skipUnchanged, bool ownTransaction) {
     if (ownTransaction) {

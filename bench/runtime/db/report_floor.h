@@ -9,12 +9,9 @@
 
 namespace merrivan::bench {
 
-inline constexpr const char* kKeyList = "\"Company Name\", \"Phone Number\", \"Type of Job\", \"Fax Number\"";
-inline constexpr const char* kKeyTuple = "(\"Company Name\", \"Phone Number\", \"Type of Job\", \"Fax Number\")";
-inline constexpr const char* kAllColumns =
-    "\"Company Name\", \"Phone Number\", \"Type of Job\", \"Fax Number\", \"Address Line 1\", "
-    "\"Address Line 2\", \"City\", \"State\", \"Zip\", \"Contact Name\", \"Contact Date\", "
-    "\"Follow Up Date\", \"ModRec\", \"Input Date\", \"ThisRecNum\", \"Response\"";
+// "a, b" -> "NULLIF(a, ''), NULLIF(b, '')": blank text read as no value, as the answer tables
+// store it.
+std::string nullIfBlank(const std::string& columns);
 
 // ThisRecNum := 1, 2, ... and ModRec := "N" in key order, in one transaction (its own, or the
 // caller's when ownTransaction is false); with skipUnchanged only the rows whose number or mark
