@@ -1,0 +1,35 @@
+#pragma once
+// The lock that tells a restore the desktop has a data directory open: an flock(2) on the file
+// MERRIVAN.LCK in the directory. The desktop holds it shared for as long as it runs (several
+// desktops may share a directory); a restore takes it exclusively, without waiting, and so fails
+// while any desktop holds it. The kernel drops the lock when the process ends, however it ends,
+// so a crashed desktop never leaves the directory locked. The file itself stays (it is empty).
+
+#include <filesystem>
+
+#include "merrivan/status.h"
+
+namespace merrivan::cli {
+
+inline constexpr const char* kLockFileName = "MERRIVAN.LCK";
+
+class DirectoryLock {
+  public:
+    // The desktop's lock. kBusy when a restore is replacing MERRIVAN.DB right now; kIo when the
+    // lock file can not be made (a read-only directory: the caller may go on without one).
+    static Result<DirectoryLock> holdShared(const std::filesystem::path& dir);
+    // The restore's lock. kBusy "Merrivan has DIR open; close it first." while a desktop holds it.
+    static Result<DirectoryLock> takeExclusive(const std::filesystem::path& dir);
+
+    DirectoryLock(DirectoryLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    DirectoryLock& operator=(DirectoryLock&&) = delete;
+    DirectoryLock(const DirectoryLock&) = delete;
+    DirectoryLock& operator=(const DirectoryLock&) = delete;
+    ~DirectoryLock();
+
+  private:
+    explicit DirectoryLock(int fd) : fd_(fd) {}
+    int fd_ = -1;
+};
+
+}  // namespace merrivan::cli

@@ -1,0 +1,102 @@
+#include "merrivan/cli/activity_log_pdf.h"
+
+#include <QGuiApplication>
+#include <QPdfWriter>
+
+#include <memory>
+#include <system_error>
+
+#include "merrivan/report/layout_parser.h"
+#include "merrivan/report/record_source.h"
+#include "merrivan/report/renderer.h"
+
+namespace merrivan::cli {
+
+namespace {
+
+constexpr const char* kLayout =
+    R"(# The job-search activity log: one line (two when a value is long) per contact made.
+report MVLOG
+title "Job Search Activity Log"
+table "log"
+paper letter landscape
+margin 720
+font "Arial" 9
+empty "No contacts were made in this period."
+
+header 1060
+  text 0 0 11000 420 "{title}" font="Times New Roman" size=16 bold
+  text 11000 0 3400 420 "Page {page} of {pages}" align=right
+  text 0 440 9000 240 "Printed {date}"
+  text 0 760 1300 240 "Date" bold
+  text 1300 760 3300 240 "Company Name" bold
+  text 4600 760 2300 240 "Contact Name" bold
+  text 6900 760 1700 240 "Phone Number" bold
+  text 8600 760 3000 240 "Type of Job" bold
+  text 11600 760 2800 240 "Response" bold
+  rule 0 1010 14400 15
+
+record 440
+  field 0 0 1200 440 "Contact Date"
+  field 1300 0 3200 440 "Company Name"
+  field 4600 0 2200 440 "Contact Name"
+  field 6900 0 1600 440 "Phone Number"
+  field 8600 0 2900 440 "Type of Job"
+  field 11600 0 2800 440 "Response"
+)";
+
+// A Qt GUI application for painting, made on the offscreen platform when the program has none.
+void ensureGuiApplication() {
+    static std::unique_ptr<QGuiApplication> app;
+    if (QCoreApplication::instance() != nullptr) {
+        return;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "merrivan";
+    static char* argv[] = {name, nullptr};
+    app = std::make_unique<QGuiApplication>(argc, argv);
+}
+
+}  // namespace
+
+Status writeActivityLogPdf(const std::vector<ContactRow>& log, const Period& period,
+                           const db::Date& printedOn, const std::filesystem::path& file) {
+    ensureGuiApplication();
+    Result<report::Layout> parsed = report::parseLayout(kLayout, "MVLOG.RDL");
+    if (!parsed) {
+        return parsed.status();
+    }
+    report::Layout layout = std::move(parsed).value();
+    layout.title = activityLogTitle(period);
+
+    std::vector<std::vector<std::string>> rows;
+    for (const ContactRow& row : log) {
+        rows.push_back(activityLogTexts(row, false));
+    }
+    report::MemoryRecordSource records(activityLogColumns(), std::move(rows));
+    if (Status fields = report::checkFields(layout, records.fieldNames()); !fields) {
+        return fields;
+    }
+    Status status;
+    {
+        QPdfWriter writer(QString::fromStdString(file.string()));
+        writer.setCreator(QStringLiteral("Merrivan"));
+        writer.setTitle(QString::fromStdString(layout.title));
+        writer.setResolution(600);
+        report::applyPageLayout(layout, writer);
+        status = report::renderReport(layout, records, writer,
+                                      report::RenderContext{printedOn.display()});
+    }
+    std::error_code ec;
+    if (status &&
+        (!std::filesystem::exists(file, ec) || std::filesystem::file_size(file, ec) == 0)) {
+        status = Status::error(ErrorCode::kIo, file.string() + " could not be written.");
+    }
+    if (!status) {
+        std::filesystem::remove(file, ec);
+    }
+    return status;
+}
+
+}  // namespace merrivan::cli
