@@ -45,24 +45,44 @@ record 440
   field 11600 0 2800 440 "Response"
 )";
 
-// A Qt GUI application for painting, made on the offscreen platform when the program has none.
-void ensureGuiApplication() {
-    static std::unique_ptr<QGuiApplication> app;
-    if (QCoreApplication::instance() != nullptr) {
-        return;
+// Qt's notes on a headless run (no XDG_RUNTIME_DIR, ...) are not the user's business here: the
+// outcome comes back as a Status.
+void quietMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+// A Qt GUI application for painting, made on the offscreen platform for the length of one
+// PDF when the program has none.
+class HeadlessGui {
+  public:
+    HeadlessGui() {
+        if (QCoreApplication::instance() != nullptr) {
+            return;
+        }
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        previous_ = qInstallMessageHandler(quietMessages);
+        app_ = std::make_unique<QGuiApplication>(argc_, argv_);
     }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "merrivan";
-    static char* argv[] = {name, nullptr};
-    app = std::make_unique<QGuiApplication>(argc, argv);
-}
+    ~HeadlessGui() {
+        if (app_) {
+            app_.reset();
+            qInstallMessageHandler(previous_);
+        }
+    }
+    HeadlessGui(const HeadlessGui&) = delete;
+    HeadlessGui& operator=(const HeadlessGui&) = delete;
+
+  private:
+    int argc_ = 1;
+    char name_[9] = "merrivan";
+    char* argv_[2] = {name_, nullptr};
+    QtMessageHandler previous_ = nullptr;
+    std::unique_ptr<QGuiApplication> app_;
+};
 
 }  // namespace
 
 Status writeActivityLogPdf(const std::vector<ContactRow>& log, const Period& period,
                            const db::Date& printedOn, const std::filesystem::path& file) {
-    ensureGuiApplication();
+    HeadlessGui gui;
     Result<report::Layout> parsed = report::parseLayout(kLayout, "MVLOG.RDL");
     if (!parsed) {
         return parsed.status();

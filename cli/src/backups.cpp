@@ -209,16 +209,25 @@ Status checkContactTableFile(const std::filesystem::path& file) {
         return Status::error(ErrorCode::kNotATable, name + " could not be opened.");
     }
     sqlite3_stmt* check = nullptr;
-    if (sqlite3_prepare_v2(db.db, "PRAGMA integrity_check(1)", -1, &check, nullptr) != SQLITE_OK) {
-        return Status::error(ErrorCode::kNotATable,
-                             name + " is not a table file (" + sqlite3_errmsg(db.db) + ").");
+    int rc = sqlite3_prepare_v2(db.db, "PRAGMA integrity_check(1)", -1, &check, nullptr);
+    std::string verdict;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(check);
+        if (rc == SQLITE_ROW && sqlite3_column_text(check, 0) != nullptr) {
+            verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        }
     }
-    int rc = sqlite3_step(check);
-    std::string verdict = rc == SQLITE_ROW && sqlite3_column_text(check, 0)
-                              ? reinterpret_cast<const char*>(sqlite3_column_text(check, 0))
-                              : sqlite3_errmsg(db.db);
+    if (rc != SQLITE_OK && rc != SQLITE_ROW) {
+        verdict = sqlite3_errmsg(db.db);
+        rc = sqlite3_extended_errcode(db.db) & 0xff;
+    }
     sqlite3_finalize(check);
+    if (rc == SQLITE_NOTADB) {
+        return Status::error(ErrorCode::kNotATable,
+                             name + " is not a table file (" + verdict + ").");
+    }
     if (verdict != "ok") {
+        std::replace(verdict.begin(), verdict.end(), '\n', ' ');
         return Status::error(ErrorCode::kNotATable,
                              name + " is damaged (the integrity check found: " + verdict + ").");
     }
