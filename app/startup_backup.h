@@ -14,7 +14,7 @@
 namespace merrivan::app {
 
 struct StartupBackup {
-    std::optional<cli::DirectoryLock> lock;  // none in a directory where no lock file can be made
+    std::optional<cli::DirectoryLock> lock;  // none where the directory can not be opened
     std::string problem;                     // "" or a sentence for the status line
 };
 

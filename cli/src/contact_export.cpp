@@ -96,13 +96,16 @@ Status exportContacts(db::Session& session, ExportFormat format, std::ostream& o
         chunk += '[';
     }
     bool first = true;
-    std::vector<std::string> texts(fields.size());
     Status walked = forEachContact(session, [&](const ContactRow& row) {
         if (format == ExportFormat::kCsv) {
             for (std::size_t i = 0; i < row.size(); ++i) {
-                texts[i] = exportText(row[i]);
+                if (i > 0) {
+                    chunk += ',';
+                }
+                // Text as stored goes straight in; other kinds through their export text.
+                appendCsvField(row[i].isText() ? row[i].text() : exportText(row[i]), chunk);
             }
-            appendCsvRecord(texts, chunk);
+            chunk += "\r\n";
         } else {
             chunk += first ? "\n  {" : ",\n  {";
             for (std::size_t i = 0; i < row.size(); ++i) {

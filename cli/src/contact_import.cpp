@@ -106,7 +106,8 @@ Result<ImportReport> importContacts(db::Session& session, std::istream& in,
             }
             Status row = Status::ok();
             for (std::size_t i = 0; i < values.size() && row; ++i) {
-                if (columnField[i]) {
+                // A new record is blank: only filled values need setting.
+                if (columnField[i] && !values[i].empty()) {
                     row = cursor.setText(fields[static_cast<std::size_t>(*columnField[i])].name,
                                          values[i]);
                 }

@@ -4,7 +4,7 @@
 
 #include <system_error>
 
-#include "merrivan/db/cursor.h"
+#include "merrivan/db/sql_access.h"
 #include "merrivan/tables/tables.h"
 
 namespace merrivan::cli {
@@ -57,33 +57,31 @@ Status DataSession::requireContactTable() {
 }
 
 Status forEachContact(db::Session& session, const std::function<Status(const ContactRow&)>& visit) {
-    Result<db::Cursor> cursor = session.openCursor(tables::kContactTableName);
-    if (!cursor) {
-        return cursor.status();
+    Result<db::SqlScope> scope =
+        db::SqlScope::open(session, {std::string(tables::kContactTableName)});
+    if (!scope) {
+        return scope.status();
     }
-    const std::vector<db::FieldDef>& fields = tables::contactFields();
-    ContactRow row(fields.size());
-    if (cursor->isEmpty()) {
-        return Status::ok();
+    // One statement in key order, the fields named (a table another program made may order its
+    // columns otherwise): one consistent read of the whole table.
+    const db::TableDef& stored = scope->definition(0);
+    std::string columns;
+    std::vector<db::FieldType> types;
+    for (const db::FieldDef& f : tables::contactFields()) {
+        if (!stored.indexOf(f.name)) {
+            return Status::error(ErrorCode::kNotFound, std::string(tables::kContactTableName) +
+                                                           " has no field " + f.name + ".");
+        }
+        columns += (columns.empty() ? "" : ", ") + db::quoteIdentifier(f.name);
+        types.push_back(f.type);
     }
-    while (true) {
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            Result<db::Value> value = cursor->value(fields[i].name);
-            if (!value) {
-                return value.status();
-            }
-            row[i] = std::move(value).value();
-        }
-        if (Status visited = visit(row); !visited) {
-            return visited;
-        }
-        if (cursor->atLast()) {
-            return Status::ok();
-        }
-        if (Status moved = cursor->next(); !moved) {
-            return moved;
-        }
+    std::string order;
+    for (int k = 0; k < stored.keyFieldCount; ++k) {
+        order += (order.empty() ? " ORDER BY " : ", ") +
+                 db::quoteIdentifier(stored.fields[static_cast<std::size_t>(k)].name);
     }
+    return scope->forEachRow("SELECT " + columns + " FROM " + scope->sqlName(0) + order, {}, types,
+                             visit);
 }
 
 Result<std::vector<ContactRow>> readContacts(db::Session& session) {

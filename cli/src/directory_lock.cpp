@@ -10,15 +10,11 @@ namespace merrivan::cli {
 
 namespace {
 
-Result<int> openLockFile(const std::filesystem::path& dir) {
-    std::filesystem::path file = dir / kLockFileName;
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);  // flock works on a read-only file too
-    }
+Result<int> openDirectory(const std::filesystem::path& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         return Status::error(ErrorCode::kIo,
-                             "The lock file " + file.string() + " could not be opened.");
+                             "The folder " + dir.string() + " could not be opened.");
     }
     return fd;
 }
@@ -26,7 +22,7 @@ Result<int> openLockFile(const std::filesystem::path& dir) {
 }  // namespace
 
 Result<DirectoryLock> DirectoryLock::holdShared(const std::filesystem::path& dir) {
-    Result<int> fd = openLockFile(dir);
+    Result<int> fd = openDirectory(dir);
     if (!fd) {
         return fd.status();
     }
@@ -39,7 +35,7 @@ Result<DirectoryLock> DirectoryLock::holdShared(const std::filesystem::path& dir
 }
 
 Result<DirectoryLock> DirectoryLock::takeExclusive(const std::filesystem::path& dir) {
-    Result<int> fd = openLockFile(dir);
+    Result<int> fd = openDirectory(dir);
     if (!fd) {
         return fd.status();
     }

@@ -144,7 +144,7 @@ TEST(CommandLineProgram, RestoreIsRefusedWhileTheDesktopRuns) {
     // Wait until the desktop holds its lock.
     bool held = false;
     for (int i = 0; i < 200 && !held; ++i) {
-        int fd = open((dir.path() / "MERRIVAN.LCK").c_str(), O_RDONLY);
+        int fd = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
         held = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0;
         if (fd >= 0) {
             close(fd);

@@ -21,7 +21,7 @@
 namespace merrivan::db::detail {
 
 class Engine {
-public:
+  public:
     static Result<std::shared_ptr<Engine>> open(SessionPaths paths);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -61,12 +61,15 @@ public:
     // Record count of a table (counted once, then kept current by the writers).
     Result<std::int64_t> count(TableState& state);
 
-private:
+  private:
     explicit Engine(SessionPaths paths) : paths_(std::move(paths)) {}
     Result<std::shared_ptr<TableState>> attach(const TableFile& file, bool created);
     Status makeRoom();
     // Detaches and removes the files of tables created in transactions that were rolled back.
     void removeAbandonedFiles();
+    // Runs a savepoint statement ("SAVEPOINT mv2", "RELEASE mv2"), prepared once: a batch of
+    // writes inside one transaction opens and releases one savepoint per write.
+    int executeSavepoint(const std::string& sql);
 
     SessionPaths paths_;
     sqlite3* db_ = nullptr;
@@ -74,6 +77,7 @@ private:
     int nextSchema_ = 1;
     int depth_ = 0;
     std::vector<std::shared_ptr<TableState>> abandoned_;
+    std::map<std::string, sqlite3_stmt*> savepointStatements_;
 };
 
 // SQL of the CREATE TABLE statement for `def` (sqlName unquoted, schema quoted or empty).

@@ -1,9 +1,9 @@
 #pragma once
-// The lock that tells a restore the desktop has a data directory open: an flock(2) on the file
-// MERRIVAN.LCK in the directory. The desktop holds it shared for as long as it runs (several
-// desktops may share a directory); a restore takes it exclusively, without waiting, and so fails
-// while any desktop holds it. The kernel drops the lock when the process ends, however it ends,
-// so a crashed desktop never leaves the directory locked. The file itself stays (it is empty).
+// The lock that tells a restore the desktop has a data directory open: an flock(2) on the
+// directory itself (no lock file is left in it). The desktop holds it shared for as long as it
+// runs (several desktops may share a directory); a restore takes it exclusively, without waiting,
+// and so fails while any desktop holds it. The kernel drops the lock when the process ends,
+// however it ends, so a crashed desktop never leaves the directory locked.
 
 #include <filesystem>
 
@@ -11,12 +11,10 @@
 
 namespace merrivan::cli {
 
-inline constexpr const char* kLockFileName = "MERRIVAN.LCK";
-
 class DirectoryLock {
   public:
     // The desktop's lock. kBusy when a restore is replacing MERRIVAN.DB right now; kIo when the
-    // lock file can not be made (a read-only directory: the caller may go on without one).
+    // directory can not be opened (the caller may go on without the lock).
     static Result<DirectoryLock> holdShared(const std::filesystem::path& dir);
     // The restore's lock. kBusy "Merrivan has DIR open; close it first." while a desktop holds it.
     static Result<DirectoryLock> takeExclusive(const std::filesystem::path& dir);
