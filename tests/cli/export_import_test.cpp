@@ -77,6 +77,27 @@ TEST(ContactExport, CsvAndJsonTexts) {
     EXPECT_EQ(empty.run({"export"}).out, header);
 }
 
+TEST(ContactExport, RowsComeInTheOrderTheFormsStepThrough) {
+    DataDir dir;
+    dir.add({{{"Company Name", "b"}}, {{"Company Name", "A"}}, {{"Company Name", "a"}},
+             {{"Company Name", "B"}}, {{"Company Name", "\xC3\x84rzte"}}});
+    std::vector<std::string> stepped;
+    {
+        Result<DataSession> data = DataSession::open(dir.path());
+        ASSERT_TRUE(data);
+        Result<db::Cursor> cursor = data->session().openCursor(tables::kContactTableName);
+        ASSERT_TRUE(cursor);
+        do {
+            stepped.push_back(cursor->text("Company Name").value());
+        } while (!cursor->atLast() && cursor->next());
+    }
+    std::vector<std::string> exported;
+    for (const ContactRow& row : dir.contacts()) {
+        exported.push_back(textOf(row, field::kCompany));
+    }
+    EXPECT_EQ(exported, stepped);
+}
+
 TEST(ContactImport, HeaderIsMatchedInAnyCaseAndOrderAndDatesAsTheFormTakesThem) {
     DataDir dir;
     dir.write("list.csv",
