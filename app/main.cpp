@@ -1,4 +1,5 @@
 // merrivan [DIRECTORY]
+// merrivan COMMAND ...   (export, import, due, ...: cli/, run without starting Qt)
 // DIRECTORY (default: the current directory) is the working directory :WORK:, where the
 // tables live; :PRIV: is a private folder of this run, removed at the end. The product
 // files (forms, report layouts, help) are found in the working directory first, then in
@@ -13,23 +14,61 @@
 #include <QMessageBox>
 #include <QStringList>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "application_setup.h"
 #include "input_script.h"
-#include "stop_signals.h"
+#include "merrivan/cli/command_io.h"
+#include "merrivan/cli/command_line.h"
 #include "merrivan/desktop/main_window.h"
 #include "merrivan/desktop/qt_desktop.h"
 #include "merrivan/form/runtime.h"
+#include "startup_backup.h"
+#include "stop_signals.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: merrivan [DIRECTORY]\n"
-    "Starts Merrivan on the tables in DIRECTORY (default: the current directory).\n";
+constexpr const char* kNoDisplay =
+    "merrivan: there is no display to open the desktop on (%s); the commands need none: see "
+    "merrivan --help\n";
+
+// Whether the platform Qt will pick needs a display server, and whether one is named. Platforms
+// that need none (offscreen, minimal, vnc, ...) are the user's explicit choice.
+bool displayNamed() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    std::string name = platform ? platform : "";
+    bool needsServer = name.empty() || name.rfind("xcb", 0) == 0 || name.rfind("wayland", 0) == 0;
+    if (!needsServer) {
+        return true;
+    }
+    auto set = [](const char* var) { return std::getenv(var) && *std::getenv(var); };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+// While QApplication starts: Qt's own messages are held back, and its fatal "could not connect
+// to display" becomes our one line and status 1 (instead of an abort and advice to reinstall).
+QtMessageHandler gQtDefaultHandler = nullptr;
+std::vector<QString> gHeldMessages;
+
+void startupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtFatalMsg) {
+        const char* display = std::getenv("DISPLAY");
+        std::string where = display ? std::string("DISPLAY ") + display + " cannot be reached"
+                                    : std::string("no display server answered");
+        std::fprintf(stderr, kNoDisplay, where.c_str());
+        std::fflush(stderr);
+        ::_exit(1);
+    }
+    gHeldMessages.push_back(text);
+}
 
 bool hasScreen() {
     QString platform = QGuiApplication::platformName();
@@ -49,16 +88,33 @@ int fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (merrivan::cli::isCommandLine(arguments)) {
+        std::error_code ec;
+        merrivan::cli::CommandIo io{std::cout, std::cerr, std::filesystem::current_path(ec),
+                                    merrivan::cli::systemToday, merrivan::cli::systemNow};
+        return merrivan::cli::runCommandLine(arguments, io);
+    }
+    if (!displayNamed()) {
+        std::fprintf(stderr, kNoDisplay, "DISPLAY is not set");
+        return 1;
+    }
+    gQtDefaultHandler = qInstallMessageHandler(startupMessageHandler);
     QApplication app(argc, argv);
+    qInstallMessageHandler(gQtDefaultHandler);
+    for (const QString& text : gHeldMessages) {
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    }
+    gHeldMessages.clear();
     QApplication::setApplicationName(QStringLiteral("Merrivan"));
 
     QStringList args = QApplication::arguments().mid(1);
     if (args.contains(QLatin1String("-h")) || args.contains(QLatin1String("--help"))) {
-        std::fputs(kUsage, stdout);
+        std::fputs(merrivan::cli::programUsage().c_str(), stdout);
         return 0;
     }
     if (args.size() > 1) {
-        std::fputs(kUsage, stderr);
+        std::fputs(merrivan::cli::programUsage().c_str(), stderr);
         return 2;
     }
     std::error_code ec;
@@ -78,6 +134,11 @@ int main(int argc, char** argv) {
         return fail(setup.status().message());
     }
     merrivan::app::ApplicationSetup& ready = *setup.value();
+    merrivan::Result<merrivan::app::StartupBackup> dataDir =
+        merrivan::app::prepareDataDirectory(workDir);
+    if (!dataDir) {
+        return fail("Merrivan cannot start: " + dataDir.status().message());
+    }
 
     merrivan::desktop::QtDesktopOptions options;
     options.productDirs = ready.productDirs;
@@ -112,6 +173,10 @@ int main(int argc, char** argv) {
     }
 
     merrivan::form::Runtime runtime(desktop, *ready.session, ready.modules, ready.formDir);
+    if (!dataDir->problem.empty()) {
+        std::fprintf(stderr, "merrivan: %s\n", dataDir->problem.c_str());
+        runtime.setStatus(dataDir->problem);
+    }
     merrivan::app::StopSignals stopSignals([&] { desktop.quit(); });
     merrivan::Status run = runtime.run("MERRIVAN");
     if (quitting) {

@@ -147,6 +147,9 @@ Result<std::shared_ptr<Engine>> Engine::open(SessionPaths paths) {
 }
 
 Engine::~Engine() {
+    for (auto& [sql, stmt] : savepointStatements_) {
+        sqlite3_finalize(stmt);
+    }
     tables_.clear();
     sqlite3_close_v2(db_);
 }
@@ -467,9 +470,23 @@ Result<std::int64_t> Engine::count(TableState& state) {
     return state.count;
 }
 
+int Engine::executeSavepoint(const std::string& sql) {
+    sqlite3_stmt*& stmt = savepointStatements_[sql];
+    if (stmt == nullptr) {
+        const int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr);
+        if (rc != SQLITE_OK) {
+            savepointStatements_.erase(sql);
+            return rc;
+        }
+    }
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 Result<int> Engine::begin() {
     const int rc = depth_ == 0 ? execute(db_, "BEGIN IMMEDIATE")
-                               : execute(db_, "SAVEPOINT mv" + std::to_string(depth_ + 1));
+                               : executeSavepoint("SAVEPOINT mv" + std::to_string(depth_ + 1));
     if (rc != SQLITE_OK) {
         return fail(rc, depth_ == 0 && (rc & 0xff) == SQLITE_BUSY ? busyFiles() : openFiles());
     }
@@ -531,8 +548,8 @@ Status Engine::commit(int depth) {
         return Status::error(ErrorCode::kIo, "The changes to " + writtenFiles() +
                                                  " could not be saved and were undone.");
     }
-    const int rc =
-        depth_ == 1 ? execute(db_, "COMMIT") : execute(db_, "RELEASE mv" + std::to_string(depth_));
+    const int rc = depth_ == 1 ? execute(db_, "COMMIT")
+                               : executeSavepoint("RELEASE mv" + std::to_string(depth_));
     if (rc != SQLITE_OK) {
         Status why = fail(rc, writtenFiles());
         rollback(depth);

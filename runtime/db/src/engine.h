@@ -25,7 +25,7 @@ namespace merrivan::db::detail {
 std::string writeRefusalOf(const std::filesystem::path& file);
 
 class Engine {
-public:
+  public:
     static Result<std::shared_ptr<Engine>> open(SessionPaths paths);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -74,7 +74,7 @@ public:
     // Record count of a table (counted once, then kept current by the writers).
     Result<std::int64_t> count(TableState& state);
 
-private:
+  private:
     explicit Engine(SessionPaths paths) : paths_(std::move(paths)) {}
     // Attaches an existing file and checks it (checkTable) before anything else reads or writes it.
     Result<std::shared_ptr<TableState>> attach(const TableFile& file);
@@ -89,6 +89,9 @@ private:
     std::string busyFiles();
     // Detaches and removes the files of tables created in transactions that were rolled back.
     void removeAbandonedFiles();
+    // Runs a savepoint statement ("SAVEPOINT mv2", "RELEASE mv2"), prepared once: a batch of
+    // writes inside one transaction opens and releases one savepoint per write.
+    int executeSavepoint(const std::string& sql);
 
     SessionPaths paths_;
     sqlite3* db_ = nullptr;
@@ -96,6 +99,7 @@ private:
     int nextSchema_ = 1;
     int depth_ = 0;
     std::vector<std::shared_ptr<TableState>> abandoned_;
+    std::map<std::string, sqlite3_stmt*> savepointStatements_;
 };
 
 // kDamaged: the message that says the file is damaged and how to get the records back.

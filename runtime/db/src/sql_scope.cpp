@@ -131,4 +131,32 @@ Result<std::int64_t> SqlScope::replaceAnswer(std::string_view answerName, const 
     return rows;
 }
 
+Status SqlScope::forEachRow(std::string_view selectSql, const std::vector<Value>& params,
+                            const std::vector<FieldType>& columnTypes,
+                            const std::function<Status(const std::vector<Value>&)>& visit) {
+    Engine& engine = *impl_->engine;
+    auto select = Statement::prepare(engine.db(), selectSql);
+    if (!select) {
+        return select.status();
+    }
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        select->bindValue(static_cast<int>(i) + 1, params[i]);
+    }
+    std::vector<Value> row(columnTypes.size());
+    int rc;
+    while ((rc = select->step()) == SQLITE_ROW) {
+        for (std::size_t c = 0; c < columnTypes.size(); ++c) {
+            row[c] = select->columnValue(static_cast<int>(c), columnTypes[c]);
+        }
+        Status visited = visit(row);
+        if (!visited) {
+            return visited;
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        return engine.fail(rc, impl_->tables.empty() ? std::string() : impl_->tables[0]->fileName);
+    }
+    return Status::ok();
+}
+
 }  // namespace merrivan::db

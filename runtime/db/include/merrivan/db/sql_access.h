@@ -9,6 +9,7 @@
 //     blankTest() and blankToNull() spell this once;
 //   - "A" text as TEXT, "D" as ISO 'YYYY-MM-DD' TEXT, "N" as REAL, "S" as INTEGER.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,7 +38,7 @@ std::string blankToNull(std::string_view columnSql);
 // Keeps a set of source tables available to SQL for as long as it lives, and fills answer tables
 // from a SELECT over them. Move-only; keeps the engine alive.
 class SqlScope {
-public:
+  public:
     // Finds and checks the tables (kNotFound / kNotATable as Session::describe).
     static Result<SqlScope> open(Session& session, const std::vector<std::string>& tableNames);
 
@@ -62,7 +63,15 @@ public:
                                        std::string_view selectSql,
                                        const std::vector<Value>& params);
 
-private:
+    // Runs `selectSql` over the scope's tables and calls `visit` with each result row, column c
+    // decoded as a value of columnTypes[c] the way cursors read fields (blank for NULL and '', a
+    // stored value that is not of the type reads blank). `params` bind to ?1, ?2, ... Stops at the
+    // first error `visit` returns and gives it back; an engine failure names the first table.
+    Status forEachRow(std::string_view selectSql, const std::vector<Value>& params,
+                      const std::vector<FieldType>& columnTypes,
+                      const std::function<Status(const std::vector<Value>&)>& visit);
+
+  private:
     struct Impl;
     explicit SqlScope(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;

@@ -1,0 +1,25 @@
+#include "startup_backup.h"
+
+#include "merrivan/cli/backups.h"
+#include "merrivan/cli/command_io.h"
+
+namespace merrivan::app {
+
+Result<StartupBackup> prepareDataDirectory(const std::filesystem::path& workDir) {
+    StartupBackup ready;
+    Result<cli::DirectoryLock> lock = cli::DirectoryLock::holdShared(workDir);
+    if (!lock && lock.status().code() == ErrorCode::kBusy) {
+        return lock.status();
+    }
+    if (lock) {
+        ready.lock.emplace(std::move(lock).value());
+    }
+    Result<std::optional<std::filesystem::path>> backup =
+        cli::dailyBackup(workDir, cli::systemToday());
+    if (!backup) {
+        ready.problem = backup.status().message();
+    }
+    return ready;
+}
+
+}  // namespace merrivan::app

@@ -1,0 +1,282 @@
+// Export and import of the contact table through the subcommands' code, each paired with its
+// floor: the same rows through raw SQLite calls and the same CSV writer or reader. Counters give
+// the floor's time, the ratio and the peak memory each adds (VmHWM above the resident size at the
+// start, with the high-water mark reset first). Also the day's backup at start-up.
+//
+//   merrivan_cli_bench [--sizes=1000,100000]   (default 100000; the backup runs at 1000)
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "contact_data.h"
+#include "merrivan/cli/backups.h"
+#include "merrivan/cli/contact_export.h"
+#include "merrivan/cli/contact_import.h"
+#include "merrivan/cli/csv_records.h"
+#include "merrivan/cli/data_directory.h"
+#include "merrivan/db/session.h"
+#include "merrivan/tables/tables.h"
+
+namespace {
+
+using merrivan::bench::freshCopy;
+using Clock = std::chrono::steady_clock;
+
+std::vector<std::int64_t> gSizes = {100000};
+
+// Resident memory in kB: VmRSS now, VmHWM (the peak since the last reset).
+long statusKb(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(key, 0) == 0) {
+            return std::atol(line.c_str() + std::strlen(key));
+        }
+    }
+    return -1;
+}
+
+// Runs `work` once with the peak resident size reset before; returns the peak it added, in MB.
+template <typename Work>
+double peakAddedMb(Work&& work) {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    long base = statusKb("VmRSS:");
+    work();
+    return static_cast<double>(statusKb("VmHWM:") - base) / 1024.0;
+}
+
+double seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+void check(int rc, sqlite3* db, const char* what) {
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
+    }
+}
+
+// --- export ---------------------------------------------------------------------------------
+
+void exportThroughCli(const std::filesystem::path& dir, std::ostream& out) {
+    merrivan::Result<merrivan::cli::DataSession> data = merrivan::cli::DataSession::open(dir);
+    if (!data ||
+        !merrivan::cli::exportContacts(data->session(), merrivan::cli::ExportFormat::kCsv, out)) {
+        throw std::runtime_error("export failed");
+    }
+}
+
+// The floor: every row in key order with sqlite3_step, through the same CSV writer.
+void exportFloor(const std::filesystem::path& dir, std::ostream& out) {
+    sqlite3* db = nullptr;
+    check(sqlite3_open_v2((dir / "MERRIVAN.DB").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db,
+          "open");
+    sqlite3_stmt* select = nullptr;
+    check(sqlite3_prepare_v2(db, "SELECT * FROM MERRIVAN", -1, &select, nullptr), db, "prepare");
+    std::vector<std::string> names;
+    for (const merrivan::db::FieldDef& f : merrivan::tables::contactFields()) {
+        names.push_back(f.name);
+    }
+    std::string chunk;
+    merrivan::cli::appendCsvRecord(names, chunk);
+    std::vector<std::string> texts(names.size());
+    while (sqlite3_step(select) == SQLITE_ROW) {
+        for (int i = 0; i < static_cast<int>(texts.size()); ++i) {
+            const unsigned char* text = sqlite3_column_text(select, i);
+            texts[static_cast<std::size_t>(i)] = text ? reinterpret_cast<const char*>(text) : "";
+        }
+        merrivan::cli::appendCsvRecord(texts, chunk);
+        if (chunk.size() > (1 << 16)) {
+            out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+            chunk.clear();
+        }
+    }
+    out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+}
+
+void BM_ExportCsvPairedWithRawSqlite(benchmark::State& state) {
+    std::int64_t n = state.range(0);
+    std::filesystem::path dir = freshCopy(n, "export");
+    double floorTotal = 0;
+    double cliTotal = 0;
+    double floorMb = 0;
+    double cliMb = 0;
+    for (auto _ : state) {
+        std::ofstream sink("/dev/null");
+        auto t0 = Clock::now();
+        floorMb = std::max(floorMb, peakAddedMb([&] { exportFloor(dir, sink); }));
+        auto t1 = Clock::now();
+        cliMb = std::max(cliMb, peakAddedMb([&] { exportThroughCli(dir, sink); }));
+        auto t2 = Clock::now();
+        floorTotal += seconds(t0, t1);
+        cliTotal += seconds(t1, t2);
+        state.SetIterationTime(seconds(t1, t2));
+    }
+    double iterations = static_cast<double>(state.iterations());
+    state.counters["floor_ms"] = floorTotal / iterations * 1000;
+    state.counters["ratio"] = cliTotal / floorTotal;
+    state.counters["peak_MB"] = cliMb;
+    state.counters["floor_peak_MB"] = floorMb;
+}
+
+// --- import ---------------------------------------------------------------------------------
+
+std::string csvOf(std::int64_t n) {
+    std::ostringstream out;
+    exportThroughCli(freshCopy(n, "csv-source"), out);
+    return out.str();
+}
+
+void emptyTable(const std::filesystem::path& dir) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    auto session = merrivan::db::Session::open({dir, dir});
+    if (!session || !merrivan::tables::createContactTableIfMissing(session.value())) {
+        throw std::runtime_error("cannot create the contact table");
+    }
+}
+
+void importThroughCli(const std::filesystem::path& dir, const std::string& csv) {
+    merrivan::Result<merrivan::cli::DataSession> data = merrivan::cli::DataSession::open(dir);
+    std::istringstream in(csv);
+    auto report = merrivan::cli::importContacts(data->session(), in, "bench.csv", false);
+    if (!report || !report->faults.empty()) {
+        throw std::runtime_error("import failed");
+    }
+}
+
+// The floor: the same CSV reader, each row bound to one prepared INSERT, one transaction, with
+// the engine's own pragmas (journal DELETE, synchronous FULL).
+void importFloor(const std::filesystem::path& dir, const std::string& csv) {
+    sqlite3* db = nullptr;
+    check(sqlite3_open((dir / "MERRIVAN.DB").c_str(), &db), db, "open");
+    check(sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; BEGIN IMMEDIATE",
+                       nullptr, nullptr, nullptr),
+          db, "begin");
+    sqlite3_stmt* insert = nullptr;
+    check(sqlite3_prepare_v2(db,
+                             "INSERT INTO MERRIVAN VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
+                             "?10, ?11, ?12, ?13, ?14, ?15, ?16)",
+                             -1, &insert, nullptr),
+          db, "prepare");
+    bool header = true;
+    std::istringstream in(csv);
+    merrivan::Status read = merrivan::cli::readCsvRecords(
+        in, "bench.csv", [&](std::vector<std::string>& values, std::int64_t) {
+            if (header) {
+                header = false;
+                return merrivan::Status::ok();
+            }
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                int at = static_cast<int>(i) + 1;
+                if (values[i].empty() && i >= 4) {
+                    sqlite3_bind_null(insert, at);
+                } else {
+                    sqlite3_bind_text(insert, at, values[i].data(),
+                                      static_cast<int>(values[i].size()), SQLITE_TRANSIENT);
+                }
+            }
+            check(sqlite3_step(insert), db, "insert");
+            sqlite3_reset(insert);
+            return merrivan::Status::ok();
+        });
+    if (!read) {
+        throw std::runtime_error(read.message());
+    }
+    sqlite3_finalize(insert);
+    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+    sqlite3_close(db);
+}
+
+void BM_ImportCsvPairedWithRawSqlite(benchmark::State& state) {
+    std::int64_t n = state.range(0);
+    const std::string csv = csvOf(n);
+    std::filesystem::path floorDir = merrivan::bench::benchRoot() / "import-floor";
+    std::filesystem::path cliDir = merrivan::bench::benchRoot() / "import-cli";
+    double floorTotal = 0;
+    double cliTotal = 0;
+    double floorMb = 0;
+    double cliMb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        emptyTable(floorDir);
+        emptyTable(cliDir);
+        state.ResumeTiming();
+        auto t0 = Clock::now();
+        floorMb = std::max(floorMb, peakAddedMb([&] { importFloor(floorDir, csv); }));
+        auto t1 = Clock::now();
+        cliMb = std::max(cliMb, peakAddedMb([&] { importThroughCli(cliDir, csv); }));
+        auto t2 = Clock::now();
+        floorTotal += seconds(t0, t1);
+        cliTotal += seconds(t1, t2);
+        state.SetIterationTime(seconds(t1, t2));
+    }
+    double iterations = static_cast<double>(state.iterations());
+    state.counters["floor_ms"] = floorTotal / iterations * 1000;
+    state.counters["ratio"] = cliTotal / floorTotal;
+    state.counters["peak_MB"] = cliMb;
+    state.counters["floor_peak_MB"] = floorMb;
+    state.counters["csv_MB"] = static_cast<double>(csv.size()) / (1024.0 * 1024.0);
+}
+
+// --- the day's backup ----------------------------------------------------------------------
+
+void BM_StartupBackup(benchmark::State& state) {
+    std::filesystem::path dir = freshCopy(state.range(0), "backup");
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove_all(dir / "backups");
+        state.ResumeTiming();
+        auto made = merrivan::cli::dailyBackup(dir, merrivan::db::Date(2026, 3, 10));
+        if (!made || !made.value()) {
+            state.SkipWithError("no backup was made");
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg.rfind("--sizes=", 0) == 0) {
+            gSizes.clear();
+            std::stringstream list(arg.substr(8));
+            for (std::string item; std::getline(list, item, ',');) {
+                gSizes.push_back(std::stoll(item));
+            }
+        }
+    }
+    for (std::int64_t n : gSizes) {
+        benchmark::RegisterBenchmark("BM_ExportCsvPairedWithRawSqlite",
+                                     BM_ExportCsvPairedWithRawSqlite)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(5);
+        benchmark::RegisterBenchmark("BM_ImportCsvPairedWithRawSqlite",
+                                     BM_ImportCsvPairedWithRawSqlite)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(3);
+    }
+    benchmark::RegisterBenchmark("BM_StartupBackup", BM_StartupBackup)
+        ->Arg(1000)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Monthly figures of the job search: per calendar month, how many contacts were entered (Input
+// Date), contacted (Contact Date), followed up (Follow Up Date), and how many of those contacted
+// that month have a Response filled, with the response rate (answered / contacted).
+
+#include <string>
+#include <vector>
+
+#include "merrivan/cli/activity_log.h"
+#include "merrivan/cli/data_directory.h"
+
+namespace merrivan::cli {
+
+struct MonthFigures {
+    int year = 0;
+    int month = 0;
+    int entered = 0;
+    int contacted = 0;
+    int followedUp = 0;
+    int answered = 0;
+};
+
+// Months in order, only those with at least one figure; each date counts only inside `period`.
+std::vector<MonthFigures> monthlyFigures(const std::vector<ContactRow>& rows, const Period& period);
+
+// The aligned table with a total line; "-" as the rate of a month with no contacts.
+std::string formatFigures(const std::vector<MonthFigures>& months);
+
+}  // namespace merrivan::cli

@@ -1,0 +1,26 @@
+#pragma once
+// Reads CSV (RFC 4180) record by record with libcsv, in strict mode, knowing the line each record
+// starts on. Quoted values may hold commas, quotes (doubled) and line breaks; empty lines are
+// skipped; a UTF-8 byte order mark at the very start is dropped; CR LF and LF both end a line.
+
+#include <cstdint>
+#include <functional>
+#include <istream>
+#include <string>
+#include <vector>
+
+#include "merrivan/status.h"
+
+namespace merrivan::cli {
+
+// Called once per record with its values and the 1-based line it starts on. Returning an error
+// stops the reading and gives that error back.
+using CsvRecordHandler = std::function<Status(std::vector<std::string>& values, std::int64_t line)>;
+
+// Reads `in` to its end. Text that is not CSV is kSyntax "FILE:LINE: not CSV: WHY" with the line
+// where the reader gave up: a quote inside an unquoted value, text after a closing quote, a quoted
+// value never closed, a NUL byte. `fileName` names the file in messages.
+Status readCsvRecords(std::istream& in, const std::string& fileName,
+                      const CsvRecordHandler& handler);
+
+}  // namespace merrivan::cli

@@ -1,0 +1,63 @@
+#pragma once
+// A session on a data directory for one command: the directory must exist; the session's private
+// folder is a fresh temporary directory, removed when the DataSession goes.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "merrivan/db/session.h"
+#include "merrivan/db/value.h"
+#include "merrivan/status.h"
+
+namespace merrivan::cli {
+
+class DataSession {
+  public:
+    // kNotFound "The folder DIR does not exist." / kIo when no private folder can be made.
+    static Result<DataSession> open(const std::filesystem::path& dataDir);
+
+    DataSession(DataSession&&) noexcept;
+    DataSession& operator=(DataSession&&) = delete;
+    ~DataSession();
+
+    db::Session& session() { return *session_; }
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+
+    // kNotFound "There is no contact table MERRIVAN.DB in DIR." when the table is missing.
+    Status requireContactTable();
+
+  private:
+    DataSession() = default;
+    std::filesystem::path dataDir_;
+    std::filesystem::path privateDir_;
+    std::optional<db::Session> session_;
+};
+
+// One contact record: the sixteen values in the contact table's field order.
+using ContactRow = std::vector<db::Value>;
+
+// Calls `visit` with every contact in key order; stops at the first error `visit` returns.
+Status forEachContact(db::Session& session, const std::function<Status(const ContactRow&)>& visit);
+
+// Every contact in key order.
+Result<std::vector<ContactRow>> readContacts(db::Session& session);
+
+// Field positions in a ContactRow.
+namespace field {
+inline constexpr int kCompany = 0;
+inline constexpr int kPhone = 1;
+inline constexpr int kJob = 2;
+inline constexpr int kFax = 3;
+inline constexpr int kContactName = 9;
+inline constexpr int kContactDate = 10;
+inline constexpr int kFollowUpDate = 11;
+inline constexpr int kInputDate = 13;
+inline constexpr int kResponse = 15;
+}  // namespace field
+
+// The text of a text field of a row ("" when blank).
+const std::string& textOf(const ContactRow& row, int index);
+
+}  // namespace merrivan::cli

@@ -1,0 +1,16 @@
+#pragma once
+// A plain-text table for the terminal: a header line, then the rows, columns left-aligned and
+// padded to their widest value (counted in characters), two spaces apart. Line breaks inside a
+// value are shown as spaces. Columns listed in rightAligned are padded on the left.
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace merrivan::cli {
+
+std::string formatTextTable(const std::vector<std::string>& headers,
+                            const std::vector<std::vector<std::string>>& rows,
+                            const std::set<std::size_t>& rightAligned = {});
+
+}  // namespace merrivan::cli

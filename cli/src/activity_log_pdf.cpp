@@ -1,0 +1,122 @@
+#include "merrivan/cli/activity_log_pdf.h"
+
+#include <QGuiApplication>
+#include <QPdfWriter>
+
+#include <memory>
+#include <system_error>
+
+#include "merrivan/report/layout_parser.h"
+#include "merrivan/report/record_source.h"
+#include "merrivan/report/renderer.h"
+
+namespace merrivan::cli {
+
+namespace {
+
+constexpr const char* kLayout =
+    R"(# The job-search activity log: one line (two when a value is long) per contact made.
+report MVLOG
+title "Job Search Activity Log"
+table "log"
+paper letter landscape
+margin 720
+font "Arial" 9
+empty "No contacts were made in this period."
+
+header 1060
+  text 0 0 11000 420 "{title}" font="Times New Roman" size=16 bold
+  text 11000 0 3400 420 "Page {page} of {pages}" align=right
+  text 0 440 9000 240 "Printed {date}"
+  text 0 760 1300 240 "Date" bold
+  text 1300 760 3300 240 "Company Name" bold
+  text 4600 760 2300 240 "Contact Name" bold
+  text 6900 760 1700 240 "Phone Number" bold
+  text 8600 760 3000 240 "Type of Job" bold
+  text 11600 760 2800 240 "Response" bold
+  rule 0 1010 14400 15
+
+record 440
+  field 0 0 1200 440 "Contact Date"
+  field 1300 0 3200 440 "Company Name"
+  field 4600 0 2200 440 "Contact Name"
+  field 6900 0 1600 440 "Phone Number"
+  field 8600 0 2900 440 "Type of Job"
+  field 11600 0 2800 440 "Response"
+)";
+
+// Qt's notes on a headless run (no XDG_RUNTIME_DIR, ...) are not the user's business here: the
+// outcome comes back as a Status.
+void quietMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+// A Qt GUI application for painting, made on the offscreen platform for the length of one
+// PDF when the program has none.
+class HeadlessGui {
+  public:
+    HeadlessGui() {
+        if (QCoreApplication::instance() != nullptr) {
+            return;
+        }
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        previous_ = qInstallMessageHandler(quietMessages);
+        app_ = std::make_unique<QGuiApplication>(argc_, argv_);
+    }
+    ~HeadlessGui() {
+        if (app_) {
+            app_.reset();
+            qInstallMessageHandler(previous_);
+        }
+    }
+    HeadlessGui(const HeadlessGui&) = delete;
+    HeadlessGui& operator=(const HeadlessGui&) = delete;
+
+  private:
+    int argc_ = 1;
+    char name_[9] = "merrivan";
+    char* argv_[2] = {name_, nullptr};
+    QtMessageHandler previous_ = nullptr;
+    std::unique_ptr<QGuiApplication> app_;
+};
+
+}  // namespace
+
+Status writeActivityLogPdf(const std::vector<ContactRow>& log, const Period& period,
+                           const db::Date& printedOn, const std::filesystem::path& file) {
+    HeadlessGui gui;
+    Result<report::Layout> parsed = report::parseLayout(kLayout, "MVLOG.RDL");
+    if (!parsed) {
+        return parsed.status();
+    }
+    report::Layout layout = std::move(parsed).value();
+    layout.title = activityLogTitle(period);
+
+    std::vector<std::vector<std::string>> rows;
+    for (const ContactRow& row : log) {
+        rows.push_back(activityLogTexts(row, false));
+    }
+    report::MemoryRecordSource records(activityLogColumns(), std::move(rows));
+    if (Status fields = report::checkFields(layout, records.fieldNames()); !fields) {
+        return fields;
+    }
+    Status status;
+    {
+        QPdfWriter writer(QString::fromStdString(file.string()));
+        writer.setCreator(QStringLiteral("Merrivan"));
+        writer.setTitle(QString::fromStdString(layout.title));
+        writer.setResolution(600);
+        report::applyPageLayout(layout, writer);
+        status = report::renderReport(layout, records, writer,
+                                      report::RenderContext{printedOn.display()});
+    }
+    std::error_code ec;
+    if (status &&
+        (!std::filesystem::exists(file, ec) || std::filesystem::file_size(file, ec) == 0)) {
+        status = Status::error(ErrorCode::kIo, file.string() + " could not be written.");
+    }
+    if (!status) {
+        std::filesystem::remove(file, ec);
+    }
+    return status;
+}
+
+}  // namespace merrivan::cli

@@ -1,0 +1,40 @@
+// merrivan backup [FILE]
+
+#include "command.h"
+#include "merrivan/cli/backups.h"
+
+namespace merrivan::cli {
+
+namespace {
+
+int runBackup(const Arguments& args, CommandIo& io) {
+    std::optional<std::filesystem::path> target;
+    if (!args.positionals.empty()) {
+        target = userPath(args.positionals[0], io);
+    }
+    Result<std::filesystem::path> made = backupNow(dataDirectory(args, io), io.today(), target);
+    if (!made) {
+        return fail(io, made.status().message());
+    }
+    io.out << "Backed up MERRIVAN.DB to " << made->string() << ".\n";
+    return kExitOk;
+}
+
+}  // namespace
+
+const Command& backupCommand() {
+    static const Command kCommand{
+        "backup",
+        "make a backup of the contact table now",
+        "Usage: merrivan backup [--data DIRECTORY] [FILE]\n"
+        "Copies MERRIVAN.DB with SQLite's online backup (safe while Merrivan runs) to FILE, or\n"
+        "to backups/MERRIVAN-YYYY-MM-DD.DB in the data directory (the newest 14 are kept).\n"
+        "The desktop makes one of these by itself on its first start of each day.\n"
+        "\n"
+        "  --data DIRECTORY   the data directory (default: the current directory)\n",
+        {{"--data"}, {}, 1},
+        runBackup};
+    return kCommand;
+}
+
+}  // namespace merrivan::cli

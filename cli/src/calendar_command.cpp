@@ -1,0 +1,54 @@
+// merrivan calendar FILE.ics
+
+#include "command.h"
+#include "merrivan/cli/calendar_file.h"
+
+namespace merrivan::cli {
+
+namespace {
+
+int runCalendar(const Arguments& args, CommandIo& io) {
+    if (args.positionals.empty()) {
+        return usageError(io, "calendar", "name the .ics file to write (or - for standard output)");
+    }
+    Result<DataSession> data = DataSession::open(dataDirectory(args, io));
+    if (!data) {
+        return fail(io, data.status().message());
+    }
+    if (Status present = data->requireContactTable(); !present) {
+        return fail(io, present.message());
+    }
+    Result<std::vector<ContactRow>> rows = readContacts(data->session());
+    if (!rows) {
+        return fail(io, rows.status().message());
+    }
+    Result<std::unique_ptr<OutputFile>> output = OutputFile::open(args.positionals[0], io, true);
+    if (!output) {
+        return fail(io, output.status().message());
+    }
+    output.value()->stream() << calendarText(rows.value(), io.now());
+    if (Status written = output.value()->finish(); !written) {
+        output.value()->discard();
+        return fail(io, written.message());
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+const Command& calendarCommand() {
+    static const Command kCommand{
+        "calendar",
+        "the follow-up dates as an iCalendar (.ics) file",
+        "Usage: merrivan calendar [--data DIRECTORY] FILE.ics\n"
+        "Writes one all-day event per Follow Up Date (\"Follow up: COMPANY\", with the contact,\n"
+        "phone and job) to FILE.ics (\"-\": standard output). Each event keeps its UID from run\n"
+        "to run, so importing the file again updates a calendar instead of doubling it.\n"
+        "\n"
+        "  --data DIRECTORY   the data directory (default: the current directory)\n",
+        {{"--data"}, {}, 1},
+        runCalendar};
+    return kCommand;
+}
+
+}  // namespace merrivan::cli

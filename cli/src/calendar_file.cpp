@@ -1,0 +1,86 @@
+#include "merrivan/cli/calendar_file.h"
+
+#include <libical/ical.h>
+
+#include <cstdint>
+#include <cstdio>
+
+#include "merrivan/cli/day_count.h"
+
+namespace merrivan::cli {
+
+namespace {
+
+icaltimetype icalDate(const db::Date& date) {
+    icaltimetype t = icaltime_null_date();
+    t.year = date.year();
+    t.month = date.month();
+    t.day = date.day();
+    t.is_date = 1;
+    return t;
+}
+
+std::string description(const ContactRow& row) {
+    std::string text;
+    auto line = [&](const char* label, int index) {
+        if (!textOf(row, index).empty()) {
+            text += (text.empty() ? "" : "\n") + std::string(label) + textOf(row, index);
+        }
+    };
+    line("Contact: ", field::kContactName);
+    line("Phone: ", field::kPhone);
+    line("Job: ", field::kJob);
+    line("Response: ", field::kResponse);
+    return text;
+}
+
+}  // namespace
+
+std::string followUpUid(const ContactRow& row) {
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a, 64 bits
+    for (int k : {field::kCompany, field::kPhone, field::kJob, field::kFax}) {
+        for (unsigned char c : textOf(row, k)) {
+            hash = (hash ^ c) * 1099511628211ull;
+        }
+        hash = (hash ^ 0x1f) * 1099511628211ull;  // a separator no field holds
+    }
+    char text[40];
+    std::snprintf(text, sizeof text, "merrivan-%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+std::string calendarText(const std::vector<ContactRow>& rows, std::time_t now) {
+    icalcomponent* calendar = icalcomponent_new(ICAL_VCALENDAR_COMPONENT);
+    icalcomponent_add_property(calendar, icalproperty_new_version("2.0"));
+    icalcomponent_add_property(calendar,
+                               icalproperty_new_prodid("-//The Merrivan Project//Merrivan//EN"));
+    icalcomponent_add_property(calendar, icalproperty_new_calscale("GREGORIAN"));
+    icaltimetype stamp = icaltime_from_timet_with_zone(now, 0, icaltimezone_get_utc_timezone());
+    for (const ContactRow& row : rows) {
+        const db::Value& followUp = row[field::kFollowUpDate];
+        if (!followUp.isDate()) {
+            continue;
+        }
+        icalcomponent* event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
+        icalcomponent_add_property(event, icalproperty_new_uid(followUpUid(row).c_str()));
+        icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
+        icalcomponent_add_property(event, icalproperty_new_dtstart(icalDate(followUp.date())));
+        icalcomponent_add_property(
+            event,
+            icalproperty_new_dtend(icalDate(dateOfDayNumber(dayNumber(followUp.date()) + 1))));
+        std::string summary = "Follow up: " + textOf(row, field::kCompany);
+        icalcomponent_add_property(event, icalproperty_new_summary(summary.c_str()));
+        if (std::string text = description(row); !text.empty()) {
+            icalcomponent_add_property(event, icalproperty_new_description(text.c_str()));
+        }
+        icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+        icalcomponent_add_component(calendar, event);
+    }
+    char* text = icalcomponent_as_ical_string_r(calendar);
+    std::string result = text ? text : "";
+    icalmemory_free_buffer(text);
+    icalcomponent_free(calendar);
+    return result;
+}
+
+}  // namespace merrivan::cli

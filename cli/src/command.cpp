@@ -1,0 +1,82 @@
+#include "command.h"
+
+#include <ostream>
+
+namespace merrivan::cli {
+
+int fail(CommandIo& io, const std::string& message) {
+    io.err << "merrivan: " << message << "\n";
+    return kExitFailure;
+}
+
+int usageError(CommandIo& io, const std::string& command, const std::string& message) {
+    io.err << "merrivan " << command << ": " << message << "\n"
+           << "Try 'merrivan " << command << " --help'.\n";
+    return kExitUsage;
+}
+
+std::filesystem::path userPath(const std::string& path, const CommandIo& io) {
+    std::filesystem::path p(path);
+    return p.is_absolute() ? p : io.currentDir / p;
+}
+
+std::filesystem::path dataDirectory(const Arguments& args, const CommandIo& io) {
+    std::optional<std::string> data = args.value("--data");
+    return data ? userPath(*data, io) : io.currentDir;
+}
+
+Result<std::optional<db::Date>> dateOption(const Arguments& args, const std::string& name) {
+    std::optional<std::string> text = args.value(name);
+    if (!text) {
+        return std::optional<db::Date>();
+    }
+    Result<db::Date> date = db::Date::parse(*text);
+    if (!date) {
+        return Status::error(ErrorCode::kInvalidValue, name + " " + date.status().message());
+    }
+    return std::optional<db::Date>(date.value());
+}
+
+Result<std::unique_ptr<OutputFile>> OutputFile::open(const std::optional<std::string>& arg,
+                                                     CommandIo& io, bool binary) {
+    std::unique_ptr<OutputFile> output(new OutputFile(io));
+    if (!arg || *arg == "-") {
+        return output;
+    }
+    output->path_ = userPath(*arg, io);
+    std::ios::openmode mode = std::ios::out | std::ios::trunc;
+    if (binary) {
+        mode |= std::ios::binary;
+    }
+    output->file_.emplace(output->path_, mode);
+    if (!*output->file_) {
+        return Status::error(ErrorCode::kIo, output->path_.string() + " could not be written.");
+    }
+    return output;
+}
+
+Status OutputFile::finish() {
+    std::ostream& s = stream();
+    s.flush();
+    bool good = static_cast<bool>(s);
+    if (file_) {
+        file_->close();
+        good = good && !file_->fail();
+    }
+    if (!good) {
+        return Status::error(
+            ErrorCode::kIo,
+            (file_ ? path_.string() : std::string("Standard output")) + " could not be written.");
+    }
+    return Status::ok();
+}
+
+void OutputFile::discard() {
+    if (file_) {
+        file_->close();
+        std::error_code ec;
+        std::filesystem::remove(path_, ec);
+    }
+}
+
+}  // namespace merrivan::cli

@@ -1,0 +1,76 @@
+#pragma once
+// One subcommand: its name, a one-line summary for `merrivan --help`, its usage for
+// `merrivan COMMAND --help`, its options and the function that runs it.
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "arguments.h"
+#include "merrivan/cli/command_io.h"
+#include "merrivan/cli/data_directory.h"
+#include "merrivan/db/date.h"
+#include "merrivan/status.h"
+
+namespace merrivan::cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+struct Command {
+    const char* name;
+    const char* summary;
+    const char* usage;  // the whole text of `merrivan COMMAND --help`
+    OptionSpec options;
+    int (*run)(const Arguments& args, CommandIo& io);
+};
+
+const Command& exportCommand();
+const Command& importCommand();
+const Command& dueCommand();
+const Command& logCommand();
+const Command& statsCommand();
+const Command& calendarCommand();
+const Command& backupCommand();
+const Command& restoreCommand();
+
+// "merrivan: MESSAGE" on standard error; returns kExitFailure.
+int fail(CommandIo& io, const std::string& message);
+// "merrivan COMMAND: MESSAGE" and a pointer to --help on standard error; returns kExitUsage.
+int usageError(CommandIo& io, const std::string& command, const std::string& message);
+
+// The data directory: --data DIRECTORY (relative to the current directory), else the current one.
+std::filesystem::path dataDirectory(const Arguments& args, const CommandIo& io);
+// A path the user gave, relative to the current directory.
+std::filesystem::path userPath(const std::string& path, const CommandIo& io);
+
+// Parses a date option (--from / --to) as the form takes dates; nullopt when absent. A date that
+// is not one is an error naming the option.
+Result<std::optional<db::Date>> dateOption(const Arguments& args, const std::string& name);
+
+// Standard output for "-" or no argument, else a new file (replaced if it exists). A file that
+// cannot be made is kIo naming it.
+class OutputFile {
+  public:
+    static Result<std::unique_ptr<OutputFile>> open(const std::optional<std::string>& arg,
+                                                    CommandIo& io, bool binary = false);
+    std::ostream& stream() { return file_ ? static_cast<std::ostream&>(*file_) : io_.out; }
+    bool isStandardOutput() const { return !file_; }
+    const std::filesystem::path& path() const { return path_; }
+    // Flushes and closes; kIo when the data did not all reach the file.
+    Status finish();
+    // Removes a file left half-written.
+    void discard();
+
+  private:
+    explicit OutputFile(CommandIo& io) : io_(io) {}
+    CommandIo& io_;
+    std::optional<std::ofstream> file_;
+    std::filesystem::path path_;
+};
+
+}  // namespace merrivan::cli

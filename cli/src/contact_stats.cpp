@@ -1,0 +1,78 @@
+#include "merrivan/cli/contact_stats.h"
+
+#include <cstdio>
+#include <map>
+
+#include "merrivan/cli/text_table.h"
+
+namespace merrivan::cli {
+
+namespace {
+
+std::string rate(int answered, int contacted) {
+    if (contacted == 0) {
+        return "-";
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "%.0f%%", 100.0 * answered / contacted);
+    return text;
+}
+
+}  // namespace
+
+std::vector<MonthFigures> monthlyFigures(const std::vector<ContactRow>& rows,
+                                         const Period& period) {
+    std::map<std::pair<int, int>, MonthFigures> months;
+    auto month = [&](const db::Value& value) -> MonthFigures* {
+        if (!value.isDate() || !period.contains(value.date())) {
+            return nullptr;
+        }
+        MonthFigures& m = months[{value.date().year(), value.date().month()}];
+        m.year = value.date().year();
+        m.month = value.date().month();
+        return &m;
+    };
+    for (const ContactRow& row : rows) {
+        if (MonthFigures* m = month(row[field::kInputDate])) {
+            ++m->entered;
+        }
+        if (MonthFigures* m = month(row[field::kContactDate])) {
+            ++m->contacted;
+            if (!textOf(row, field::kResponse).empty()) {
+                ++m->answered;
+            }
+        }
+        if (MonthFigures* m = month(row[field::kFollowUpDate])) {
+            ++m->followedUp;
+        }
+    }
+    std::vector<MonthFigures> ordered;
+    for (auto& [key, figures] : months) {
+        ordered.push_back(figures);
+    }
+    return ordered;
+}
+
+std::string formatFigures(const std::vector<MonthFigures>& months) {
+    std::vector<std::vector<std::string>> rows;
+    MonthFigures total;
+    for (const MonthFigures& m : months) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%04d-%02d", m.year, m.month);
+        rows.push_back({name, std::to_string(m.entered), std::to_string(m.contacted),
+                        std::to_string(m.followedUp), std::to_string(m.answered),
+                        rate(m.answered, m.contacted)});
+        total.entered += m.entered;
+        total.contacted += m.contacted;
+        total.followedUp += m.followedUp;
+        total.answered += m.answered;
+    }
+    rows.push_back({"Total", std::to_string(total.entered), std::to_string(total.contacted),
+                    std::to_string(total.followedUp), std::to_string(total.answered),
+                    rate(total.answered, total.contacted)});
+    return formatTextTable(
+        {"Month", "Entered", "Contacted", "Followed up", "Answered", "Response rate"}, rows,
+        {1, 2, 3, 4, 5});
+}
+
+}  // namespace merrivan::cli

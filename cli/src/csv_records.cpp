@@ -1,0 +1,111 @@
+#include "merrivan/cli/csv_records.h"
+
+#include <csv.h>
+
+#include <cstring>
+
+namespace merrivan::cli {
+
+namespace {
+
+// libcsv's parser states (struct csv_parser::pstate): 0 is "no record begun".
+constexpr int kRowNotBegun = 0;
+
+struct ReaderState {
+    const CsvRecordHandler* handler = nullptr;
+    std::vector<std::string> values;
+    std::int64_t recordLine = 1;
+    Status stopped;
+};
+
+void onField(void* text, std::size_t length, void* data) {
+    auto* state = static_cast<ReaderState*>(data);
+    state->values.emplace_back(static_cast<const char*>(text), length);
+}
+
+void onRecordEnd(int, void* data) {
+    auto* state = static_cast<ReaderState*>(data);
+    if (state->stopped) {
+        state->stopped = (*state->handler)(state->values, state->recordLine);
+    }
+    state->values.clear();
+}
+
+Status notCsv(const std::string& fileName, std::int64_t line, const std::string& why) {
+    return Status::error(ErrorCode::kSyntax,
+                         fileName + ":" + std::to_string(line) + ": not CSV: " + why + ".");
+}
+
+class Parser {
+  public:
+    Parser() { csv_init(&parser_, CSV_STRICT | CSV_STRICT_FINI | CSV_APPEND_NULL); }
+    ~Parser() { csv_free(&parser_); }
+    Parser(const Parser&) = delete;
+    Parser& operator=(const Parser&) = delete;
+    csv_parser* get() { return &parser_; }
+
+  private:
+    csv_parser parser_{};
+};
+
+}  // namespace
+
+Status readCsvRecords(std::istream& in, const std::string& fileName,
+                      const CsvRecordHandler& handler) {
+    Parser parser;
+    ReaderState state;
+    state.handler = &handler;
+    std::int64_t line = 1;
+    bool atLineStart = true;
+    bool firstBlock = true;
+    std::vector<char> block(1 << 16);
+    while (in) {
+        in.read(block.data(), static_cast<std::streamsize>(block.size()));
+        std::size_t size = static_cast<std::size_t>(in.gcount());
+        if (size == 0) {
+            break;
+        }
+        const char* at = block.data();
+        const char* end = at + size;
+        if (firstBlock && size >= 3 && std::memcmp(at, "\xEF\xBB\xBF", 3) == 0) {
+            at += 3;
+        }
+        firstBlock = false;
+        while (at < end) {
+            const char* newline = static_cast<const char*>(std::memchr(at, '\n', end - at));
+            const char* segmentEnd = newline ? newline + 1 : end;
+            if (std::memchr(at, '\0', segmentEnd - at) != nullptr) {
+                return notCsv(fileName, line, "the file holds a NUL byte");
+            }
+            if (atLineStart && parser.get()->pstate == kRowNotBegun) {
+                state.recordLine = line;
+            }
+            std::size_t length = static_cast<std::size_t>(segmentEnd - at);
+            std::size_t parsed = csv_parse(parser.get(), at, length, onField, onRecordEnd, &state);
+            if (!state.stopped) {
+                return state.stopped;
+            }
+            if (parsed != length) {
+                return notCsv(fileName, line,
+                              parser.get()->quoted ? "text after the closing quote of a value"
+                                                   : "a quote inside an unquoted value");
+            }
+            atLineStart = newline != nullptr;
+            if (newline) {
+                ++line;
+            }
+            at = segmentEnd;
+        }
+    }
+    if (in.bad()) {
+        return Status::error(ErrorCode::kIo, fileName + " could not be read.");
+    }
+    bool openQuote = parser.get()->quoted && parser.get()->pstate != kRowNotBegun;
+    if (csv_fini(parser.get(), onField, onRecordEnd, &state) != 0) {
+        return notCsv(fileName, state.recordLine,
+                      openQuote ? "a quoted value is never closed" : "the last line is broken");
+    }
+    return state.stopped;
+}
+
+}  // namespace merrivan::cli

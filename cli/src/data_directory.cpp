@@ -1,0 +1,105 @@
+#include "merrivan/cli/data_directory.h"
+
+#include <stdlib.h>
+
+#include <system_error>
+
+#include "merrivan/db/sql_access.h"
+#include "merrivan/tables/tables.h"
+
+namespace merrivan::cli {
+
+Result<DataSession> DataSession::open(const std::filesystem::path& dataDir) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dataDir, ec)) {
+        return Status::error(ErrorCode::kNotFound,
+                             "The folder " + dataDir.string() + " does not exist.");
+    }
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "merrivan-XXXXXX").string();
+    if (ec || ::mkdtemp(pattern.data()) == nullptr) {
+        return Status::error(ErrorCode::kIo, "No private folder could be made in " +
+                                                 std::filesystem::temp_directory_path(ec).string() +
+                                                 ".");
+    }
+    DataSession data;
+    data.dataDir_ = dataDir;
+    data.privateDir_ = pattern;
+    Result<db::Session> session = db::Session::open({dataDir, data.privateDir_});
+    if (!session) {
+        return session.status();
+    }
+    data.session_.emplace(std::move(session).value());
+    return data;
+}
+
+DataSession::DataSession(DataSession&& other) noexcept
+    : dataDir_(std::move(other.dataDir_)),
+      privateDir_(std::move(other.privateDir_)),
+      session_(std::move(other.session_)) {
+    other.privateDir_.clear();
+    other.session_.reset();
+}
+
+DataSession::~DataSession() {
+    session_.reset();
+    if (!privateDir_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(privateDir_, ec);
+    }
+}
+
+Status DataSession::requireContactTable() {
+    if (!session_->exists(tables::kContactTableName)) {
+        return Status::error(ErrorCode::kNotFound,
+                             "There is no contact table MERRIVAN.DB in " + dataDir_.string() + ".");
+    }
+    return Status::ok();
+}
+
+Status forEachContact(db::Session& session, const std::function<Status(const ContactRow&)>& visit) {
+    Result<db::SqlScope> scope =
+        db::SqlScope::open(session, {std::string(tables::kContactTableName)});
+    if (!scope) {
+        return scope.status();
+    }
+    // One statement in key order, the fields named (a table another program made may order its
+    // columns otherwise): one consistent read of the whole table.
+    const db::TableDef& stored = scope->definition(0);
+    std::string columns;
+    std::vector<db::FieldType> types;
+    for (const db::FieldDef& f : tables::contactFields()) {
+        if (!stored.indexOf(f.name)) {
+            return Status::error(ErrorCode::kNotFound, std::string(tables::kContactTableName) +
+                                                           " has no field " + f.name + ".");
+        }
+        columns += (columns.empty() ? "" : ", ") + db::quoteIdentifier(f.name);
+        types.push_back(f.type);
+    }
+    std::string order;
+    for (int k = 0; k < stored.keyFieldCount; ++k) {
+        order += (order.empty() ? " ORDER BY " : ", ") +
+                 db::quoteIdentifier(stored.fields[static_cast<std::size_t>(k)].name);
+    }
+    return scope->forEachRow("SELECT " + columns + " FROM " + scope->sqlName(0) + order, {}, types,
+                             visit);
+}
+
+Result<std::vector<ContactRow>> readContacts(db::Session& session) {
+    std::vector<ContactRow> rows;
+    Status read = forEachContact(session, [&](const ContactRow& row) {
+        rows.push_back(row);
+        return Status::ok();
+    });
+    if (!read) {
+        return read;
+    }
+    return rows;
+}
+
+const std::string& textOf(const ContactRow& row, int index) {
+    static const std::string kBlank;
+    const db::Value& value = row[static_cast<std::size_t>(index)];
+    return value.isText() ? value.text() : kBlank;
+}
+
+}  // namespace merrivan::cli

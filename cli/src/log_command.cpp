@@ -1,0 +1,122 @@
+// merrivan log [--from DATE] [--to DATE] [--format csv|pdf] [FILE|-]
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "command.h"
+#include "merrivan/cli/activity_log.h"
+#include "merrivan/cli/activity_log_pdf.h"
+
+namespace merrivan::cli {
+
+namespace {
+
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The PDF through a temporary file, copied to standard output.
+Status pdfToStandardOutput(const std::vector<ContactRow>& log, const Period& period,
+                           CommandIo& io) {
+    std::error_code ec;
+    std::string pattern =
+        (std::filesystem::temp_directory_path(ec) / "merrivan-log-XXXXXX").string();
+    int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+        return Status::error(ErrorCode::kIo, "No temporary file could be made for the PDF.");
+    }
+    ::close(fd);
+    Status written = writeActivityLogPdf(log, period, io.today(), pattern);
+    if (written) {
+        std::ifstream in(pattern, std::ios::binary);
+        io.out << in.rdbuf();
+        io.out.flush();
+        if (!io.out) {
+            written = Status::error(ErrorCode::kIo, "Standard output could not be written.");
+        }
+    }
+    std::filesystem::remove(pattern, ec);
+    return written;
+}
+
+int runLog(const Arguments& args, CommandIo& io) {
+    std::optional<std::string> file =
+        args.positionals.empty() ? std::nullopt : std::optional(args.positionals[0]);
+    std::string format =
+        args.value("--format").value_or(file && endsWith(*file, ".pdf") ? "pdf" : "csv");
+    if (format != "csv" && format != "pdf") {
+        return usageError(io, "log", "--format must be csv or pdf, not " + format);
+    }
+    if (format == "pdf" && !file) {
+        return usageError(io, "log", "name the PDF file to write (or - for standard output)");
+    }
+    Period period;
+    for (const char* name : {"--from", "--to"}) {
+        Result<std::optional<db::Date>> date = dateOption(args, name);
+        if (!date) {
+            return usageError(io, "log", date.status().message());
+        }
+        (std::string(name) == "--from" ? period.from : period.to) = date.value();
+    }
+    if (period.from && period.to && *period.to < *period.from) {
+        return usageError(
+            io, "log",
+            "--to " + period.to->display() + " is before --from " + period.from->display());
+    }
+    Result<DataSession> data = DataSession::open(dataDirectory(args, io));
+    if (!data) {
+        return fail(io, data.status().message());
+    }
+    if (Status present = data->requireContactTable(); !present) {
+        return fail(io, present.message());
+    }
+    Result<std::vector<ContactRow>> rows = readContacts(data->session());
+    if (!rows) {
+        return fail(io, rows.status().message());
+    }
+    std::vector<ContactRow> log = activityLog(rows.value(), period);
+    if (format == "pdf") {
+        Status written = *file == "-"
+                             ? pdfToStandardOutput(log, period, io)
+                             : writeActivityLogPdf(log, period, io.today(), userPath(*file, io));
+        return written ? kExitOk : fail(io, written.message());
+    }
+    Result<std::unique_ptr<OutputFile>> output = OutputFile::open(file, io, true);
+    if (!output) {
+        return fail(io, output.status().message());
+    }
+    Status written = writeActivityLogCsv(log, output.value()->stream());
+    if (written) {
+        written = output.value()->finish();
+    }
+    if (!written) {
+        output.value()->discard();
+        return fail(io, written.message());
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+const Command& logCommand() {
+    static const Command kCommand{
+        "log",
+        "the job-search activity log, as CSV or PDF",
+        "Usage: merrivan log [--data DIRECTORY] [--from DATE] [--to DATE] [--format csv|pdf] "
+        "[FILE|-]\n"
+        "Every contact made in the period (by Contact Date), oldest first: date, company,\n"
+        "contact, phone, type of job and response. To FILE (default: standard output).\n"
+        "\n"
+        "  --data DIRECTORY   the data directory (default: the current directory)\n"
+        "  --from DATE        the first day (M/D/YYYY, M/D/YY or YYYY-MM-DD); default: no limit\n"
+        "  --to DATE          the last day; default: no limit\n"
+        "  --format csv|pdf   CSV (default) or a printable PDF; a FILE ending in .pdf means pdf\n",
+        {{"--data", "--from", "--to", "--format"}, {}, 1},
+        runLog};
+    return kCommand;
+}
+
+}  // namespace merrivan::cli

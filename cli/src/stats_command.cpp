@@ -1,0 +1,58 @@
+// merrivan stats [--from DATE] [--to DATE]
+
+#include "command.h"
+#include "merrivan/cli/contact_stats.h"
+
+namespace merrivan::cli {
+
+namespace {
+
+int runStats(const Arguments& args, CommandIo& io) {
+    Period period;
+    for (const char* name : {"--from", "--to"}) {
+        Result<std::optional<db::Date>> date = dateOption(args, name);
+        if (!date) {
+            return usageError(io, "stats", date.status().message());
+        }
+        (std::string(name) == "--from" ? period.from : period.to) = date.value();
+    }
+    Result<DataSession> data = DataSession::open(dataDirectory(args, io));
+    if (!data) {
+        return fail(io, data.status().message());
+    }
+    if (Status present = data->requireContactTable(); !present) {
+        return fail(io, present.message());
+    }
+    Result<std::vector<ContactRow>> rows = readContacts(data->session());
+    if (!rows) {
+        return fail(io, rows.status().message());
+    }
+    std::vector<MonthFigures> months = monthlyFigures(rows.value(), period);
+    if (months.empty()) {
+        io.out << "No contacts have dates in " << period.describe() << ".\n";
+    } else {
+        io.out << formatFigures(months);
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+const Command& statsCommand() {
+    static const Command kCommand{
+        "stats",
+        "monthly figures: entered, contacted, followed up, answered",
+        "Usage: merrivan stats [--data DIRECTORY] [--from DATE] [--to DATE]\n"
+        "Per month: contacts entered (Input Date), contacted (Contact Date), followed up\n"
+        "(Follow Up Date), answered (contacted that month, with a Response), and the response\n"
+        "rate (answered / contacted).\n"
+        "\n"
+        "  --data DIRECTORY   the data directory (default: the current directory)\n"
+        "  --from DATE        the first day counted (M/D/YYYY, M/D/YY or YYYY-MM-DD)\n"
+        "  --to DATE          the last day counted\n",
+        {{"--data", "--from", "--to"}, {}, 0},
+        runStats};
+    return kCommand;
+}
+
+}  // namespace merrivan::cli

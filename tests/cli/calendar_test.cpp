@@ -1,0 +1,82 @@
+// `merrivan calendar`: the .ics read back with libical.
+
+#include <gtest/gtest.h>
+#include <libical/ical.h>
+
+#include "cli_fixture.h"
+
+namespace merrivan::cli::testing {
+namespace {
+
+struct Event {
+    std::string uid;
+    std::string summary;
+    std::string description;
+    std::string start;
+    std::string end;
+};
+
+// Parses `text`; fails the test on any problem libical finds (its X-LIC-ERROR properties).
+std::vector<Event> parseEvents(const std::string& text) {
+    std::vector<Event> events;
+    icalcomponent* calendar = icalparser_parse_string(text.c_str());
+    EXPECT_NE(calendar, nullptr);
+    if (calendar == nullptr) {
+        return events;
+    }
+    EXPECT_EQ(icalcomponent_isa(calendar), ICAL_VCALENDAR_COMPONENT);
+    EXPECT_EQ(icalcomponent_count_errors(calendar), 0) << text;
+    EXPECT_STREQ(
+        icalproperty_get_version(icalcomponent_get_first_property(calendar, ICAL_VERSION_PROPERTY)),
+        "2.0");
+    for (icalcomponent* e = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT);
+         e != nullptr; e = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+        EXPECT_NE(icalcomponent_get_first_property(e, ICAL_DTSTAMP_PROPERTY), nullptr);
+        EXPECT_TRUE(icalcomponent_get_dtstart(e).is_date);
+        const char* description = icalcomponent_get_description(e);
+        events.push_back({icalcomponent_get_uid(e), icalcomponent_get_summary(e),
+                          description ? description : "",
+                          icaltime_as_ical_string(icalcomponent_get_dtstart(e)),
+                          icaltime_as_ical_string(icalcomponent_get_dtend(e))});
+    }
+    icalcomponent_free(calendar);
+    return events;
+}
+
+TEST(CalendarCommand, OneAllDayEventPerFollowUpWithStableUids) {
+    DataDir dir;
+    dir.add({{{"Company Name", "Acme; \"Tools\", Inc."},
+              {"Phone Number", "555-0100"},
+              {"Type of Job", "Welder"},
+              {"Contact Name", "Ann Lee"},
+              {"Follow Up Date", "12/31/2026"}},
+             {{"Company Name", "Zed"}, {"Follow Up Date", "2/28/2027"}},
+             {{"Company Name", "No follow-up"}}});
+    ASSERT_EQ(dir.run({"calendar", "follow-ups.ics"}).status, 0);
+    std::string first = dir.read("follow-ups.ics");
+    std::vector<Event> events = parseEvents(first);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].summary, "Follow up: Acme; \"Tools\", Inc.");
+    EXPECT_EQ(events[0].description, "Contact: Ann Lee\nPhone: 555-0100\nJob: Welder");
+    EXPECT_EQ(events[0].start, "20261231");
+    EXPECT_EQ(events[0].end, "20270101");
+    EXPECT_EQ(events[1].summary, "Follow up: Zed");
+    EXPECT_EQ(events[1].end, "20270301");
+    EXPECT_NE(events[0].uid, events[1].uid);
+
+    // Another day, another follow-up date for Zed: the same UIDs, so a calendar updates.
+    dir.add({{{"Company Name", "New"}, {"Follow Up Date", "1/5/2027"}}});
+    ASSERT_EQ(dir.run({"calendar", "again.ics"}, db::Date(2026, 12, 1), 1790000000).status, 0);
+    std::vector<Event> again = parseEvents(dir.read("again.ics"));
+    ASSERT_EQ(again.size(), 3u);
+    std::set<std::string> uids;
+    for (const Event& e : again) {
+        uids.insert(e.uid);
+    }
+    EXPECT_EQ(uids.count(events[0].uid), 1u);
+    EXPECT_EQ(uids.count(events[1].uid), 1u);
+    EXPECT_NE(first.find("\r\n"), std::string::npos);  // RFC 5545 lines end in CR LF
+}
+
+}  // namespace
+}  // namespace merrivan::cli::testing

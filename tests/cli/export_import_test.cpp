@@ -1,0 +1,195 @@
+// Export and import through `merrivan export` / `merrivan import`: the round trip, the formats,
+// and how each kind of bad row or bad file is reported.
+
+#include <gtest/gtest.h>
+
+#include "cli_fixture.h"
+
+namespace merrivan::cli::testing {
+namespace {
+
+std::vector<Fields> awkwardContacts() {
+    return {
+        {{"Company Name", std::string(60, 'W')},
+         {"Phone Number", "555-0100"},
+         {"Type of Job", "Welder, \"night\" shift"},
+         {"Contact Name", "Zoë Ångström"},
+         {"Address Line 1", "1 Main St.\nSuite 4"},
+         {"Contact Date", "3/1/1993"},
+         {"Input Date", "2/29/2024"},
+         {"ThisRecNum", "2.5"},
+         {"ModRec", "Y"},
+         {"Response", "\"Call back\", they said"}},
+        {{"Company Name", "Ünïcode GmbH"}, {"Phone Number", "+49 30 1234"}, {"City", "Köln"}},
+        {},  // the blank record the main form starts a new table with
+        {{"Company Name", "Line\r\nBreak, Ltd"},
+         {"Fax Number", "555-0199"},
+         {"Follow Up Date", "12/31/2049"}},
+    };
+}
+
+TEST(ContactExport, RoundTripThroughCsvGivesTheSameTableBack) {
+    DataDir source;
+    source.add(awkwardContacts());
+    CommandRun exported = source.run({"export", "contacts.csv"});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+
+    DataDir target;
+    std::filesystem::copy_file(source.path() / "contacts.csv", target.path() / "contacts.csv");
+    CommandRun imported = target.run({"import", "contacts.csv"});
+    EXPECT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(imported.out, "Imported 4 contacts; skipped 0 rows (0 duplicate key, 0 invalid).\n");
+    EXPECT_EQ(imported.err, "");
+    EXPECT_EQ(target.contacts(), source.contacts());
+
+    // And the export of the imported table is byte for byte the first one.
+    EXPECT_EQ(target.run({"export"}).out, source.read("contacts.csv"));
+}
+
+TEST(ContactExport, CsvAndJsonTexts) {
+    DataDir dir;
+    dir.add({{{"Company Name", "A \"B\", C"},
+              {"Phone Number", "1"},
+              {"Contact Date", "3/1/93"},
+              {"ThisRecNum", "7"},
+              {"Response", "tab\there\nnext"}}});
+    const std::string header =
+        "\"Company Name\",\"Phone Number\",\"Type of Job\",\"Fax Number\",\"Address Line 1\","
+        "\"Address Line 2\",\"City\",\"State\",\"Zip\",\"Contact Name\",\"Contact Date\","
+        "\"Follow Up Date\",\"ModRec\",\"Input Date\",\"ThisRecNum\",\"Response\"\r\n";
+    EXPECT_EQ(dir.run({"export"}).out,
+              header +
+                  "\"A \"\"B\"\", C\",\"1\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"1993-03-01\","
+                  "\"\",\"\",\"\",\"7\",\"tab\there\nnext\"\r\n");
+    EXPECT_EQ(dir.run({"export", "--format", "json"}).out,
+              "[\n  {\"Company Name\": \"A \\\"B\\\", C\", \"Phone Number\": \"1\", \"Type of "
+              "Job\": null, \"Fax Number\": null, \"Address Line 1\": null, \"Address Line 2\": "
+              "null, \"City\": null, \"State\": null, \"Zip\": null, \"Contact Name\": null, "
+              "\"Contact Date\": \"1993-03-01\", \"Follow Up Date\": null, \"ModRec\": null, "
+              "\"Input Date\": null, \"ThisRecNum\": 7, \"Response\": \"tab\\there\\nnext\"}\n]\n");
+    // A file named .json is JSON without --format.
+    ASSERT_EQ(dir.run({"export", "all.json"}).status, 0);
+    EXPECT_EQ(dir.read("all.json").substr(0, 4), "[\n  ");
+
+    DataDir empty;
+    empty.add({});
+    EXPECT_EQ(empty.run({"export", "--format=json"}).out, "[]\n");
+    EXPECT_EQ(empty.run({"export"}).out, header);
+}
+
+TEST(ContactExport, RowsComeInTheOrderTheFormsStepThrough) {
+    DataDir dir;
+    dir.add({{{"Company Name", "b"}}, {{"Company Name", "A"}}, {{"Company Name", "a"}},
+             {{"Company Name", "B"}}, {{"Company Name", "\xC3\x84rzte"}}});
+    std::vector<std::string> stepped;
+    {
+        Result<DataSession> data = DataSession::open(dir.path());
+        ASSERT_TRUE(data);
+        Result<db::Cursor> cursor = data->session().openCursor(tables::kContactTableName);
+        ASSERT_TRUE(cursor);
+        do {
+            stepped.push_back(cursor->text("Company Name").value());
+        } while (!cursor->atLast() && cursor->next());
+    }
+    std::vector<std::string> exported;
+    for (const ContactRow& row : dir.contacts()) {
+        exported.push_back(textOf(row, field::kCompany));
+    }
+    EXPECT_EQ(exported, stepped);
+}
+
+TEST(ContactImport, HeaderIsMatchedInAnyCaseAndOrderAndDatesAsTheFormTakesThem) {
+    DataDir dir;
+    dir.write("list.csv",
+              "\xEF\xBB\xBF type of job , FAX NUMBER,Notes,company name,phone number,contact "
+              "date,Follow Up Date\n"
+              "Clerk,,ignored,Acme,555,3/1/93,2026-03-12\n"
+              "Driver,9,,Bolt & Co,556,12/25/2025\n");  // one value short: the rest is blank
+    CommandRun run = dir.run({"import", "list.csv"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "list.csv:1: column \"Notes\" is not a contact field; it is ignored.\n");
+    std::vector<ContactRow> rows = dir.contacts();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][field::kCompany], db::Value("Acme"));
+    EXPECT_EQ(rows[0][field::kJob], db::Value("Clerk"));
+    EXPECT_EQ(rows[0][field::kContactDate], db::Value(db::Date(1993, 3, 1)));
+    EXPECT_EQ(rows[0][field::kFollowUpDate], db::Value(db::Date(2026, 3, 12)));
+    EXPECT_EQ(rows[1][field::kFax], db::Value("9"));
+    EXPECT_TRUE(rows[1][field::kFollowUpDate].isBlank());
+}
+
+struct FaultCase {
+    const char* name;
+    std::string csv;
+    int status;
+    std::string err;  // exactly
+    std::size_t contactsAfter;
+};
+
+TEST(ContactImport, FaultsAreReportedAsFileAndLine) {
+    const std::string header = "Company Name,Phone Number,Type of Job,Fax Number,Contact Date\n";
+    const std::vector<FaultCase> cases = {
+        {"duplicate key within the file and against the table",
+         header + "Old,1,Job,,\nNew,2,Job,,\nNew,2,Job,,\n", 1,
+         "in.csv:2: Key violation: a record with the same Company Name, Phone Number, Type of "
+         "Job and Fax Number already exists in MERRIVAN.DB.\n"
+         "in.csv:4: Key violation: a record with the same Company Name, Phone Number, Type of "
+         "Job and Fax Number already exists in MERRIVAN.DB.\n",
+         2},
+        {"a day that does not exist, after a value with a line break",
+         header + "\"Two\nlines\",1,,,\nBad,1,,,2/30/1993\nGood,1,,,1/2/2003\n", 1,
+         "in.csv:4: Contact Date: 2/30/1993 is not a valid date.\n", 3},
+        {"too long for its field", header + std::string(61, 'x') + ",1,,,\n", 1,
+         "in.csv:2: Company Name: the text is longer than 60 characters.\n", 1},
+        {"more values than columns", header + "A,1,,,,extra\n", 1,
+         "in.csv:2: 6 values for 5 columns.\n", 1},
+        {"missing key column", "Company Name,Phone Number,Type of Job\nA,1,Job\n", 1,
+         "in.csv:1: there is no Fax Number column; the key fields Company Name, Phone Number, "
+         "Type of Job and Fax Number each need one.\nmerrivan: nothing was imported.\n",
+         1},
+        {"a column named twice", "Company Name,company name,Phone Number,Type of Job,Fax Number\n",
+         1, "in.csv:1: the column Company Name is named twice.\nmerrivan: nothing was imported.\n",
+         1},
+        {"empty file", "", 1,
+         "in.csv:1: the file is empty; its first line must name the columns.\n"
+         "merrivan: nothing was imported.\n",
+         1},
+        {"not CSV: a stray quote", header + "A,1,,,\nB \"x\",1,,,\n", 1,
+         "in.csv:3: not CSV: a quote inside an unquoted value.\nmerrivan: nothing was imported.\n",
+         1},
+        {"not CSV: a quoted value never closed", header + "A,1,,,\n\"B,1,,,\nC,2\n", 1,
+         "in.csv:3: not CSV: a quoted value is never closed.\nmerrivan: nothing was imported.\n",
+         1},
+        {"not CSV: binary", std::string("PK\x03\x04\0\0", 6), 1,
+         "in.csv:1: not CSV: the file holds a NUL byte.\nmerrivan: nothing was imported.\n", 1},
+    };
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataDir dir;
+        dir.add({{{"Company Name", "Old"}, {"Phone Number", "1"}, {"Type of Job", "Job"}}});
+        dir.write("in.csv", c.csv);
+        CommandRun run = dir.run({"import", "in.csv"});
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(dir.contacts().size(), c.contactsAfter);
+    }
+}
+
+TEST(ContactImport, DryRunReportsEverythingAndWritesNothing) {
+    DataDir dir;
+    dir.write("in.csv", "Company Name,Phone Number,Type of Job,Fax Number\nA,1,,\nA,1,,\nB,2,,\n");
+    CommandRun dry = dir.run({"import", "--dry-run", "in.csv"});
+    EXPECT_EQ(dry.status, 1);
+    EXPECT_EQ(dry.out,
+              "Dry run: would import 2 contacts; skipped 1 row (1 duplicate key, 0 "
+              "invalid); nothing was written.\n");
+    EXPECT_NE(dry.err.find("in.csv:3: Key violation"), std::string::npos) << dry.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "MERRIVAN.DB"));
+
+    CommandRun real = dir.run({"import", "in.csv"});
+    EXPECT_EQ(real.out, "Imported 2 contacts; skipped 1 row (1 duplicate key, 0 invalid).\n");
+    EXPECT_EQ(dir.contacts().size(), 2u);
+}
+
+}  // namespace
+}  // namespace merrivan::cli::testing

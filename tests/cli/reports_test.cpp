@@ -1,0 +1,118 @@
+// What `merrivan due`, `log` and `stats` show, around a fixed today.
+
+#include <gtest/gtest.h>
+
+#include "cli_fixture.h"
+#include "merrivan/testing/pdf_text.h"
+
+namespace merrivan::cli::testing {
+namespace {
+
+// Today is 3/10/2026 (the fixture's clock).
+std::vector<Fields> followUps() {
+    return {
+        {{"Company Name", "Late Ltd"},
+         {"Follow Up Date", "3/1/2026"},
+         {"Phone Number", "1"},
+         {"Contact Name", "Ann"},
+         {"Response", "Call me"}},
+        {{"Company Name", "Today Inc"}, {"Follow Up Date", "3/10/2026"}, {"Phone Number", "2"}},
+        {{"Company Name", "Edge Co"}, {"Follow Up Date", "3/17/2026"}, {"Phone Number", "3"}},
+        {{"Company Name", "Beyond Co"}, {"Follow Up Date", "3/18/2026"}, {"Phone Number", "4"}},
+        {{"Company Name", "Yesterday"},
+         {"Follow Up Date", "3/9/2026"},
+         {"Phone Number", "5"},
+         {"Contact Name", "Bo Ek"}},
+        {{"Company Name", "No Date"}, {"Phone Number", "6"}},
+    };
+}
+
+TEST(DueCommand, PastAndWithinTheDaysOldestFirstAsAnAlignedTable) {
+    DataDir dir;
+    dir.add(followUps());
+    CommandRun week = dir.run({"due"});
+    EXPECT_EQ(week.status, 0);
+    EXPECT_EQ(week.out,
+              "Follow Up  Due          Company    Contact  Phone  Response\n"
+              "3/1/2026   9 days late  Late Ltd   Ann      1      Call me\n"
+              "3/9/2026   1 day late   Yesterday  Bo Ek    5\n"
+              "3/10/2026  today        Today Inc           2\n"
+              "3/17/2026  in 7 days    Edge Co             3\n");
+    CommandRun none = dir.run({"due", "--days", "0"}, db::Date(2026, 2, 1));
+    EXPECT_EQ(none.out, "No follow-ups are due in the next 0 days.\n");
+    CommandRun more = dir.run({"due", "--days=8"});
+    EXPECT_NE(more.out.find("Beyond Co"), std::string::npos);
+    // Counted in calendar days, across the end of February.
+    CommandRun february = dir.run({"due", "--days", "1"}, db::Date(2026, 2, 28));
+    EXPECT_EQ(february.out,
+              "Follow Up  Due       Company   Contact  Phone  Response\n"
+              "3/1/2026   in 1 day  Late Ltd  Ann      1      Call me\n");
+}
+
+TEST(LogCommand, ContactsMadeInThePeriodOldestFirst) {
+    DataDir dir;
+    dir.add({{{"Company Name", "March B"}, {"Contact Date", "3/20/2026"}, {"Type of Job", "Cook"}},
+             {{"Company Name", "Feb"}, {"Contact Date", "2/28/2026"}},
+             {{"Company Name", "March A"},
+              {"Contact Date", "3/1/2026"},
+              {"Phone Number", "7"},
+              {"Contact Name", "Cy"},
+              {"Response", "No"}},
+             {{"Company Name", "April"}, {"Contact Date", "4/1/2026"}},
+             {{"Company Name", "Never"}}});
+    CommandRun march = dir.run({"log", "--from", "3/1/2026", "--to", "2026-03-31"});
+    EXPECT_EQ(march.status, 0) << march.err;
+    EXPECT_EQ(march.out,
+              "\"Contact Date\",\"Company Name\",\"Contact Name\",\"Phone Number\",\"Type of "
+              "Job\",\"Response\"\r\n"
+              "\"2026-03-01\",\"March A\",\"Cy\",\"7\",\"\",\"No\"\r\n"
+              "\"2026-03-20\",\"March B\",\"\",\"\",\"Cook\",\"\"\r\n");
+
+    ASSERT_EQ(dir.run({"log", "--from", "3/1/26", "--to", "3/31/26", "march.pdf"}).status, 0);
+    std::string pdf = merrivan::testing::pdfText(dir.path() / "march.pdf");
+    EXPECT_NE(pdf.find("Job Search Activity Log, 3/1/2026 to 3/31/2026"), std::string::npos) << pdf;
+    EXPECT_NE(pdf.find("Page 1 of 1"), std::string::npos);
+    EXPECT_NE(pdf.find("Printed 3/10/2026"), std::string::npos);
+    EXPECT_LT(pdf.find("March A"), pdf.find("March B"));
+    EXPECT_EQ(pdf.find("April"), std::string::npos);
+
+    ASSERT_EQ(dir.run({"log", "--from", "5/1/2026", "--format", "pdf", "may.pdf"}).status, 0);
+    EXPECT_NE(merrivan::testing::pdfText(dir.path() / "may.pdf")
+                  .find("No contacts were made in this period."),
+              std::string::npos);
+}
+
+TEST(StatsCommand, PerMonthWithTheResponseRate) {
+    DataDir dir;
+    dir.add({{{"Company Name", "A"},
+              {"Input Date", "2/27/2026"},
+              {"Contact Date", "3/2/2026"},
+              {"Response", "Yes"}},
+             {{"Company Name", "B"},
+              {"Input Date", "3/1/2026"},
+              {"Contact Date", "3/5/2026"},
+              {"Follow Up Date", "4/1/2026"}},
+             {{"Company Name", "C"},
+              {"Input Date", "3/3/2026"},
+              {"Contact Date", "3/9/2026"},
+              {"Follow Up Date", "3/20/2026"},
+              {"Response", "No"}},
+             {{"Company Name", "D"}, {"Input Date", "4/2/2026"}}});
+    CommandRun all = dir.run({"stats"});
+    EXPECT_EQ(all.out,
+              "Month    Entered  Contacted  Followed up  Answered  Response rate\n"
+              "2026-02        1          0            0         0              -\n"
+              "2026-03        2          3            1         2            67%\n"
+              "2026-04        1          0            1         0              -\n"
+              "Total          4          3            2         2            67%\n");
+    CommandRun april = dir.run({"stats", "--from", "4/1/2026"});
+    EXPECT_EQ(april.out,
+              "Month    Entered  Contacted  Followed up  Answered  Response rate\n"
+              "2026-04        1          0            1         0              -\n"
+              "Total          1          0            1         0              -\n");
+    EXPECT_EQ(dir.run({"stats", "--to", "1/1/2020"}).out,
+              "No contacts have dates in up to 1/1/2020.\n");
+}
+
+}  // namespace
+}  // namespace merrivan::cli::testing
