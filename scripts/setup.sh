@@ -12,6 +12,7 @@ packages=(
   python3
   fonts-liberation2
   poppler-utils
+  libcsv-dev libical-dev
   cups printer-driver-cups-pdf
   tmux
 )
