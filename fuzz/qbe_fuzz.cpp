@@ -129,8 +129,13 @@ void checkNoValueText(const std::string& sql, std::size_t params) {
     }
     if (highest != params)
         std::abort();
-    for (std::size_t i = orderBy + 10; i < sql.size(); ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(sql[i])) && sql[i] != ',' && sql[i] != ' ') {
+    // The order: column numbers, text columns compared without regard to case.
+    std::string order = sql.substr(orderBy + 10);
+    for (std::size_t at; (at = order.find(" COLLATE NOCASE")) != std::string::npos;) {
+        order.erase(at, 15);
+    }
+    for (const char c : order) {
+        if (!std::isdigit(static_cast<unsigned char>(c)) && c != ',' && c != ' ') {
             std::abort();
         }
     }

@@ -4,7 +4,9 @@
 #include "merrivan/form/event.h"
 #include "merrivan/forms/about_box.h"
 #include "merrivan/forms/picture_buttons.h"
+#include "merrivan/forms/print_command.h"
 #include "merrivan/forms/record_moves.h"
+#include "merrivan/forms/search_commands.h"
 #include "merrivan/forms/tool_bar.h"
 
 namespace merrivan::forms {
@@ -21,6 +23,8 @@ void registerReportBrowser(form::ModuleRegistry& modules) {
     report_browser::registerKeys(m);
 
     attachPictureButtons(m);
+    attachSearchCommands(m);                  // over MVREPORT.DB, its own positions
+    attachPrintCommand(m, kReportBrowserPrint);  // no numbering; the list layout by report kind
     attachHelpPush(m);  // help at context 4
     m.on("btnAbout", EventKind::kPushButton, [](Event& e) {
         openAboutBox(e.form(), e.form().local<report_browser::BrowserState>().MVRMENU);

@@ -42,6 +42,7 @@ class AppFixture : public ::testing::Test {
         fs::create_directories(root_ / "work");
         fs::create_directories(root_ / "priv");
         fs::create_directories(root_ / "app");
+        moduleNames_.clear();
         for (const auto& dir : fs::directory_iterator(fs::path(MERRIVAN_SOURCE_DIR) / "forms")) {
             if (!dir.is_directory()) continue;
             for (const auto& file : fs::directory_iterator(dir.path())) {

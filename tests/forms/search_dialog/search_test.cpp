@@ -418,17 +418,6 @@ TEST_F(Search, EntriesTheParameterTableRefusesStillEndTheDialog) {
 // The commands attached to another browsing form: the report table's own positions, and only its
 // records.
 TEST_F(Search, OnABrowserOfTheReportTableTheNumbersArePositionsInIt) {
-    namespace fs = std::filesystem;
-    fs::copy_file(fs::path(MERRIVAN_SOURCE_DIR) / "forms/report_browser/MVREPORT.FDL",
-                  appDir() / "MVREPORT.FDL");
-    form::FormModule& browser = modules().add("MVREPORT");
-    attachSearchCommands(browser);
-    browser.onForm(form::EventKind::kKeyPhysical, [](form::Event& e) {
-        if (e.virtualKey() == vk::kF3)
-            (void)e.form().pressButton("SearchBtn");
-        if (e.virtualKey() == 'G' && e.isControlKeyDown())
-            (void)e.form().pressButton("SrchDotBtn");
-    });
     openMainOn(numbered(6, {{1, {{"City", "Austin"}}}, {5, {{"City", "Austin"}}}}));
     ASSERT_TRUE(
         tables::createIfMissing(session(), tables::kReportTableName, tables::reportTable()).isOk());
