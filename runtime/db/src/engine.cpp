@@ -9,6 +9,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "merrivan/ascii_case.h"
 #include "merrivan/db/sql_access.h"
 #include "statement.h"
 #include "table_builder.h"
@@ -37,7 +38,7 @@ std::optional<FieldType> parseDeclaredType(std::string declared) {
     std::string t;
     for (char c : declared) {
         if (c != ' ') {
-            t += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            t += asciiUpper(c);
         }
     }
     if (t == "DATE") {

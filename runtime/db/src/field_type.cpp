@@ -4,24 +4,6 @@
 
 namespace merrivan::db {
 
-namespace {
-char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-}  // namespace
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 Result<FieldType> FieldType::parse(std::string_view code) {
     auto bad = [&] {
         return Status::error(ErrorCode::kInvalidValue,
@@ -30,7 +12,7 @@ Result<FieldType> FieldType::parse(std::string_view code) {
     if (code.empty()) {
         return bad();
     }
-    const char letter = lower(code[0]);
+    const char letter = asciiLower(code[0]);
     const std::string_view rest = code.substr(1);
     if (letter == 'a') {
         int size = 0;

@@ -152,7 +152,7 @@ Status Dispatcher::moveFocus(Form& form, FormObject* to) {
     }
     if (!to) return Status::ok();
     form.focus_ = to;
-    to->caret_ = static_cast<int>(detail::characterCount(to->value_));
+    to->caret_ = detail::endCaret(to->value_);
     form.notify(*to, Change::kFocus);
     send(EventKind::kArrive, form, to);
     return Status::ok();
@@ -281,7 +281,7 @@ void Dispatcher::typeCharacter(Form& form, FormObject& object, const std::string
         if (rec.cursor().isEmpty() && !rec.ensureRecord()) return;
     }
     std::string next = object.value_;
-    size_t at = detail::byteOffset(next, static_cast<size_t>(object.caret_));
+    size_t at = byteOffset(next, static_cast<size_t>(object.caret_));
     next.insert(at, character);
     if (auto why = refuseTyping(object, rec.fieldType(object), next)) {
         runtime_.setStatus(*why);
@@ -296,14 +296,14 @@ void Dispatcher::typeCharacter(Form& form, FormObject& object, const std::string
 
 void Dispatcher::editKey(Form& form, FormObject& object, int virtualKey) {
     if (!isEditable(object)) return;
-    int length = static_cast<int>(detail::characterCount(object.value_));
+    int length = detail::endCaret(object.value_);
     int caret = std::min(object.caret_, length);
     bool canEdit = !object.isReadOnly() &&
                    (object.binding() != Binding::kTableField ||
                     (form.record_->isOpen() && form.record_->cursor().isEditing() && !form.record_->cursor().isEmpty()));
     auto erase = [&](int at) {
-        size_t b = detail::byteOffset(object.value_, static_cast<size_t>(at));
-        size_t e = detail::byteOffset(object.value_, static_cast<size_t>(at + 1));
+        size_t b = byteOffset(object.value_, static_cast<size_t>(at));
+        size_t e = byteOffset(object.value_, static_cast<size_t>(at + 1));
         std::string next = object.value_.substr(0, b) + object.value_.substr(e);
         if (auto why = refuseTyping(object, form.record_->fieldType(object), next)) {
             runtime_.setStatus(*why);
@@ -429,14 +429,14 @@ void Dispatcher::listItemChosen(Form& form, FormObject& object, int itemIndex) {
     }
     object.value_ = object.items()[static_cast<size_t>(itemIndex)];
     object.editing_ = true;
-    object.caret_ = static_cast<int>(detail::characterCount(object.value_));
+    object.caret_ = detail::endCaret(object.value_);
     form.notify(object, Change::kValue);
     (void)commitFocused(form);
 }
 
 void Dispatcher::caretMoved(Form& form, FormObject& object, int caret) {
     if (!takesInput(form) || form.focus_ != &object) return;
-    int length = static_cast<int>(detail::characterCount(object.value_));
+    int length = detail::endCaret(object.value_);
     object.caret_ = std::clamp(caret, 0, length);
     form.notify(object, Change::kCaret);
 }

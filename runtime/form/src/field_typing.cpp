@@ -99,8 +99,10 @@ Result<std::string> normaliseValue(const FormObject& object, const db::FieldType
                                    std::string_view text) {
     const std::string name = displayName(object);
     if (object.valueType() == ValueType::kLogical) {
-        if (detail::sameName(text, "True")) return std::string("True");
-        if (detail::sameName(text, "False") || text.empty()) return std::string("False");
+        if (sameNameAnyCase(text, "True"))
+            return std::string("True");
+        if (sameNameAnyCase(text, "False") || text.empty())
+            return std::string("False");
         return Status::error(ErrorCode::kInvalidValue, name + " is either True or False.");
     }
     std::optional<db::FieldType> own;

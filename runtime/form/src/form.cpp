@@ -52,7 +52,8 @@ FormObject* Form::object(std::string_view name) const {
     if (!page_) return nullptr;
     size_t dot = name.find('.');
     if (dot == std::string_view::npos) {
-        if (detail::sameName(page_->name(), name)) return page_.get();
+        if (sameNameAnyCase(page_->name(), name))
+            return page_.get();
         return page_->find(name);
     }
     FormObject* container = object(name.substr(0, dot));

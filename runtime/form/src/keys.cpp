@@ -28,7 +28,7 @@ std::string keyName(int virtualKey) {
 }
 
 int virtualKeyOf(std::string_view name) {
-    std::string n = detail::upper(name);
+    std::string n = asciiUpper(name);
     for (const Named& k : kNamed)
         if (k.name == n) return k.key;
     if (n == "VK_ESCAPE") return vk::kEscape;

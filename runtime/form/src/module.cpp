@@ -24,13 +24,13 @@ const std::vector<Handler>& FormModule::formHandlers(EventKind kind) const {
 }
 
 FormModule& ModuleRegistry::add(std::string_view name) {
-    std::unique_ptr<FormModule>& slot = modules_[detail::upper(name)];
+    std::unique_ptr<FormModule>& slot = modules_[asciiUpper(name)];
     if (!slot) slot = std::make_unique<FormModule>(std::string(name));
     return *slot;
 }
 
 const FormModule* ModuleRegistry::find(std::string_view name) const {
-    auto it = modules_.find(detail::upper(name));
+    auto it = modules_.find(asciiUpper(name));
     return it == modules_.end() ? nullptr : it->second.get();
 }
 

@@ -22,7 +22,8 @@ FormObject::~FormObject() = default;
 
 FormObject* FormObject::find(std::string_view name) const {
     for (const auto& child : children_) {
-        if (detail::sameName(child->name(), name)) return child.get();
+        if (sameNameAnyCase(child->name(), name))
+            return child.get();
         if (FormObject* f = child->find(name)) return f;
     }
     return nullptr;
@@ -57,7 +58,9 @@ void FormObject::setReadOnly(bool readOnly) {
 
 bool FormObject::hasFocus() const { return form_->focus() == this; }
 
-bool FormObject::isOn() const { return detail::sameName(value_, "True"); }
+bool FormObject::isOn() const {
+    return sameNameAnyCase(value_, "True");
+}
 
 Status FormObject::setValue(std::string_view text) {
     if (!form_->isOpen()) return form_->closedError();
@@ -92,7 +95,7 @@ Status FormObject::setValue(std::string_view text) {
     committed_ = norm.value();
     if (value_ != committed_) {
         value_ = committed_;
-        caret_ = static_cast<int>(detail::characterCount(value_));
+        caret_ = detail::endCaret(value_);
         form_->notify(*this, Change::kValue);
     }
     return Status::ok();

@@ -101,8 +101,8 @@ void RecordModel::refresh() {
         }
         if (o->value_ != text) {
             o->value_ = std::move(text);
-            if (o->caret_ > static_cast<int>(detail::characterCount(o->value_)))
-                o->caret_ = static_cast<int>(detail::characterCount(o->value_));
+            if (o->caret_ > detail::endCaret(o->value_))
+                o->caret_ = detail::endCaret(o->value_);
             form_.notify(*o, Change::kValue);
         }
     }

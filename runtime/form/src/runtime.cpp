@@ -20,7 +20,7 @@ constexpr std::uintmax_t kMaxFdlBytes = 16u * 1024u * 1024u;
 // NAME.FDL in `dir`, found without regard to case (the exact spelling first); nullopt when
 // there is none.
 std::optional<std::filesystem::path> findFdl(const std::filesystem::path& dir, const std::string& name) {
-    Result<std::filesystem::path> found = findFileAnyCase(detail::upper(name) + ".FDL", {dir});
+    Result<std::filesystem::path> found = findFileAnyCase(asciiUpper(name) + ".FDL", {dir});
     if (!found) return std::nullopt;
     return found.value();
 }
@@ -63,24 +63,28 @@ Result<FormHandle> Runtime::openForm(std::string_view name) {
         return fail(Status::error(ErrorCode::kNotFound, "Can not open form \"" + module + "\": not a form name."));
     auto path = findFdl(appDir_, module);
     if (!path)
-        return fail(Status::error(ErrorCode::kNotFound, "Can not open form " + detail::upper(module) + ": " +
-                                                            detail::upper(module) + ".FDL was not found."));
+        return fail(Status::error(ErrorCode::kNotFound, "Can not open form " + asciiUpper(module) +
+                                                            ": " + asciiUpper(module) +
+                                                            ".FDL was not found."));
     std::error_code ec;
     auto size = std::filesystem::file_size(*path, ec);
     if (ec || size > kMaxFdlBytes)
-        return fail(Status::error(ErrorCode::kIo, "Can not open form " + detail::upper(module) + ": " +
-                                                      path->filename().string() + " can not be read."));
+        return fail(Status::error(ErrorCode::kIo, "Can not open form " + asciiUpper(module) + ": " +
+                                                      path->filename().string() +
+                                                      " can not be read."));
     std::ifstream in(*path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     if (!in && !in.eof())
-        return fail(Status::error(ErrorCode::kIo, "Can not open form " + detail::upper(module) + ": " +
-                                                      path->filename().string() + " can not be read."));
+        return fail(Status::error(ErrorCode::kIo, "Can not open form " + asciiUpper(module) + ": " +
+                                                      path->filename().string() +
+                                                      " can not be read."));
     auto desc = parseFdl(text.str(), path->filename().string());
     if (!desc) return fail(desc.status());
-    if (!detail::sameName(desc.value().module, module))
-        return fail(Status::error(ErrorCode::kSyntax, path->filename().string() + " describes the form " +
-                                                          desc.value().module + ", not " + detail::upper(module) + "."));
+    if (!sameNameAnyCase(desc.value().module, module))
+        return fail(Status::error(ErrorCode::kSyntax,
+                                  path->filename().string() + " describes the form " +
+                                      desc.value().module + ", not " + asciiUpper(module) + "."));
     const FormModule* mod = modules_->find(module);
     auto built = FormBuilder::build(*this, std::move(desc.value()), mod);
     if (!built) return fail(built.status());

@@ -1,16 +1,18 @@
 #pragma once
-// Small text helpers of the form runtime.
+// Small text helpers of the form runtime. Names are matched with merrivan/ascii_case.h, characters
+// counted with merrivan/utf8.h.
 
-#include <string>
 #include <string_view>
+
+#include "merrivan/ascii_case.h"
+#include "merrivan/utf8.h"
 
 namespace merrivan::form::detail {
 
-// The form runtime's names for merrivan/ascii_case.h: only ASCII letters change case.
-std::string upper(std::string_view s);
-bool sameName(std::string_view a, std::string_view b);
-// Number of UTF-8 characters, and the byte offset of character index i (clamped to the end).
-size_t characterCount(std::string_view s);
-size_t byteOffset(std::string_view s, size_t characterIndex);
+// The caret position after the last character of a text (a text that is not valid UTF-8 counts
+// its bytes).
+inline int endCaret(std::string_view s) {
+    return static_cast<int>(characterCount(s).value_or(s.size()));
+}
 
 }  // namespace merrivan::form::detail

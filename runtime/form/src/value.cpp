@@ -12,7 +12,8 @@ namespace merrivan::form {
 bool Value::asLogical() const {
     if (const bool* b = std::get_if<bool>(&data_)) return *b;
     if (const double* d = std::get_if<double>(&data_)) return *d != 0;
-    if (const std::string* s = std::get_if<std::string>(&data_)) return detail::sameName(*s, "True");
+    if (const std::string* s = std::get_if<std::string>(&data_))
+        return sameNameAnyCase(*s, "True");
     return false;
 }
 

@@ -70,7 +70,7 @@ private:
             return false;
         }
         for (std::size_t i = 0; i < word.size(); ++i) {
-            if (detail::upper(s_[pos_ + i]) != word[i]) {
+            if (asciiUpper(s_[pos_ + i]) != word[i]) {
                 return false;
             }
         }
@@ -84,9 +84,8 @@ private:
             if (s_[i] == ',') {
                 return i;
             }
-            if (i > pos_ && isSpace(s_[i - 1]) && detail::upper(s_[i]) == 'O' &&
-                i + 1 < s_.size() && detail::upper(s_[i + 1]) == 'R' &&
-                (i + 2 == s_.size() || isSpace(s_[i + 2]))) {
+            if (i > pos_ && isSpace(s_[i - 1]) && asciiUpper(s_[i]) == 'O' && i + 1 < s_.size() &&
+                asciiUpper(s_[i + 1]) == 'R' && (i + 2 == s_.size() || isSpace(s_[i + 2]))) {
                 return i;
             }
         }

@@ -3,16 +3,13 @@
 #include <string>
 #include <string_view>
 
+#include "merrivan/ascii_case.h"
 #include "merrivan/qbe/query.h"
 
 namespace merrivan::qbe::detail {
 
 inline bool isSpace(char c) {
     return c == ' ' || c == '\t';
-}
-
-inline char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 inline std::string_view trim(std::string_view s) {
@@ -30,7 +27,7 @@ inline bool equalsWord(std::string_view s, std::string_view word) {
         return false;
     }
     for (std::size_t i = 0; i < s.size(); ++i) {
-        if (upper(s[i]) != word[i]) {
+        if (asciiUpper(s[i]) != word[i]) {
             return false;
         }
     }

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "merrivan/form/keys.h"
+#include "merrivan/tables/tables.h"
 
 namespace merrivan::forms {
 namespace {
@@ -44,15 +45,10 @@ TEST_F(MainForm, FirstRunCreatesTheTablesAndShowsOneBlankRecord) {
 
     auto def = session().describe("MERRIVAN.DB");
     ASSERT_TRUE(def.isOk());
-    const std::vector<std::pair<std::string, std::string>> fields = {
-        {"Company Name", "A60"}, {"Phone Number", "A15"},   {"Type of Job", "A50"},    {"Fax Number", "A15"},
-        {"Address Line 1", "A60"}, {"Address Line 2", "A60"}, {"City", "A20"},         {"State", "A2"},
-        {"Zip", "A10"},          {"Contact Name", "A30"},   {"Contact Date", "D"},     {"Follow Up Date", "D"},
-        {"ModRec", "A1"},        {"Input Date", "D"},       {"ThisRecNum", "N"},       {"Response", "A30"}};
-    EXPECT_EQ(def.value(), db::makeTableDef(fields, 4).value());
+    EXPECT_EQ(def.value(), tables::contactTable());
     auto seek = session().describe("SEEKBOX.DB");
     ASSERT_TRUE(seek.isOk());
-    EXPECT_EQ(seek.value(), db::makeTableDef({{"Value", "A30"}, {"FieldName", "A30"}}).value());
+    EXPECT_EQ(seek.value(), tables::seekBoxTable());
 
     EXPECT_EQ(f->recordNumber(), 1);
     EXPECT_EQ(f->recordCount(), 1);

@@ -2,21 +2,12 @@
 
 #include <algorithm>
 
+#include "merrivan/ascii_case.h"
 #include "merrivan/form/form.h"
 #include "merrivan/form/keys.h"
 #include "merrivan/form/object.h"
 
 namespace merrivan::form {
-namespace {
-
-bool sameText(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
-    return true;
-}
-
-}  // namespace
 
 // --- queueing ---------------------------------------------------------------------------------------
 
@@ -151,7 +142,8 @@ Form* ScriptedDesktop::formFor(const std::string& module) {
         return nullptr;
     }
     for (auto it = forms_.rbegin(); it != forms_.rend(); ++it)
-        if (sameText((*it)->moduleName(), module)) return *it;
+        if (sameNameAnyCase((*it)->moduleName(), module))
+            return *it;
     return nullptr;
 }
 

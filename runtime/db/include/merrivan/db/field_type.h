@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "merrivan/ascii_case.h"
 #include "merrivan/status.h"
 
 namespace merrivan::db {
@@ -68,6 +69,8 @@ Result<TableDef> makeTableDef(const std::vector<std::pair<std::string, std::stri
                               int keyFieldCount = 0);
 
 // Field and table names are compared without regard to ASCII case.
-bool sameName(std::string_view a, std::string_view b);
+inline bool sameName(std::string_view a, std::string_view b) {
+    return sameNameAnyCase(a, b);
+}
 
 }  // namespace merrivan::db

@@ -21,6 +21,7 @@
 #include "merrivan/db/date.h"
 #include "merrivan/db/field_type.h"
 #include "merrivan/status.h"
+#include "merrivan/utf8.h"
 
 namespace merrivan::db {
 
@@ -75,7 +76,7 @@ Result<Value> coerceValue(const FieldType& type, const Value& value, std::string
 // acceptable.
 bool isTypingAcceptable(const FieldType& type, std::string_view partial);
 
-// Number of characters (UTF-8 code points) of a text; nullopt for text that is not valid UTF-8.
-std::optional<std::size_t> characterCount(std::string_view text);
+// The table layer counts characters as merrivan/utf8.h does.
+using merrivan::characterCount;
 
 }  // namespace merrivan::db
