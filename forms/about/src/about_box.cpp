@@ -25,7 +25,7 @@ void registerAboutBox(form::ModuleRegistry& modules) {
 
     attachEnterPressesOk(m);
 
-    m.on("btnOK", EventKind::kPushButton, [](Event& e) { (void)e.form().close(); });
+    m.on("btnOK", EventKind::kPushButton, [](Event& e) { alreadyShown(e.form().close()); });
 }
 
 void openAboutBox(form::Form& caller, const form::MenuBar& callerMenu) {
@@ -33,12 +33,12 @@ void openAboutBox(form::Form& caller, const form::MenuBar& callerMenu) {
 
     runtime.showMenuBar(blankMenuBar());
 
-    (void)caller.hide();
+    alreadyShown(caller.hide());
     if (auto box = runtime.openForm("mvabout")) {
-        (void)box.value()->wait();
-        (void)box.value()->close();  // already closed when OK closed it
+        alreadyShown(box.value()->wait());
+        alreadyShown(box.value()->close());  // already closed when OK closed it
     }
-    (void)caller.show();
+    alreadyShown(caller.show());
     runtime.showMenuBar(callerMenu);
 }
 

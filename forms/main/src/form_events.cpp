@@ -33,7 +33,7 @@ void open(Event& e) {
         // then cannot open its table (a read-only data directory).
         runtime.errorBox("Table Error", created.status().message());
     } else if (created.value()) {
-        (void)e.form().insertRecord();
+        alreadyShown(e.form().insertRecord());
     } else if (Status writable = runtime.session().checkWritable(tables::kContactTableName); !writable) {
         // Said at once, not at the first record the user cannot save.
         runtime.messageBox("Read-Only Data", writable.message() +
@@ -42,31 +42,44 @@ void open(Event& e) {
     buildAndShowMenu(e.form());
 }
 
-void prepareSeekBox(db::Session& session) {
-    (void)tables::createIfMissing(session, tables::kSeekBoxName, tables::seekBoxTable());
+// The first failure comes back; the rest is not tried.
+Status prepareSeekBox(db::Session& session) {
+    if (auto created =
+            tables::createIfMissing(session, tables::kSeekBoxName, tables::seekBoxTable());
+        !created)
+        return created.status();
     db::Cursor TC;
-    if (!TC.open(session, "SEEKBOX")) return;
-    (void)TC.edit();
-    if (TC.recordCount() == 0) (void)TC.insertRecord();
-    (void)TC.setValue("Value", "");
-    (void)TC.setValue("FieldName", "Company Name");
-    (void)TC.close();
+    Status s = TC.open(session, "SEEKBOX");
+    if (s)
+        s = TC.edit();
+    if (s && TC.recordCount() == 0)
+        s = TC.insertRecord();
+    if (s)
+        s = TC.setValue("Value", "");
+    if (s)
+        s = TC.setValue("FieldName", "Company Name");
+    if (s)
+        s = TC.close();
+    return s;
 }
 
 void arrive(Event& e) {
-    (void)e.form().editMode();
+    alreadyShown(e.form().editMode());
     e.form().vars().set("SRCHSTART", false);
-    prepareSeekBox(e.runtime().session());
+    e.runtime().showIfFailed(prepareSeekBox(e.runtime().session()));
 }
 
 void close(Event& e) {
     form::Runtime& runtime = e.runtime();
     db::Cursor TC;
-    if (TC.open(runtime.session(), "seekbox")) {
-        (void)TC.edit();
-        (void)TC.setValue("Value", "");
-        (void)TC.close();
-    }
+    Status s = TC.open(runtime.session(), "seekbox");
+    if (s)
+        s = TC.edit();
+    if (s)
+        s = TC.setValue("Value", "");
+    if (s)
+        s = TC.close();
+    runtime.showIfFailed(s);
     runtime.setStatus("");
     runtime.showHostToolBar();
     runtime.removeMenuBar();

@@ -38,14 +38,14 @@ void registerKeys(form::FormModule& m) {
         const bool ctrl = e.isControlKeyDown();
         if (key == "VK_DELETE" && ctrl) {
             e.disableDefault();
-            (void)e.form().pressButton("MinusRecBtn");
+            alreadyShown(e.form().pressButton("MinusRecBtn"));
             return;
         }
         if (!e.isPreFilter()) return;
         for (const KeyCommand& c : kKeyCommands) {
             if (key == c.key && (ctrl || !c.needsCtrl)) {
                 e.disableDefault();
-                (void)e.form().pressButton(c.button);
+                alreadyShown(e.form().pressButton(c.button));
                 return;
             }
         }

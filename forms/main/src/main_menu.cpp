@@ -75,13 +75,13 @@ form::Menu& popupMenu(MainFormState& s, Popup p) {
 void run(Form& f, const MenuCommand& c) {
     switch (c.action) {
         case Action::kPress:
-            (void)f.pressButton(c.button);
+            alreadyShown(f.pressButton(c.button));
             break;
         case Action::kSendKey:
-            (void)f.sendKey(0, c.virtualKey, c.shiftState);
+            alreadyShown(f.sendKey(0, c.virtualKey, c.shiftState));
             break;
         case Action::kSupportInfo:
-            (void)f.runtime().helpContext("MERRIVAN.HLP", 5);
+            alreadyShown(f.runtime().helpContext("MERRIVAN.HLP", 5));
             break;
     }
 }

@@ -19,7 +19,7 @@ void registerPictureButtons(form::FormModule& m) {
     m.on("btnAbout", EventKind::kPushButton, [](Event& e) {
         openAboutBox(e.form(), e.form().local<MainFormState>().MVMENU);
     });
-    m.on("btnExit", EventKind::kPushButton, [](Event& e) { (void)e.form().close(); });
+    m.on("btnExit", EventKind::kPushButton, [](Event& e) { alreadyShown(e.form().close()); });
 }
 
 }  // namespace merrivan::forms::main_form

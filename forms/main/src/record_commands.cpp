@@ -17,18 +17,18 @@ using form::Form;
 namespace {
 
 void addRecord(Form& f) {
-    (void)f.insertRecord();
+    alreadyShown(f.insertRecord());
 }
 
 // Nothing is written before the question: No leaves the typing on screen, unwritten; Yes deletes
 // the record on screen. With no record at all there is nothing to ask about.
 void deleteRecord(Form& f) {
     if (f.isEmpty()) return;
-    (void)f.editMode();
+    alreadyShown(f.editMode());
     const std::string CHOICE =
         f.runtime().questionBox("Confirm", "Are you sure you want to delete this record?");
     if (CHOICE == "Yes")
-        (void)f.deleteRecord();
+        alreadyShown(f.deleteRecord());
 }
 
 struct RecordCommand {

@@ -38,24 +38,27 @@ bool isOn(Form& f, const char* name) {
 
 void setOn(Form& f, const char* name, bool on) {
     if (form::FormObject* o = f.object(name))
-        (void)o->setOn(on);
+        f.runtime().showIfFailed(o->setOn(on));
 }
 
 void open(Event& e) {
     e.form().vars().set("MOUSEOK", 0);
-    (void)tables::createIfMissing(e.runtime().session(), tables::kPaperBoxName,
-                                  tables::paperBoxTable());
+    e.runtime().showIfFailed(tables::createIfMissing(e.runtime().session(), tables::kPaperBoxName,
+                                                     tables::paperBoxTable()));
 }
 
 void arrive(Event& e) {
     Form& f = e.form();
     setOn(f, "AllBtn", true);
-    (void)f.editMode();
+    alreadyShown(f.editMode());
+    // The first refusal is shown; the rest would only repeat it.
+    Status reset = Status::ok();
     for (const char* field : {"From", "To", "Type"})
-        if (form::FormObject* o = f.object(field))
-            (void)o->setValue("");
-    if (form::FormObject* o = f.object("List"))
-        (void)o->setValue("N");
+        if (form::FormObject* o = f.object(field); o && reset)
+            reset = o->setValue("");
+    if (form::FormObject* o = f.object("List"); o && reset)
+        reset = o->setValue("N");
+    f.runtime().showIfFailed(reset);
 }
 
 void keys(Event& e) {
@@ -75,7 +78,7 @@ void keys(Event& e) {
     if (button == nullptr)
         return;
     e.disableDefault();
-    (void)e.form().pressButton(button);
+    alreadyShown(e.form().pressButton(button));
 }
 
 // The same handler on each choice: pressing the selected one keeps it selected; pressing another
@@ -85,7 +88,7 @@ void choicePressed(Event& e) {
     const std::string pressed = e.target()->name();
     if (e.target()->isOn()) {
         e.disableDefault();
-        (void)e.target()->setOn(true);
+        e.runtime().showIfFailed(e.target()->setOn(true));
         return;
     }
     for (const char* other : kChoices)
@@ -97,21 +100,23 @@ void choicePressed(Event& e) {
 // goes in.
 void rangeTyped(Event& e) {
     if (!isOn(e.form(), "RangeBtn"))
-        (void)e.form().pressButton("RangeBtn");
+        alreadyShown(e.form().pressButton("RangeBtn"));
 }
 
 void okPressed(Event& e) {
     Form& f = e.form();
     form::FormObject* type = f.object("Type");
+    Status chosen = Status::ok();
     if (isOn(f, "AllBtn"))
-        (void)type->setValue("1");
+        chosen = type->setValue("1");
     else if (isOn(f, "RangeBtn"))
-        (void)type->setValue("2");
+        chosen = type->setValue("2");
     else if (isOn(f, "CurRecBtn"))
-        (void)type->setValue("3");
-    if (isOn(f, "ListBtn"))
-        (void)f.object("List")->setValue("Y");
-    (void)f.formReturn(form::Value(1));
+        chosen = type->setValue("3");
+    if (chosen && isOn(f, "ListBtn"))
+        chosen = f.object("List")->setValue("Y");
+    f.runtime().showIfFailed(chosen);
+    alreadyShown(f.formReturn(form::Value(1)));
 }
 
 }  // namespace
@@ -138,7 +143,7 @@ void registerPrintDialog(form::ModuleRegistry& modules) {
 
     m.on("btnOK", EventKind::kPushButton, okPressed);
     m.on("btnCancel", EventKind::kPushButton,
-         [](Event& e) { (void)e.form().formReturn(form::Value(0)); });
+         [](Event& e) { alreadyShown(e.form().formReturn(form::Value(0))); });
 }
 
 }  // namespace merrivan::forms

@@ -37,8 +37,8 @@ void markChanged(Event& e) {
     form::FormObject* ModRec = e.form().object("ModRec");
     if (ModRec == nullptr || changed == ModRec)
         return;
-    (void)ModRec->setValue("Y");
-    (void)e.form().postRecord();
+    if (e.runtime().showIfFailed(ModRec->setValue("Y")))
+        alreadyShown(e.form().postRecord());
 }
 
 }  // namespace
@@ -50,7 +50,7 @@ void registerFormEvents(form::FormModule& m) {
     });
     m.onForm(EventKind::kArrive, [](Event& e) {
         if (e.isFormEvent())
-            (void)e.form().editMode();
+            alreadyShown(e.form().editMode());
     });
     m.onForm(EventKind::kClose, [](Event& e) {
         if (e.isFormEvent())

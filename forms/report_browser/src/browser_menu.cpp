@@ -57,13 +57,13 @@ constexpr KeyCommand kKeyCommands[] = {
 void run(Form& f, const MenuCommand& c) {
     switch (c.action) {
         case Action::kPress:
-            (void)f.pressButton(c.button);
+            alreadyShown(f.pressButton(c.button));
             break;
         case Action::kSendKey:
-            (void)f.sendKey(0, c.virtualKey, c.shiftState);
+            alreadyShown(f.sendKey(0, c.virtualKey, c.shiftState));
             break;
         case Action::kSupportInfo:
-            (void)f.runtime().helpContext("MERRIVAN.HLP", 5);
+            alreadyShown(f.runtime().helpContext("MERRIVAN.HLP", 5));
             break;
     }
 }
@@ -119,7 +119,7 @@ void registerKeys(form::FormModule& m) {
         for (const KeyCommand& c : kKeyCommands) {
             if (key == c.key && (ctrl || !c.needsCtrl)) {
                 e.disableDefault();
-                (void)e.form().pressButton(c.button);
+                alreadyShown(e.form().pressButton(c.button));
                 return;
             }
         }

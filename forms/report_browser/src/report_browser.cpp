@@ -31,7 +31,7 @@ void registerReportBrowser(form::ModuleRegistry& modules) {
     });
     // Return: the record on screen is written and the browser closes; its close writes the
     // marked records back.
-    m.on("btnReturn", EventKind::kPushButton, [](Event& e) { (void)e.form().close(); });
+    m.on("btnReturn", EventKind::kPushButton, [](Event& e) { alreadyShown(e.form().close()); });
 }
 
 }  // namespace merrivan::forms

@@ -38,7 +38,7 @@ std::optional<ReportRequest> readRequest(form::Runtime& runtime) {
     r.start = textOf(TC, "StartDate");
     r.end = textOf(TC, "EndDate");
     r.sortHow = codeOf(TC, "SortHow");
-    (void)TC.close();
+    bestEffort(TC.close());  // it only read: nothing to write, nothing to refuse
     return r;
 }
 
@@ -78,7 +78,7 @@ bool askForView(form::Runtime& runtime) {
         return false;  // the runtime has said why
     form::FormHandle SUMUPBOXFORM = dialog.value();
     auto NN = SUMUPBOXFORM->wait();
-    (void)SUMUPBOXFORM->close();
+    alreadyShown(SUMUPBOXFORM->close());
     return NN && NN->asNumber() == 1;
 }
 
@@ -91,9 +91,9 @@ void browse(form::Runtime& runtime, const std::string& title) {
         return;
     }
     form::FormHandle BROWSER = opened.value();
-    (void)BROWSER->setTitle(title);
-    (void)BROWSER->wait();
-    (void)BROWSER->close();  // already closed when the user left it
+    alreadyShown(BROWSER->setTitle(title));
+    alreadyShown(BROWSER->wait());
+    alreadyShown(BROWSER->close());  // already closed when the user left it
 }
 
 }  // namespace
@@ -127,9 +127,9 @@ void runReportCommand(form::Form& mainForm, const form::MenuBar& mainMenu) {
         return;
     }
 
-    (void)mainForm.hide();
+    alreadyShown(mainForm.hide());
     browse(runtime, reportView(*request).title);
-    (void)mainForm.show();
+    alreadyShown(mainForm.show());
     runtime.showMenuBar(mainMenu);
 }
 

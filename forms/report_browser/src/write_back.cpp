@@ -24,7 +24,7 @@ std::vector<WriteBackProblem> writeBackReport(db::Session& session) {
         if (!report.open(session, "MVREPORT")) return {{"Database Error", "Can not open MVREPORT"}};
         db::Cursor contact;
         if (!contact.open(session, "MERRIVAN")) return {{"Database Error", "Can not open MERRIVAN"}};
-        (void)contact.edit();
+        bestEffort(contact.edit());  // a refusal comes back from each record written below
         const std::int64_t count = report.recordCount();
         for (std::int64_t N = 1; N <= count; ++N) {
             auto mark = report.text("ModRec");

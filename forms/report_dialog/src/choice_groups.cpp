@@ -15,6 +15,7 @@
 #include "merrivan/form/event.h"
 #include "merrivan/form/form.h"
 #include "merrivan/form/object.h"
+#include "merrivan/form/runtime.h"
 
 namespace merrivan::forms::report_dialog {
 
@@ -40,7 +41,7 @@ constexpr Pair kVariables[] = {
 
 void setOff(form::Form& f, std::string_view name) {
     if (form::FormObject* o = f.object(name))
-        (void)o->setOn(false);
+        f.runtime().showIfFailed(o->setOn(false));
 }
 
 // One of `group` is always on: the pressed button stays on, the others go off.
@@ -69,7 +70,8 @@ void registerChoiceGroups(form::FormModule& m) {
     }
     // The first choices of a fresh opening.
     for (std::string_view on : {"AllButton", "CompanyButton"}) {
-        m.on(on, EventKind::kOpen, [](Event& e) { (void)e.target()->setOn(true); });
+        m.on(on, EventKind::kOpen,
+             [](Event& e) { e.runtime().showIfFailed(e.target()->setOn(true)); });
     }
 }
 

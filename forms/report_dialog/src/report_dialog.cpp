@@ -39,10 +39,12 @@ void openForm(Event& e) {
     db::Cursor TC;
     if (!TC.open(session, "sumupbox"))
         return;
-    (void)TC.edit();
-    (void)TC.insertRecord();
-    if (Status closed = TC.close(); !closed)
-        e.runtime().errorBox("Table Error", closed.message());
+    Status written = TC.edit();
+    if (written)
+        written = TC.insertRecord();
+    if (written)
+        written = TC.close();
+    e.runtime().showIfFailed(written);
 }
 
 bool isOn(const Form& f, const char* name) {
@@ -108,7 +110,7 @@ void ok(Form& f) {
         f.runtime().errorBox("Table Error", written.message());
         return;
     }
-    (void)f.formReturn(form::Value(1));
+    alreadyShown(f.formReturn(form::Value(1)));
 }
 
 }  // namespace
@@ -123,17 +125,19 @@ void registerReportDialog(form::ModuleRegistry& modules) {
             openForm(e);
     });
     m.on("StartDate", EventKind::kOpen, [](Event& e) {
-        (void)e.form().editMode();
-        (void)e.target()->setValue("");
+        alreadyShown(e.form().editMode());
+        e.runtime().showIfFailed(e.target()->setValue(""));
     });
-    m.on("EndDate", EventKind::kOpen, [](Event& e) { (void)e.target()->setValue(""); });
+    m.on("EndDate", EventKind::kOpen,
+         [](Event& e) { e.runtime().showIfFailed(e.target()->setValue("")); });
     for (const char* hidden : {"Which", "SortHow"})
-        m.on(hidden, EventKind::kOpen, [](Event& e) { (void)e.target()->setValue("0"); });
+        m.on(hidden, EventKind::kOpen,
+             [](Event& e) { e.runtime().showIfFailed(e.target()->setValue("0")); });
     report_dialog::registerChoiceGroups(m);
 
     m.on("btnOK", EventKind::kPushButton, [](Event& e) { ok(e.form()); });
     m.on("btnCancel", EventKind::kPushButton,
-         [](Event& e) { (void)e.form().formReturn(form::Value(0)); });
+         [](Event& e) { alreadyShown(e.form().formReturn(form::Value(0))); });
 
     // Keys bound for any object of the dialog (the focus is always on one of them).
     m.onForm(EventKind::kKeyPhysical, [](Event& e) {
@@ -145,7 +149,7 @@ void registerReportDialog(form::ModuleRegistry& modules) {
         if (button == nullptr)
             return;
         e.disableDefault();
-        (void)e.form().pressButton(button);
+        alreadyShown(e.form().pressButton(button));
     });
 
     // What else arms the first-press guard: a click anywhere in the dialog, and the focus

@@ -55,7 +55,7 @@ long long locateFirst(form::Runtime& runtime, const std::string& table, const st
         return 0;
     auto found = TC.locateFirst(field, value);
     const long long n = found && found.value() ? TC.recNo() : 0;
-    (void)TC.close();
+    bestEffort(TC.close());  // it only read: nothing to write, nothing to refuse
     return n;
 }
 
@@ -66,28 +66,35 @@ long long locateFirst(form::Runtime& runtime, const std::string& table, const st
 void answer(Form& f, long long n) {
     if (f.formReturn(n))
         return;
-    (void)f.revertRecord();
-    (void)f.formReturn(n);
+    alreadyShown(f.revertRecord());
+    alreadyShown(f.formReturn(n));
 }
 
 void open(Event& e) {
     e.form().vars().set("MOUSEOK", 0);
-    (void)tables::createIfMissing(e.runtime().session(), tables::kSeekBoxName,
-                                  tables::seekBoxTable());
+    e.runtime().showIfFailed(tables::createIfMissing(e.runtime().session(), tables::kSeekBoxName,
+                                                     tables::seekBoxTable()));
 }
 
 void arrive(Event& e) {
     Form& f = e.form();
-    (void)f.editMode();
+    alreadyShown(f.editMode());
     db::Cursor TC;
     if (!TC.open(e.runtime().session(), "SEEKBOX"))
         return;
-    (void)TC.edit();
-    const bool inserted = TC.recordCount() == 0 && TC.insertRecord();
-    (void)TC.close();
+    Status written = TC.edit();
+    bool inserted = false;
+    if (written && TC.recordCount() == 0) {
+        written = TC.insertRecord();
+        inserted = written.isOk();
+    }
+    if (written)
+        written = TC.close();
+    if (!e.runtime().showIfFailed(written))
+        return;
     // The dialog opened on the empty table: let it stand on the record just stored.
     if (inserted)
-        (void)f.firstRecord();
+        alreadyShown(f.firstRecord());
 }
 
 void pressOk(Event& e) {
@@ -117,7 +124,7 @@ void registerSearchDialog(form::ModuleRegistry& modules) {
         for (const KeyPress& k : kKeys) {
             if (e.virtualKey() == k.virtualKey) {
                 e.disableDefault();
-                (void)e.form().pressButton(k.button);
+                alreadyShown(e.form().pressButton(k.button));
                 return;
             }
         }

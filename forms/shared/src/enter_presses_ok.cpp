@@ -10,7 +10,7 @@ void attachEnterPressesOk(form::FormModule& module) {
         if (e.keyName() != "VK_RETURN")
             return;
         e.disableDefault();
-        (void)e.form().pressButton("btnOK");
+        alreadyShown(e.form().pressButton("btnOK"));
     });
 }
 

@@ -9,8 +9,10 @@ namespace merrivan::forms {
 void loadHelp(form::Runtime& runtime, std::optional<int> context) {
     runtime.setStatus(std::string(kLoadingHelp));
     const std::string file(kHelpFile);
-    if (context) (void)runtime.helpContext(file, *context);
-    else (void)runtime.helpContents(file);
+    if (context)
+        alreadyShown(runtime.helpContext(file, *context));
+    else
+        alreadyShown(runtime.helpContents(file));
 }
 
 }  // namespace merrivan::forms

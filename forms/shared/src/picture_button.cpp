@@ -57,7 +57,8 @@ void attachPictureButton(form::FormModule& module, const PictureButton& config) 
         showRaised(b, true);
         bool press = b.vars().logical(kIsDown) && e.isInside();
         b.vars().set(kIsDown, false);
-        if (press) (void)b.press();
+        if (press)
+            alreadyShown(b.press());
     });
     module.on(button, EventKind::kMouseEnter, [guard, status](Event& e) {
         if (guard == Guard::kEnter && swallowedByGuard(e)) return;

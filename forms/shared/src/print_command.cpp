@@ -59,7 +59,7 @@ Choices readChoices(db::Session& session) {
         c.from = v.value();
     if (auto v = TC.value("To"))
         c.to = v.value();
-    (void)TC.close();
+    bestEffort(TC.close());  // it only read: nothing to write, nothing to refuse
     return c;
 }
 
@@ -73,7 +73,7 @@ long long readReportKind(db::Session& session) {
         which = v->shortInt();
     else if (v && v->isNumber())
         which = static_cast<long long>(v->number());
-    (void)TC.close();
+    bestEffort(TC.close());  // it only read: nothing to write, nothing to refuse
     return which;
 }
 
@@ -127,7 +127,7 @@ Status selectCurrentRecord(Form& form, std::string_view table) {
         return s;
     if (Status s = AT.close(); !s)
         return s;
-    (void)current.close();
+    bestEffort(current.close());  // it only read the current record
     return tx->commit();
 }
 
@@ -206,7 +206,7 @@ void runPrintCommand(Form& form, const PrintSettings& settings) {
     if (!PRINT)
         return;  // the runtime has said why
     auto N = PRINT.value()->wait();
-    (void)PRINT.value()->close();
+    alreadyShown(PRINT.value()->close());
     if (!N || N->asInteger() != 1)
         return;
 

@@ -12,22 +12,22 @@ namespace {
 
 void beginning(Form& f) {
     if (!f.isEmpty())
-        (void)f.firstRecord();
+        alreadyShown(f.firstRecord());
 }
 
 void end(Form& f) {
     if (!f.isEmpty())
-        (void)f.lastRecord();
+        alreadyShown(f.lastRecord());
 }
 
 void plusOne(Form& f) {
     if (!f.atLast())
-        (void)f.nextRecord();
+        alreadyShown(f.nextRecord());
 }
 
 void minusOne(Form& f) {
     if (!f.atFirst())
-        (void)f.priorRecord();
+        alreadyShown(f.priorRecord());
 }
 
 // Attaching TC writes a changed record first; when the table refuses it the runtime has shown
@@ -43,9 +43,9 @@ void plusTen(Form& f) {
     const std::int64_t p = TC.recNo();
     const std::int64_t n = TC.recordCount();
     if (p + 10 < n) {
-        (void)f.moveToRecord(p + 10);
+        alreadyShown(f.moveToRecord(p + 10));
     } else {
-        (void)f.lastRecord();
+        alreadyShown(f.lastRecord());
     }
 }
 
@@ -55,9 +55,9 @@ void minusTen(Form& f) {
     const std::int64_t p = f.local<MovesCursor>().TC.recNo();
     if (p - 10 >= 1) {
         if (!f.moveToRecord(p - 10))
-            (void)f.firstRecord();
+            alreadyShown(f.firstRecord());
     } else {
-        (void)f.firstRecord();
+        alreadyShown(f.firstRecord());
     }
 }
 

@@ -33,7 +33,7 @@ SeekBoxEntries readSeekBox(form::Runtime& runtime) {
         out.FIELDNAME = v.value();
     if (auto v = TC.text("Value"))
         out.VALUE = v.value();
-    (void)TC.close();
+    bestEffort(TC.close());  // it only read: nothing to write, nothing to refuse
     return out;
 }
 
@@ -56,21 +56,21 @@ void runSearch(form::Form& form) {
     F->vars().set(kSearchTableVariable, form.description().table);
     auto answer = F->wait();
     if (!answer) {  // the program stopped while the dialog was up
-        (void)F->close();
+        alreadyShown(F->close());
         return;
     }
     const long long N = answer.value().asInteger();
     if (N > 0) {
-        (void)form.moveToRecord(N);
+        alreadyShown(form.moveToRecord(N));
     } else {
         showNotFound(runtime, readSeekBox(runtime).VALUE);
     }
-    (void)F->close();
+    alreadyShown(F->close());
 }
 
 void runSearchNext(form::Form& form) {
     if (!form.vars().logical(kSearchStarted)) {
-        (void)form.pressButton("SearchBtn");
+        alreadyShown(form.pressButton("SearchBtn"));
         return;
     }
     form::Runtime& runtime = form.runtime();

@@ -33,7 +33,7 @@ void registerStartupForm(form::ModuleRegistry& modules) {
         // runtime, and the startup form closes all the same: the program then ends, failed.
         auto MERRIVAN = e.runtime().openForm("mvmain");
         if (!MERRIVAN) e.runtime().failRun(MERRIVAN.status());
-        (void)e.form().close();
+        alreadyShown(e.form().close());
     });
 }
 

@@ -18,12 +18,20 @@ const TableDef kNoTable;
 
 }  // namespace
 
+// A move or an insert or delete: the invariants are checked after it (debug builds).
+Status Cursor::checked(Status status) const {
+    if (impl_) {
+        impl_->checkInvariants();
+    }
+    return status;
+}
+
 Cursor::Cursor() = default;
 Cursor::Cursor(Cursor&&) noexcept = default;
 Cursor& Cursor::operator=(Cursor&& other) noexcept {
     if (this != &other) {
         if (impl_) {
-            (void)impl_->post();
+            bestEffort(impl_->post());  // as the destructor: close() is the call that reports
         }
         impl_ = std::move(other.impl_);
     }
@@ -32,7 +40,7 @@ Cursor& Cursor::operator=(Cursor&& other) noexcept {
 
 Cursor::~Cursor() {
     if (impl_) {
-        (void)impl_->post();  // best effort; close() reports a refusal
+        bestEffort(impl_->post());  // close() is the call that reports a refusal
     }
 }
 
@@ -183,28 +191,28 @@ Status Cursor::setText(std::string_view field, std::string_view text) {
 }
 
 Status Cursor::insertRecord() {
-    return impl_ ? impl_->insertRecord(false) : notOpen();
+    return checked(impl_ ? impl_->insertRecord(false) : notOpen());
 }
 Status Cursor::insertAfterRecord() {
-    return impl_ ? impl_->insertRecord(true) : notOpen();
+    return checked(impl_ ? impl_->insertRecord(true) : notOpen());
 }
 Status Cursor::deleteRecord() {
-    return impl_ ? impl_->deleteRecord() : notOpen();
+    return checked(impl_ ? impl_->deleteRecord() : notOpen());
 }
 Status Cursor::first() {
-    return impl_ ? impl_->first() : notOpen();
+    return checked(impl_ ? impl_->first() : notOpen());
 }
 Status Cursor::last() {
-    return impl_ ? impl_->last() : notOpen();
+    return checked(impl_ ? impl_->last() : notOpen());
 }
 Status Cursor::next() {
-    return impl_ ? impl_->next() : notOpen();
+    return checked(impl_ ? impl_->next() : notOpen());
 }
 Status Cursor::prior() {
-    return impl_ ? impl_->prior() : notOpen();
+    return checked(impl_ ? impl_->prior() : notOpen());
 }
 Status Cursor::moveTo(std::int64_t n) {
-    return impl_ ? impl_->moveTo(n) : notOpen();
+    return checked(impl_ ? impl_->moveTo(n) : notOpen());
 }
 
 std::int64_t Cursor::recNo() {
@@ -239,7 +247,9 @@ Result<bool> Cursor::locateFirstValue(std::string_view field, const Value& value
     if (!index) {
         return index.status();
     }
-    return impl_->locate(index.value(), value, true);
+    Result<bool> found = impl_->locate(index.value(), value, true);
+    impl_->checkInvariants();
+    return found;
 }
 
 Result<bool> Cursor::locateNextValue(std::string_view field, const Value& value) {
@@ -250,7 +260,9 @@ Result<bool> Cursor::locateNextValue(std::string_view field, const Value& value)
     if (!index) {
         return index.status();
     }
-    return impl_->locate(index.value(), value, false);
+    Result<bool> found = impl_->locate(index.value(), value, false);
+    impl_->checkInvariants();
+    return found;
 }
 
 Status Cursor::attach(const Cursor& other) {

@@ -1,6 +1,7 @@
 // The cursor: construction, statements and rows, freshness, fields.
 #include "cursor_impl.h"
 
+#include <cassert>
 #include <functional>
 #include <limits>
 
@@ -355,6 +356,25 @@ bool CursorImpl::isLocked() const {
         }
     }
     return false;
+}
+
+void CursorImpl::checkInvariants() const {
+#ifndef NDEBUG
+    // 1. Locked exactly when the buffer differs from the stored record, or the record is new.
+    const bool differs = state_ == State::kOnRecord && ownBuffer_ && buffer_ != current_.values;
+    assert(isLocked() == (state_ == State::kNew || differs) &&
+           "cursor invariant 1: isLocked() and the buffer disagree");
+    // 2. Position 0 exactly when empty, else 1 .. the record count (the new record counted), where
+    // the position is known and the count current.
+    if (state_ == State::kEmpty) {
+        assert(pos_ == 0 && "cursor invariant 2: an empty cursor stands on a record");
+    } else {
+        assert(pos_ != 0 && "cursor invariant 2: a cursor on a record has position 0");
+        const bool current = seenOrder_ == table_->orderGen && table_->count >= 0;
+        assert((pos_ < 0 || !current || pos_ <= table_->count + (state_ == State::kNew ? 1 : 0)) &&
+               "cursor invariant 2: the position is past the last record");
+    }
+#endif
 }
 
 Status CursorImpl::leave() {

@@ -88,7 +88,12 @@ public:
 
     Result<bool> locate(int index, const Value& value, bool fromStart);
 
-private:
+    // Debug builds: aborts when invariant 1 or 2 of cursor.h does not hold (what the cursor knows
+    // without reading the table); release builds: nothing.
+    void checkInvariants() const;
+
+  private:
+    Status write(bool overwrite);  // post() once the cursor is current
     Status syncNow();
     Status step(bool forward);  // next() and prior()
     Status leave();  // posts a changed buffer before a move

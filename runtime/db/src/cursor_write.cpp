@@ -1,6 +1,7 @@
 // The cursor: posting the buffer, insert, delete, cancel.
 #include "cursor_impl.h"
 
+#include <cassert>
 #include <functional>
 #include <limits>
 
@@ -31,6 +32,31 @@ Status CursorImpl::post(bool overwrite) {
     if (!synced) {
         return synced;
     }
+#ifndef NDEBUG
+    // Invariant 3: a refused write changes neither the buffer nor the stored record nor the
+    // number of records.
+    const std::vector<Value> buffer = values();
+    const std::vector<Value> stored = current_.values;
+    const State state = state_;
+    auto countNow = [this] {
+        auto n = engine_->count(*table_);
+        return n ? n.value() : -1;
+    };
+    const std::int64_t count = countNow();
+#endif
+    Status written = write(overwrite);
+#ifndef NDEBUG
+    if (!written) {
+        assert(values() == buffer && current_.values == stored && state_ == state &&
+               "cursor invariant 3: a failed write changed the buffer");
+        assert(countNow() == count && "cursor invariant 3: a failed write changed the table");
+    }
+#endif
+    checkInvariants();
+    return written;
+}
+
+Status CursorImpl::write(bool overwrite) {
     if (state_ == State::kNew) {
         return postNew();
     }
@@ -305,7 +331,7 @@ void CursorImpl::cancelEdits() {
         // The record another program removed goes now: stand where it was.
         storedGone_ = false;
         seenOrder_ = 0;
-        (void)sync();
+        bestEffort(sync());  // the next move or read meets a failure again
     }
 }
 

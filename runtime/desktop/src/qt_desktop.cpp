@@ -28,7 +28,7 @@ QtDesktop::QtDesktop(QtDesktopOptions options)
     window_->setExitHandler([this] { closeAllForms(); });
     help_->setAnchor(window_.get());
     // showHelp shows the reason when the help cannot open.
-    window_->setHelpHandler([this] { (void)showHelp("MERRIVAN.HLP", std::nullopt); });
+    window_->setHelpHandler([this] { alreadyShown(showHelp("MERRIVAN.HLP", std::nullopt)); });
     connect(qApp, &QCoreApplication::aboutToQuit, this, &QtDesktop::quit);
 }
 

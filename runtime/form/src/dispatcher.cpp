@@ -171,7 +171,7 @@ void Dispatcher::moveInTabOrder(Form& form, bool forward) {
         if (start == n) i = forward ? step - 1 : n - step;
         else i = forward ? (start + step) % n : (start + n - step) % n;
         if (usable(order[i])) {
-            (void)moveFocus(form, order[i]);
+            alreadyShown(moveFocus(form, order[i]));
             return;
         }
     }
@@ -228,18 +228,22 @@ void Dispatcher::keyDefault(Form& form, int virtualKey, int shiftState, const st
         case vk::kTab: moveInTabOrder(form, (shiftState & shift::kShift) == 0); return;
         case vk::kReturn: moveInTabOrder(form, true); return;
         case vk::kInsert:
-            if (records) (void)form.insertRecord();
+            if (records)
+                alreadyShown(form.insertRecord());
             return;
         case vk::kNext:
-            if (records && !ctrl) (void)form.nextRecord();
+            if (records && !ctrl)
+                alreadyShown(form.nextRecord());
             return;
         case vk::kPrior:
-            if (records && !ctrl) (void)form.priorRecord();
+            if (records && !ctrl)
+                alreadyShown(form.priorRecord());
             return;
         case vk::kHome:
         case vk::kEnd:
             if (ctrl) {
-                if (records) (void)(virtualKey == vk::kHome ? form.firstRecord() : form.lastRecord());
+                if (records)
+                    alreadyShown(virtualKey == vk::kHome ? form.firstRecord() : form.lastRecord());
                 return;
             }
             if (focus) editKey(form, *focus, virtualKey);
@@ -262,13 +266,14 @@ void Dispatcher::escape(Form& form) {
                        focus->value_ != (focus->binding() == Binding::kTableField ? form.record_->bufferText(*focus)
                                                                                   : focus->committed_);
     const bool changed = form.record_->isOpen() && form.record_->cursor().isLocked() && !form.record_->isBlankNew();
-    (void)form.revertRecord();
+    alreadyShown(form.revertRecord());
     if (typed || changed) runtime_.setStatus("Changes to this record undone.");
 }
 
 void Dispatcher::typeCharacter(Form& form, FormObject& object, const std::string& character) {
     if (isToggle(object)) {
-        if (character == " ") (void)press(form, object);
+        if (character == " ")
+            alreadyShown(press(form, object));
         return;
     }
     if (!isEditable(object) || object.isReadOnly()) return;
@@ -346,7 +351,8 @@ void Dispatcher::mouseDown(Form& form, FormObject& object, const MouseState& sta
         e.shiftState_ = state.shiftState;
     });
     if (!form.isOpen() || ev.isDefaultDisabled()) return;
-    if (t.isTabStop() && t.isShown() && !t.isReadOnly()) (void)moveFocus(form, &t);
+    if (t.isTabStop() && t.isShown() && !t.isReadOnly())
+        alreadyShown(moveFocus(form, &t));
 }
 
 void Dispatcher::mouseUp(Form& form, FormObject& object, const MouseState& state) {
@@ -367,7 +373,8 @@ void Dispatcher::mouseUp(Form& form, FormObject& object, const MouseState& state
         e.shiftState_ = state.shiftState;
     });
     if (!form.isOpen() || click.isDefaultDisabled()) return;
-    if (t.kind() == ObjectKind::kButton || isToggle(t)) (void)press(form, t);
+    if (t.kind() == ObjectKind::kButton || isToggle(t))
+        alreadyShown(press(form, t));
 }
 
 void Dispatcher::mouseEnter(Form& form, FormObject& object, const MouseState& state) {
@@ -411,7 +418,8 @@ void Dispatcher::menuChosen(int popupIndex, int itemIndex) {
 void Dispatcher::focusRequested(Form& form, FormObject& object) {
     FormHandle keep = form.shared_from_this();  // a handler may close the form
     if (!takesInput(form)) return;
-    if (object.isTabStop() && object.isShown() && !object.isReadOnly()) (void)moveFocus(form, &object);
+    if (object.isTabStop() && object.isShown() && !object.isReadOnly())
+        alreadyShown(moveFocus(form, &object));
 }
 
 void Dispatcher::listItemChosen(Form& form, FormObject& object, int itemIndex) {
@@ -431,7 +439,7 @@ void Dispatcher::listItemChosen(Form& form, FormObject& object, int itemIndex) {
     object.editing_ = true;
     object.caret_ = detail::endCaret(object.value_);
     form.notify(object, Change::kValue);
-    (void)commitFocused(form);
+    alreadyShown(commitFocused(form));
 }
 
 void Dispatcher::caretMoved(Form& form, FormObject& object, int caret) {
@@ -443,7 +451,7 @@ void Dispatcher::caretMoved(Form& form, FormObject& object, int caret) {
 
 void Dispatcher::closeRequested(Form& form) {
     if (!takesInput(form)) return;
-    (void)form.close();
+    alreadyShown(form.close());
 }
 
 }  // namespace merrivan::form

@@ -112,7 +112,9 @@ Result<Value> Form::wait() {
     if (caller) {
         if (caller->waiting_++ == 0 && caller->onDesktop_) runtime_->desktop().formInputEnabled(*caller, false);
     }
-    bool done = returned_ || runtime_->desktop().runUntil([this] { return returned_ || !open_; });
+    // The loop ending early (the program quits) is told by returned_ and open_ below.
+    if (!returned_)
+        runtime_->desktop().runUntil([this] { return returned_ || !open_; });
     if (caller) {
         if (--caller->waiting_ == 0 && caller->open_) {
             if (caller->onDesktop_) runtime_->desktop().formInputEnabled(*caller, true);
@@ -125,8 +127,8 @@ Result<Value> Form::wait() {
         returnValue_ = Value();
         return v;
     }
-    if (!open_) return Value();
-    (void)done;
+    if (!open_)
+        return Value();
     return Status::error(ErrorCode::kState,
                          "The form " + desc_.module + " was still open when the program stopped waiting for it.");
 }

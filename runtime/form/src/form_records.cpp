@@ -264,7 +264,10 @@ Result<bool> Form::locateNext(std::string_view field, std::string_view text) {
         if (at > 1) {
             if (Status s = c.moveTo(at - 1); !s) return s;
             found = c.locateNext(field, text);
-            if (found && !found.value()) (void)c.moveTo(std::min(at, c.recordCount()));
+            // Not found: back where the dropped record stood; failing that, where the search left
+            // off.
+            if (found && !found.value())
+                bestEffort(c.moveTo(std::min(at, c.recordCount())));
         }
         record_->refresh();
         return found;

@@ -120,16 +120,18 @@ void RecordModel::reread() {
         cursor_.abandon();
         if (!cursor_.open(form_.runtime().session(), table)) return;
     }
-    if (editing) (void)cursor_.edit();
+    // A refused edit is met again, and shown, by the next write of this record.
+    if (editing)
+        bestEffort(cursor_.edit());
     refresh();
 }
 
 void RecordModel::writeBack(FormObject* focused) {
     if (!cursor_.isOpen()) return;
     if (focused && focused->editing_ && focused->binding() == Binding::kTableField && cursor_.isEditing())
-        (void)cursor_.setText(focused->fieldName(), focused->value_);
+        bestEffort(cursor_.setText(focused->fieldName(), focused->value_));
     if (isBlankNew()) cursor_.cancelEdits();
-    (void)cursor_.close();
+    bestEffort(cursor_.close());
     if (cursor_.isOpen()) cursor_.abandon();
 }
 

@@ -124,7 +124,7 @@ Result<FormHandle> Runtime::openForm(std::string_view name) {
                 break;
             }
     if (first && !form->focus_) {
-        (void)dispatcher_->moveFocus(*form, first);
+        alreadyShown(dispatcher_->moveFocus(*form, first));
         // The caret starts at the beginning, so a long value shows its start when the form opens.
         if (form->focus_ == first && first->caret() != 0) dispatcher_->caretMoved(*form, *first, 0);
     }
@@ -167,6 +167,13 @@ void Runtime::showProgress(std::string text) {
 
 void Runtime::messageBox(const std::string& title, const std::string& text) { desktop_->messageBox(title, text); }
 void Runtime::errorBox(const std::string& title, const std::string& text) { desktop_->errorBox(title, text); }
+
+bool Runtime::showIfFailed(const Status& status, const std::string& title) {
+    if (status.isOk())
+        return true;
+    errorBox(title, status.message());
+    return false;
+}
 
 std::string Runtime::questionBox(const std::string& title, const std::string& text) {
     return desktop_->questionBox(title, text) == Answer::kYes ? "Yes" : "No";

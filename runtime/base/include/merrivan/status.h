@@ -70,4 +70,18 @@ private:
     std::variant<T, Status> data_;
 };
 
+// A Status (or Result) a caller goes on without, named for why, where a bare (void) would hide
+// the reason:
+//   alreadyShown  the callee has shown the user every error worth showing (the form runtime's
+//                 operations show a refused write in an error box; a move past the last record
+//                 shows nothing because nothing went wrong);
+//   bestEffort    nobody is left to tell (a destructor, the program quitting), or the next call
+//                 that matters meets and returns the same failure.
+inline void alreadyShown(const Status&) {}
+template <typename T>
+void alreadyShown(const Result<T>&) {}
+inline void bestEffort(const Status&) {}
+template <typename T>
+void bestEffort(const Result<T>&) {}
+
 }  // namespace merrivan

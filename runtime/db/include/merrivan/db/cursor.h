@@ -42,6 +42,8 @@
 //     1. isLocked() <=> the buffer differs from the stored record, or the state is New.
 //     2. 1 <= recNo() <= recordCount() whenever the state is not Empty; recNo() 0 iff Empty.
 //     3. A failed write leaves the table and the buffer unchanged.
+//   Debug builds check them after every post, move, locate, insert and delete, and abort when one
+//   does not hold (the sanitizer build of CI is a debug build).
 //
 // Ownership: move-only; keeps the session's engine alive (the Session object may go first).
 // Closing or destroying the cursor posts a changed buffer; the destructor ignores a refusal (call
@@ -181,7 +183,9 @@ public:
     Status copyRecordFrom(const Cursor& other);
 
 private:
-    std::unique_ptr<detail::CursorImpl> impl_;
+  Status checked(Status status) const;
+
+  std::unique_ptr<detail::CursorImpl> impl_;
 };
 
 }  // namespace merrivan::db

@@ -80,6 +80,14 @@ public:
     const std::string& statusText() const { return status_; }
     void messageBox(const std::string& title, const std::string& text);
     void errorBox(const std::string& title, const std::string& text);
+    // True when `status` is ok; otherwise shows its message in an error box titled `title` and
+    // returns false. For the errors of a handler's own work that nothing has shown yet (its table
+    // cursors, a value it sets).
+    bool showIfFailed(const Status& status, const std::string& title = "Table Error");
+    template <typename T>
+    bool showIfFailed(const Result<T>& result, const std::string& title = "Table Error") {
+        return showIfFailed(result.status(), title);
+    }
     // "Yes" or "No".
     std::string questionBox(const std::string& title, const std::string& text);
     // The help viewer at the file's contents, or at a context number; and a report module
