@@ -27,7 +27,8 @@ std::string_view eventKindName(EventKind kind) {
 
 Runtime& Event::runtime() const { return form_->runtime(); }
 std::string Event::keyName() const { return form::keyName(virtualKey_); }
-bool Event::isControlKeyDown() const { return (shiftState_ & shift::kCtrl) != 0; }
-bool Event::isShiftKeyDown() const { return (shiftState_ & shift::kShift) != 0; }
+bool Event::isControlKeyDown() const {
+    return (shiftState_ & shift::kCtrl) != 0;
+}
 
 }  // namespace merrivan::form

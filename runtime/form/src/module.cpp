@@ -14,11 +14,6 @@ FormModule& FormModule::on(std::string_view object, EventKind kind, Handler hand
     return *this;
 }
 
-FormModule& FormModule::onBuilt(std::function<void(Form&)> setup) {
-    built_.push_back(std::move(setup));
-    return *this;
-}
-
 const std::vector<Handler>& FormModule::formHandlers(EventKind kind) const {
     return formHandlers_[static_cast<int>(kind)];
 }

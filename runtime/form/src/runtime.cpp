@@ -92,8 +92,6 @@ Result<FormHandle> Runtime::openForm(std::string_view name) {
 
     forms_.push_back(form);
     form->open_ = true;
-    if (mod)
-        for (const auto& hook : mod->builtHooks()) hook(*form);
     // The form's open; its default action opens the data model on its first record.
     Event ev = dispatcher_->send(EventKind::kOpen, *form, nullptr);
     if (!form->open_) return Status::error(ErrorCode::kState, "The form " + form->moduleName() + " closed while opening.");

@@ -232,7 +232,7 @@ Answer ScriptedDesktop::questionBox(const std::string& title, const std::string&
 
 Status ScriptedDesktop::showHelp(const std::string& helpFile, std::optional<int> context) {
     helpCalls_.push_back(HelpCall{helpFile, context});
-    return helpResult_;
+    return Status::ok();
 }
 
 Status ScriptedDesktop::printReport(const std::string& reportName) {

@@ -40,8 +40,6 @@ public:
     // Undoes the scope's writes now.
     void rollback();
 
-    bool isActive() const { return engine_ != nullptr; }
-
 private:
     friend class Session;
     Transaction(std::shared_ptr<detail::Engine> engine, int depth);

@@ -63,7 +63,6 @@ public:
     std::string keyName() const;  // see keys.h: "VK_RETURN", "G"
     int shiftState() const { return shiftState_; }
     bool isControlKeyDown() const;
-    bool isShiftKeyDown() const;
     // keyChar: the character about to enter (UTF-8, one character). keyPhysical: the text the key
     // would type, "" for keys that type nothing.
     const std::string& character() const { return character_; }

@@ -41,10 +41,6 @@ public:
     // name in object order) or a path "container.object" ("btnOK.btnUp").
     FormModule& on(std::string_view object, EventKind kind, Handler handler);
 
-    // Runs once when a form of this module has been built, before its open event: a place to
-    // give form variables their first values. Optional.
-    FormModule& onBuilt(std::function<void(Form&)> setup);
-
     struct ObjectHandlers {
         std::string object;  // as registered
         EventKind kind;
@@ -52,13 +48,11 @@ public:
     };
     const std::vector<Handler>& formHandlers(EventKind kind) const;
     const std::vector<ObjectHandlers>& objectHandlers() const { return objectHandlers_; }
-    const std::vector<std::function<void(Form&)>>& builtHooks() const { return built_; }
 
-private:
+  private:
     std::string name_;
     std::vector<Handler> formHandlers_[kEventKindCount];
     std::vector<ObjectHandlers> objectHandlers_;
-    std::vector<std::function<void(Form&)>> built_;
 };
 
 class ModuleRegistry {

@@ -59,13 +59,11 @@ public:
     // Runs `step` when its turn comes (to look at the state in the middle of a dialog).
     ScriptedDesktop& then(std::function<void()> step);
 
-    size_t pendingSteps() const { return steps_.size(); }
     // Runs queued steps until none is left (outside any wait). Returns the number run.
     size_t runPending();
 
     // --- answers for boxes -----------------------------------------------------------------------------
     ScriptedDesktop& answer(Answer answer);  // next question box; unanswered questions get kNo
-    void setHelpResult(Status status) { helpResult_ = std::move(status); }
     void setPrintResult(Status status) { printResult_ = std::move(status); }
 
     // --- what was shown --------------------------------------------------------------------------------
@@ -99,8 +97,6 @@ public:
     const std::vector<std::string>& problems() const { return problems_; }
     // Count of objectChanged notices received (a renderer would redraw that often).
     size_t changeNotices() const { return changeNotices_; }
-    // Count of repaintNow calls (a handler's long work showing its progress).
-    size_t repaints() const { return repaints_; }
 
     // --- Desktop ------------------------------------------------------------------------------------------
     void attach(DesktopInput& input) override { input_ = &input; }
@@ -118,7 +114,7 @@ public:
     Status showHelp(const std::string& helpFile, std::optional<int> context) override;
     Status printReport(const std::string& reportName) override;
     void setHostToolBarVisible(bool visible) override { toolBar_.push_back(visible); }
-    void repaintNow() override { ++repaints_; }
+    void repaintNow() override {}
     bool runUntil(const std::function<bool()>& done) override;
 
 private:
@@ -137,7 +133,6 @@ private:
     std::deque<Step> steps_;
     std::string module_;
     std::deque<Answer> answers_;
-    Status helpResult_;
     Status printResult_;
     std::vector<std::string> statusTexts_;
     std::vector<Box> boxes_;
@@ -151,7 +146,6 @@ private:
     std::vector<std::string> closed_;
     std::vector<std::string> problems_;
     size_t changeNotices_ = 0;
-    size_t repaints_ = 0;
 };
 
 }  // namespace merrivan::form
