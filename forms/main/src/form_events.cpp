@@ -64,7 +64,7 @@ Status prepareSeekBox(db::Session& session) {
 }
 
 void arrive(Event& e) {
-    alreadyShown(e.form().editMode());
+    alreadyShown(e.form().enterEditMode());
     e.form().vars().set("SRCHSTART", false);
     e.runtime().showIfFailed(prepareSeekBox(e.runtime().session()));
 }

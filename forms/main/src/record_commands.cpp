@@ -24,7 +24,7 @@ void addRecord(Form& f) {
 // the record on screen. With no record at all there is nothing to ask about.
 void deleteRecord(Form& f) {
     if (f.isEmpty()) return;
-    alreadyShown(f.editMode());
+    alreadyShown(f.enterEditMode());
     const std::string CHOICE =
         f.runtime().questionBox("Confirm", "Are you sure you want to delete this record?");
     if (CHOICE == "Yes")

@@ -50,7 +50,7 @@ void open(Event& e) {
 void arrive(Event& e) {
     Form& f = e.form();
     setOn(f, "AllBtn", true);
-    alreadyShown(f.editMode());
+    alreadyShown(f.enterEditMode());
     // The first refusal is shown; the rest would only repeat it.
     Status reset = Status::ok();
     for (const char* field : {"From", "To", "Type"})

@@ -50,7 +50,7 @@ void registerFormEvents(form::FormModule& m) {
     });
     m.onForm(EventKind::kArrive, [](Event& e) {
         if (e.isFormEvent())
-            alreadyShown(e.form().editMode());
+            alreadyShown(e.form().enterEditMode());
     });
     m.onForm(EventKind::kClose, [](Event& e) {
         if (e.isFormEvent())

@@ -125,7 +125,7 @@ void registerReportDialog(form::ModuleRegistry& modules) {
             openForm(e);
     });
     m.on("StartDate", EventKind::kOpen, [](Event& e) {
-        alreadyShown(e.form().editMode());
+        alreadyShown(e.form().enterEditMode());
         e.runtime().showIfFailed(e.target()->setValue(""));
     });
     m.on("EndDate", EventKind::kOpen,

@@ -66,7 +66,7 @@ long long locateFirst(form::Runtime& runtime, const std::string& table, const st
 void answer(Form& f, long long n) {
     if (f.formReturn(n))
         return;
-    alreadyShown(f.revertRecord());
+    alreadyShown(f.cancelEdits());
     alreadyShown(f.formReturn(n));
 }
 
@@ -78,7 +78,7 @@ void open(Event& e) {
 
 void arrive(Event& e) {
     Form& f = e.form();
-    alreadyShown(f.editMode());
+    alreadyShown(f.enterEditMode());
     db::Cursor TC;
     if (!TC.open(e.runtime().session(), "SEEKBOX"))
         return;

@@ -266,7 +266,7 @@ void Dispatcher::escape(Form& form) {
                        focus->value_ != (focus->binding() == Binding::kTableField ? form.record_->bufferText(*focus)
                                                                                   : focus->committed_);
     const bool changed = form.record_->isOpen() && form.record_->cursor().isLocked() && !form.record_->isBlankNew();
-    alreadyShown(form.revertRecord());
+    alreadyShown(form.cancelEdits());
     if (typed || changed) runtime_.setStatus("Changes to this record undone.");
 }
 

@@ -98,7 +98,7 @@ Status Form::moveOp(Status (*op)(db::Cursor&), Result<std::int64_t> (*target)(st
     return s;
 }
 
-Status Form::editMode() {
+Status Form::enterEditMode() {
     // Entering edit mode leaves nothing: what is typed stays where it is, unwritten.
     if (!open_) return closedError();
     if (!hasTable()) return noTable(*this);
@@ -111,7 +111,9 @@ Status Form::endEdit() {
     return recordOp([](db::Cursor& c) { return c.isEditing() ? c.endEdit() : Status::ok(); });
 }
 
-bool Form::isEditMode() const { return record_ && record_->isOpen() && record_->cursor().isEditing(); }
+bool Form::isEditing() const {
+    return record_ && record_->isOpen() && record_->cursor().isEditing();
+}
 
 Status Form::insertRecord() {
     Status s = recordOp([](db::Cursor& c) {
@@ -234,7 +236,7 @@ Status Form::postRecord() {
     return leaveRecord();
 }
 
-Status Form::revertRecord() {
+Status Form::cancelEdits() {
     if (!open_) return closedError();
     if (focus_ && focus_->editing_) {
         focus_->editing_ = false;

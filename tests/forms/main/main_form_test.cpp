@@ -55,7 +55,7 @@ TEST_F(MainForm, FirstRunCreatesTheTablesAndShowsOneBlankRecord) {
     EXPECT_EQ(fieldText(*f, "Record_Number"), "1");
     EXPECT_EQ(fieldText(*f, "Number_of_Records"), "1");
     EXPECT_EQ(fieldText(*f, "Company_Name"), "");
-    EXPECT_TRUE(f->isEditMode());
+    EXPECT_TRUE(f->isEditing());
     EXPECT_FALSE(f->vars().logical("SRCHSTART"));
     EXPECT_TRUE(f->vars().has("SRCHSTART"));
 
@@ -188,7 +188,7 @@ TEST_F(MainForm, DeleteAsksFirst) {
     EXPECT_EQ(desk().boxes().size(), 2U);
     EXPECT_EQ(f->recordCount(), 2);
     EXPECT_EQ(column("MERRIVAN.DB", "Company Name"), (std::vector<std::string>{"Company 01", "Company 03"}));
-    EXPECT_TRUE(f->isEditMode());
+    EXPECT_TRUE(f->isEditing());
 }
 
 // A first user: OK, then Add Record, then Plus 1 Record (or Insert twice), then Exit, without
@@ -260,7 +260,7 @@ TEST_F(MainForm, AddStartsABlankRecord) {
     EXPECT_EQ(f->recordCount(), 3);
     EXPECT_EQ(fieldText(*f, "Company_Name"), "");
     EXPECT_TRUE(f->isRecordLocked());
-    EXPECT_TRUE(f->isEditMode());
+    EXPECT_TRUE(f->isEditing());
 }
 
 TEST_F(MainForm, ButtonStatusTexts) {
@@ -326,7 +326,7 @@ TEST_F(MainForm, KeysWithAndWithoutCtrl) {
         EXPECT_EQ(pressed(), c.button[0] ? std::vector<std::string>{c.button} : std::vector<std::string>{});
         EXPECT_EQ(f->recordNumber(), c.recordAfter);
         EXPECT_EQ(fieldText(*f, "Company_Name"), c.companyTyped);
-        ASSERT_TRUE(f->revertRecord().isOk());
+        ASSERT_TRUE(f->cancelEdits().isOk());
     }
     EXPECT_TRUE(desk().problems().empty());
 }
@@ -376,7 +376,7 @@ TEST_F(MainForm, MenuItems) {
     ASSERT_TRUE(f);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
-        ASSERT_TRUE(f->revertRecord().isOk());
+        ASSERT_TRUE(f->cancelEdits().isOk());
         ASSERT_TRUE(f->moveToRecord(5).isOk());
         clearPressed();
         desk().chooseMenu(c.item);

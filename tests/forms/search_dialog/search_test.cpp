@@ -90,7 +90,7 @@ TEST_F(Search, TheDialogOpensOnAnEmptyValueAndCompanyNameWithTheFocusInValue) {
         EXPECT_EQ(d->object("Value")->value(), "");
         EXPECT_EQ(d->object("FieldName")->value(), "Company Name");
         EXPECT_TRUE(d->object("Value")->hasFocus());
-        EXPECT_TRUE(d->isEditMode());
+        EXPECT_TRUE(d->isEditing());
         EXPECT_EQ(d->vars().number("MOUSEOK"), 0);
         EXPECT_TRUE(main->isWaiting());
         EXPECT_TRUE(main->vars().logical("SRCHSTART"));  // set before the dialog opened

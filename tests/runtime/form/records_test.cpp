@@ -17,7 +17,8 @@ protected:
         makeTable("CONTACTS.DB", {{"Name", "A10"}, {"City", "A10"}, {"Since", "D"}}, 1,
                   {{"Ann", "Bath", "3/1/1993"}, {"Bob", "Cork", ""}, {"Cy", "Derby", ""}});
         modules_.add("CONTACTS").onForm(EventKind::kArrive, [](Event& e) {
-            if (!e.isPreFilter()) (void)e.form().editMode();
+            if (!e.isPreFilter())
+                (void)e.form().enterEditMode();
         });
         form_ = open("contacts");
         ASSERT_TRUE(form_);
@@ -394,7 +395,7 @@ protected:
         makeTable("CONTACTS.DB", {{"Name", "A10"}, {"City", "A10"}, {"Since", "D"}}, 1, {});
         form_ = open("CONTACTS");
         ASSERT_TRUE(form_);
-        ASSERT_TRUE(form_->editMode().isOk());
+        ASSERT_TRUE(form_->enterEditMode().isOk());
     }
     FormHandle form_;
 };
@@ -422,7 +423,7 @@ TEST_F(FormTest, ABlankNewRecordBesideAStoredBlankOneIsNoKeyViolation) {
     makeTable("CONTACTS.DB", {{"Name", "A10"}, {"City", "A10"}, {"Since", "D"}}, 1, {{"", "", ""}, {"Ann", "", ""}});
     auto f = open("CONTACTS");
     ASSERT_TRUE(f);
-    ASSERT_TRUE(f->editMode().isOk());
+    ASSERT_TRUE(f->enterEditMode().isOk());
     desk_.key(vk::kInsert).key(vk::kNext).key(vk::kInsert);
     desk_.runPending();
     EXPECT_EQ(f->object("Record_Number")->value(), "1");

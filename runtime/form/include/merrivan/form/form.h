@@ -115,16 +115,21 @@ public:
     // non-zero character types it into the focused field).
     Status sendKey(int character, int virtualKey, int shiftState);
 
-    // --- the record ---------------------------------------------------------------------------------------
+    // --- the record
+    // --------------------------------------------------------------------------------------- The
+    // verbs are the table cursor's (db::Cursor), naming the record where a form has other things of
+    // the same name: first → firstRecord, post → postRecord, moveTo → moveToRecord, isLocked →
+    // isRecordLocked, recNo → recordNumber; edit → enterEditMode, and endEdit, isEditing and
+    // cancelEdits as they are.
     bool hasTable() const;
     // The table's file name ("MERRIVAN.DB"); "" without a table.
     std::string tableName() const;
 
     // Edit mode: the user can type into bound fields; entering it writes nothing. Without a table:
     // kState.
-    Status editMode();
+    Status enterEditMode();
     Status endEdit();  // writes a Locked record first
-    bool isEditMode() const;
+    bool isEditing() const;
 
     Status insertRecord();  // a new blank record before the current one; becomes current
     Status deleteRecord();  // the current record; the next (or new last) becomes current
@@ -145,7 +150,7 @@ public:
     // A blank new record is not written (ok, the form stays on it).
     Status postRecord();
     // Drops the record's unposted changes and the focused field's typing (Esc's default action).
-    Status revertRecord();
+    Status cancelEdits();
 
     // From the record after the current one, the next record whose `field` equals `text` (the
     // table engine's comparison); found → the form moves there and true; none → false, the form
