@@ -79,8 +79,9 @@ TEST(ContactExport, CsvAndJsonTexts) {
 
 TEST(ContactExport, RowsComeInTheOrderTheFormsStepThrough) {
     DataDir dir;
-    dir.add({{{"Company Name", "b"}}, {{"Company Name", "A"}}, {{"Company Name", "a"}},
-             {{"Company Name", "B"}}, {{"Company Name", "\xC3\x84rzte"}}});
+    // Keys that differ only in case are one key; a binary order would put "Bravo" before "alpine".
+    dir.add({{{"Company Name", "beta"}}, {{"Company Name", "Alpha"}}, {{"Company Name", "alpine"}},
+             {{"Company Name", "Bravo"}}, {{"Company Name", "\xC3\x84rzte"}}});
     std::vector<std::string> stepped;
     {
         Result<DataSession> data = DataSession::open(dir.path());
@@ -96,6 +97,8 @@ TEST(ContactExport, RowsComeInTheOrderTheFormsStepThrough) {
         exported.push_back(textOf(row, field::kCompany));
     }
     EXPECT_EQ(exported, stepped);
+    EXPECT_EQ(exported, (std::vector<std::string>{"Alpha", "alpine", "beta", "Bravo",
+                                                  "\xC3\x84rzte"}));
 }
 
 TEST(ContactImport, HeaderIsMatchedInAnyCaseAndOrderAndDatesAsTheFormTakesThem) {
