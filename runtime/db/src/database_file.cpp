@@ -1,5 +1,8 @@
 #include "merrivan/db/database_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
 #include <system_error>
@@ -29,6 +32,16 @@ Status sqliteError(const std::filesystem::path& file, sqlite3* db, const std::st
                                              (db ? sqlite3_errmsg(db) : "out of memory") + ").");
 }
 
+// Puts the file's data on disk: the one flush a copy needs before it is renamed into place.
+bool flushFile(const std::filesystem::path& file) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    bool flushed = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && flushed;
+}
+
 }  // namespace
 
 Status copyDatabaseFile(const std::filesystem::path& source, const std::filesystem::path& target,
@@ -49,6 +62,10 @@ Status copyDatabaseFile(const std::filesystem::path& source, const std::filesyst
                             nullptr) != SQLITE_OK) {
             return sqliteError(target, to.db, "could not be written");
         }
+        // The copy is a new file under a name of its own until it is whole and flushed: it needs
+        // no journal and no flush per page (a copy cut short is removed, never renamed).
+        sqlite3_exec(to.db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr,
+                     nullptr, nullptr);
         sqlite3_backup* backup = sqlite3_backup_init(to.db, "main", from.db, "main");
         if (backup == nullptr) {
             status = sqliteError(target, to.db, "could not be written");
@@ -65,6 +82,9 @@ Status copyDatabaseFile(const std::filesystem::path& source, const std::filesyst
                              : sqliteError(source, from.db, "could not be read");
             }
         }
+    }
+    if (status && !flushFile(partial)) {
+        status = Status::error(ErrorCode::kIo, target.string() + " could not be written.");
     }
     if (status) {
         std::filesystem::rename(partial, target, ec);
