@@ -132,8 +132,8 @@ struct FaultCase {
 TEST(ContactImport, FaultsAreReportedAsFileAndLine) {
     const std::string header = "Company Name,Phone Number,Type of Job,Fax Number,Contact Date\n";
     const std::vector<FaultCase> cases = {
-        {"duplicate key within the file and against the table",
-         header + "Old,1,Job,,\nNew,2,Job,,\nNew,2,Job,,\n", 1,
+        {"duplicate key within the file (keys match without regard to case) and against the table",
+         header + "Old,1,Job,,\nNew,2,Job,,\nNEW,2,job,,\n", 1,
          "in.csv:2: Key violation: a record with the same Company Name, Phone Number, Type of "
          "Job and Fax Number already exists in MERRIVAN.DB.\n"
          "in.csv:4: Key violation: a record with the same Company Name, Phone Number, Type of "
