@@ -9,10 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "contact_data.h"
 
@@ -89,6 +91,7 @@ void BM_StartupFormWithTheDaysBackup(benchmark::State& state) {
     }
     double withoutTotal = 0;
     double withTotal = 0;
+    std::vector<double> added;  // per iteration, in ms
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         int madeRc = run(MERRIVAN_PROGRAM, data.string());
@@ -103,13 +106,18 @@ void BM_StartupFormWithTheDaysBackup(benchmark::State& state) {
         }
         withoutTotal += seconds(t0, t1);
         withTotal += seconds(t2, t3);
+        added.push_back((seconds(t2, t3) - seconds(t0, t1)) * 1000);
         state.SetIterationTime(seconds(t2, t3));
     }
-    if (state.iterations() > 0) {
-        double n = static_cast<double>(state.iterations());
+    if (!added.empty()) {
+        double n = static_cast<double>(added.size());
         state.counters["without_backup_ms"] = withoutTotal / n * 1000;
         state.counters["with_backup_ms"] = withTotal / n * 1000;
         state.counters["backup_ms"] = (withTotal - withoutTotal) / n * 1000;
+        // Two whole starts per iteration: the median difference is the steadier figure on a
+        // machine with other work.
+        std::nth_element(added.begin(), added.begin() + added.size() / 2, added.end());
+        state.counters["backup_median_ms"] = added[added.size() / 2];
     }
     std::filesystem::remove_all(data);
 }
