@@ -110,7 +110,8 @@ TEST(StatsCommand, PerMonthWithTheResponseRate) {
               "Month    Entered  Contacted  Followed up  Answered  Response rate\n"
               "2026-04        1          0            1         0              -\n"
               "Total          1          0            1         0              -\n");
-    EXPECT_EQ(dir.run({"stats", "--to", "1/1/2020"}).out, "No contact has a date up to 1/1/2020.\n");
+    EXPECT_EQ(dir.run({"stats", "--to", "1/1/2020"}).out,
+              "No contact has a date up to 1/1/2020.\n");
     EXPECT_EQ(dir.run({"stats", "--from", "1/1/2019", "--to", "1/1/2020"}).out,
               "No contact has a date from 1/1/2019 to 1/1/2020.\n");
     DataDir undated;

@@ -40,7 +40,9 @@ Outcome run(const std::string& command) {
     return result;
 }
 
-std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+std::string quoted(const std::filesystem::path& path) {
+    return "'" + path.string() + "'";
+}
 
 std::filesystem::path theDeb() {
     std::vector<std::filesystem::path> debs;
@@ -75,7 +77,7 @@ class UnpackedDeb : public ::testing::Test {
   protected:
     void SetUp() override {
         Outcome unpack = run(std::string("'" MERRIVAN_DPKG "' -x ") + quoted(theDeb()) + " " +
-                         quoted(root_.path()));
+                             quoted(root_.path()));
         ASSERT_EQ(unpack.exitCode, 0) << unpack.output;
     }
     std::filesystem::path root() const { return root_.path(); }
@@ -123,14 +125,13 @@ TEST(DebPackage, HoldsTheProgramsProductFilesMenuEntryIconsMetainfoAndManPages) 
                         std::to_string(size) + "/apps/org.merrivan.Merrivan.png");
     }
     EXPECT_EQ(files, expected);
-    EXPECT_EQ(executables,
-              (std::set<std::string>{"usr/bin/merrivan", "usr/bin/merrivan-install",
-                                     "usr/libexec/merrivan/merrivan-menu"}));
+    EXPECT_EQ(executables, (std::set<std::string>{"usr/bin/merrivan", "usr/bin/merrivan-install",
+                                                  "usr/libexec/merrivan/merrivan-menu"}));
 }
 
 TEST(DebPackage, NamesItselfAndDeclaresWhatItNeedsToRun) {
     Outcome fields = run(std::string("'" MERRIVAN_DPKG_DEB "' -f ") + quoted(theDeb()) +
-                     " Package Version Architecture Depends");
+                         " Package Version Architecture Depends");
     ASSERT_EQ(fields.exitCode, 0) << fields.output;
     EXPECT_NE(fields.output.find("Package: merrivan\n"), std::string::npos) << fields.output;
     EXPECT_NE(fields.output.find("Version: " MERRIVAN_VERSION "\n"), std::string::npos)
@@ -138,7 +139,8 @@ TEST(DebPackage, NamesItselfAndDeclaresWhatItNeedsToRun) {
     EXPECT_EQ(theDeb().filename().string().rfind("merrivan_" MERRIVAN_VERSION "_", 0), 0u);
     std::size_t depends = fields.output.find("Depends: ");
     ASSERT_NE(depends, std::string::npos) << fields.output;
-    std::string line = fields.output.substr(depends + 9, fields.output.find('\n', depends) - depends - 9);
+    std::string line =
+        fields.output.substr(depends + 9, fields.output.find('\n', depends) - depends - 9);
     // "libc6 (>= 2.34), libqt6core6 (>= 6.4.0) | libqt6core6t64, ...": the package names.
     std::set<std::string> packages;
     for (std::string alternative : split(line, ',')) {
@@ -150,9 +152,9 @@ TEST(DebPackage, NamesItselfAndDeclaresWhatItNeedsToRun) {
     }
     // The libraries the programs link (found by dpkg-shlibdeps), the Qt plugin that puts a window
     // on the screen, and the fonts the forms and reports are drawn in.
-    for (const char* package : {"libc6", "libqt6core6", "libqt6gui6", "libqt6widgets6",
-                                "libqt6printsupport6", "libsqlite3-0", "libcsv3", "libical3",
-                                "qt6-qpa-plugins", "fonts-liberation2"}) {
+    for (const char* package :
+         {"libc6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6printsupport6",
+          "libsqlite3-0", "libcsv3", "libical3", "qt6-qpa-plugins", "fonts-liberation2"}) {
         EXPECT_EQ(packages.count(package), 1u) << package << " missing from " << line;
     }
 }
@@ -162,19 +164,23 @@ TEST_F(UnpackedDeb, TheMenuEntryAndMetainfoValidateAndNameWhatThePackageHolds) {
     Outcome entry = run("'" MERRIVAN_DESKTOP_FILE_VALIDATE "' " + quoted(desktop));
     EXPECT_EQ(entry.exitCode, 0) << entry.output;
     EXPECT_EQ(entry.output, "");
-    std::filesystem::path metainfo = root() / "usr/share/metainfo/org.merrivan.Merrivan.metainfo.xml";
-    Outcome appstream = run("'" MERRIVAN_APPSTREAMCLI "' validate --no-net --no-color " + quoted(metainfo));
+    std::filesystem::path metainfo =
+        root() / "usr/share/metainfo/org.merrivan.Merrivan.metainfo.xml";
+    Outcome appstream =
+        run("'" MERRIVAN_APPSTREAMCLI "' validate --no-net --no-color " + quoted(metainfo));
     EXPECT_EQ(appstream.exitCode, 0) << appstream.output;
     // The whole tree as a software centre reads it: metainfo, desktop entry and icon together.
-    Outcome tree = run("'" MERRIVAN_APPSTREAMCLI "' validate-tree --no-net --no-color " + quoted(root()));
+    Outcome tree =
+        run("'" MERRIVAN_APPSTREAMCLI "' validate-tree --no-net --no-color " + quoted(root()));
     EXPECT_EQ(tree.exitCode, 0) << tree.output;
 
     // The entry starts the launcher at its installed place, which starts the installed program.
     std::string text = slurp(desktop);
     EXPECT_NE(text.find("\nExec=/usr/libexec/merrivan/merrivan-menu\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nIcon=org.merrivan.Merrivan\n"), std::string::npos) << text;
-    EXPECT_NE(slurp(root() / "usr/libexec/merrivan/merrivan-menu").find("exec \"/usr/bin/merrivan\""),
-              std::string::npos);
+    EXPECT_NE(
+        slurp(root() / "usr/libexec/merrivan/merrivan-menu").find("exec \"/usr/bin/merrivan\""),
+        std::string::npos);
 }
 
 TEST_F(UnpackedDeb, TheProgramRunsFromTheUnpackedTree) {
@@ -185,9 +191,11 @@ TEST_F(UnpackedDeb, TheProgramRunsFromTheUnpackedTree) {
     EXPECT_EQ(version.output, "merrivan " MERRIVAN_VERSION "\n");
 
     TempDir data;
-    data.write("list.csv", "Company Name,Phone Number,Type of Job,Fax Number\n\"Acme, Inc.\",555-0100,Clerk,\n");
-    Outcome imported = run(noDisplay + quoted(program) + " import --data " + quoted(data.path()) + " " +
-                       quoted(data / "list.csv"));
+    data.write(
+        "list.csv",
+        "Company Name,Phone Number,Type of Job,Fax Number\n\"Acme, Inc.\",555-0100,Clerk,\n");
+    Outcome imported = run(noDisplay + quoted(program) + " import --data " + quoted(data.path()) +
+                           " " + quoted(data / "list.csv"));
     EXPECT_EQ(imported.exitCode, 0) << imported.output;
     Outcome exported = run(noDisplay + quoted(program) + " export --data " + quoted(data.path()));
     EXPECT_EQ(exported.exitCode, 0) << exported.output;
@@ -196,7 +204,7 @@ TEST_F(UnpackedDeb, TheProgramRunsFromTheUnpackedTree) {
 
     // The desktop finds its forms in the package's share/merrivan and opens the startup form.
     Outcome desktop = run("env QT_QPA_PLATFORM=offscreen MERRIVAN_QUIT_AFTER_FIRST_PAINT=1 " +
-                      quoted(program) + " " + quoted(data.path()));
+                          quoted(program) + " " + quoted(data.path()));
     EXPECT_EQ(desktop.exitCode, 0) << desktop.output;
     EXPECT_TRUE(std::filesystem::exists(data / "backups")) << desktop.output;
 }

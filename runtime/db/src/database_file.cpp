@@ -64,8 +64,8 @@ Status copyDatabaseFile(const std::filesystem::path& source, const std::filesyst
         }
         // The copy is a new file under a name of its own until it is whole and flushed: it needs
         // no journal and no flush per page (a copy cut short is removed, never renamed).
-        sqlite3_exec(to.db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr,
-                     nullptr, nullptr);
+        sqlite3_exec(to.db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr,
+                     nullptr);
         sqlite3_backup* backup = sqlite3_backup_init(to.db, "main", from.db, "main");
         if (backup == nullptr) {
             status = sqliteError(target, to.db, "could not be written");

@@ -11,8 +11,8 @@ namespace merrivan::db {
 // Copies the database file `source` to `target` (replaced if it exists) with the online backup:
 // one consistent read of the source, even while another connection writes; a writer holding the
 // file while it commits is waited for up to `busyWaitMs`. The copy is written beside `target` and
-// flushed to disk and renamed into place, so `target` is always whole. kBusy ("NAME is in use by another program.")
-// when the source stays locked; kIo naming the file otherwise.
+// flushed to disk and renamed into place, so `target` is always whole. kBusy ("NAME is in use by
+// another program.") when the source stays locked; kIo naming the file otherwise.
 Status copyDatabaseFile(const std::filesystem::path& source, const std::filesystem::path& target,
                         int busyWaitMs = 5000);
 
