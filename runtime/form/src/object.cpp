@@ -3,7 +3,6 @@
 #include "field_typing.h"
 #include "merrivan/db/value.h"
 #include "merrivan/form/form.h"
-#include "merrivan/form/runtime.h"
 #include "record_model.h"
 #include "text_util.h"
 
