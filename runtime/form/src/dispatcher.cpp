@@ -7,7 +7,6 @@
 
 #include "dispatcher.h"
 
-#include "field_typing.h"
 #include "handler_table.h"
 #include "merrivan/db/value.h"
 #include "merrivan/form/keys.h"
@@ -18,7 +17,6 @@
 namespace merrivan::form {
 namespace {
 
-bool isEditable(const FormObject& o) { return o.kind() == ObjectKind::kField || o.kind() == ObjectKind::kList; }
 bool isToggle(const FormObject& o) { return o.kind() == ObjectKind::kRadio || o.kind() == ObjectKind::kCheckBox; }
 
 // Input on a picture button's faces is bound for the picture button.
@@ -77,73 +75,20 @@ bool Dispatcher::takesInput(const Form& form) const { return form.isOpen() && !f
 
 // --- focus and committing -----------------------------------------------------------------------
 
-Status Dispatcher::changeValue(Form& form, FormObject& object, const std::string& newValue) {
-    FormHandle keep = form.shared_from_this();  // a handler may close the form
-    RecordModel& rec = *form.record_;
-    const db::FieldType* type = rec.fieldType(object);
-    auto normal = normaliseValue(object, type, newValue);
-    if (!normal) {
-        runtime_.errorBox("Invalid value", normal.status().message());
-        return normal.status();
-    }
-    std::string old = object.binding() == Binding::kTableField ? rec.bufferText(object) : object.committed_;
-    if (normal.value() == old) {
-        object.editing_ = false;
-        if (object.value_ != old) {
-            object.value_ = old;
-            form.notify(object, Change::kValue);
-        }
-        return Status::ok();
-    }
-    object.committing_ = true;
-    Event ev = send(EventKind::kChangeValue, form, &object, [&](Event& e) {
-        e.oldValue_ = old;
-        e.newValue_ = normal.value();
+Event Dispatcher::raiseChangeValue(Form& form, FormObject& object, const std::string& oldValue,
+                                   const std::string& newValue) {
+    return send(EventKind::kChangeValue, form, &object, [&](Event& e) {
+        e.oldValue_ = oldValue;
+        e.newValue_ = newValue;
     });
-    object.committing_ = false;
-    if (!form.isOpen()) return Status::ok();
-    object.editing_ = false;
-    if (ev.isDefaultDisabled()) {
-        // The change is refused: the field shows its committed value again.
-        rec.refresh();
-        if (object.binding() == Binding::kNone && object.value_ != object.committed_) {
-            object.value_ = object.committed_;
-            form.notify(object, Change::kValue);
-        }
-        return Status::ok();
-    }
-    if (object.binding() == Binding::kTableField) {
-        db::Cursor& c = rec.cursor();
-        Status s = c.isEditing() ? Status::ok() : c.edit();
-        if (s) s = c.setText(object.fieldName(), normal.value());
-        if (!s) {
-            object.editing_ = true;  // keep what was typed
-            object.value_ = newValue;
-            runtime_.errorBox("Invalid value", s.message());
-            return s;
-        }
-        rec.refresh();
-    } else {
-        object.committed_ = normal.value();
-        if (object.value_ != object.committed_) {
-            object.value_ = object.committed_;
-            form.notify(object, Change::kValue);
-        }
-    }
-    return Status::ok();
-}
-
-Status Dispatcher::commitFocused(Form& form) {
-    FormObject* f = form.focus_;
-    if (!f || !f->editing_ || f->committing_) return Status::ok();
-    return changeValue(form, *f, f->value_);
 }
 
 Status Dispatcher::moveFocus(Form& form, FormObject* to) {
     FormHandle keep = form.shared_from_this();  // a handler may close the form
     if (to == form.focus_) return Status::ok();
     if (FormObject* from = form.focus_) {
-        if (Status s = commitFocused(form); !s) return s;
+        if (Status s = editor_.commitFocused(form); !s)
+            return s;
         send(EventKind::kRemoveFocus, form, from);
         if (!form.isOpen()) return Status::ok();
         if (form.focus_ != from) return Status::ok();  // a handler moved the focus itself
@@ -191,7 +136,8 @@ Status Dispatcher::press(Form& form, FormObject& object) {
     FormHandle keep = form.shared_from_this();  // a handler may close the form
     Event ev = send(EventKind::kPushButton, form, &object);
     if (!form.isOpen() || ev.isDefaultDisabled()) return Status::ok();
-    if (isToggle(object)) return changeValue(form, object, object.isOn() ? "False" : "True");
+    if (isToggle(object))
+        return editor_.changeValue(form, object, object.isOn() ? "False" : "True");
     return Status::ok();
 }
 
@@ -246,14 +192,16 @@ void Dispatcher::keyDefault(Form& form, int virtualKey, int shiftState, const st
                     alreadyShown(virtualKey == vk::kHome ? form.firstRecord() : form.lastRecord());
                 return;
             }
-            if (focus) editKey(form, *focus, virtualKey);
+            if (focus)
+                editor_.editKey(form, *focus, virtualKey);
             return;
         case vk::kEscape: escape(form); return;
         case vk::kBack:
         case vk::kDelete:
         case vk::kLeft:
         case vk::kRight:
-            if (focus && !ctrl) editKey(form, *focus, virtualKey);
+            if (focus && !ctrl)
+                editor_.editKey(form, *focus, virtualKey);
             return;
         default: return;
     }
@@ -261,10 +209,7 @@ void Dispatcher::keyDefault(Form& form, int virtualKey, int shiftState, const st
 
 // Esc undoes the record's typing and says so, so that the user knows where it went.
 void Dispatcher::escape(Form& form) {
-    const FormObject* focus = form.focus_;
-    const bool typed = focus && focus->editing_ &&
-                       focus->value_ != (focus->binding() == Binding::kTableField ? form.record_->bufferText(*focus)
-                                                                                  : focus->committed_);
+    const bool typed = editor_.hasTyping(form);
     const bool changed = form.record_->isOpen() && form.record_->cursor().isLocked() && !form.record_->isBlankNew();
     alreadyShown(form.cancelEdits());
     if (typed || changed) runtime_.setStatus("Changes to this record undone.");
@@ -276,66 +221,7 @@ void Dispatcher::typeCharacter(Form& form, FormObject& object, const std::string
             alreadyShown(press(form, object));
         return;
     }
-    if (!isEditable(object) || object.isReadOnly()) return;
-    RecordModel& rec = *form.record_;
-    if (object.binding() == Binding::kTableField) {
-        if (!rec.isOpen() || !rec.cursor().isEditing()) {
-            runtime_.setStatus("The form is not in edit mode: " + displayName(object) + " cannot be changed.");
-            return;
-        }
-        if (rec.cursor().isEmpty() && !rec.ensureRecord()) return;
-    }
-    std::string next = object.value_;
-    size_t at = byteOffset(next, static_cast<size_t>(object.caret_));
-    next.insert(at, character);
-    if (auto why = refuseTyping(object, rec.fieldType(object), next)) {
-        runtime_.setStatus(*why);
-        return;
-    }
-    object.value_ = std::move(next);
-    object.editing_ = true;
-    object.caret_ += 1;
-    form.notify(object, Change::kValue);
-    form.notify(object, Change::kCaret);
-}
-
-void Dispatcher::editKey(Form& form, FormObject& object, int virtualKey) {
-    if (!isEditable(object)) return;
-    int length = detail::endCaret(object.value_);
-    int caret = std::min(object.caret_, length);
-    bool canEdit = !object.isReadOnly() &&
-                   (object.binding() != Binding::kTableField ||
-                    (form.record_->isOpen() && form.record_->cursor().isEditing() && !form.record_->cursor().isEmpty()));
-    auto erase = [&](int at) {
-        size_t b = byteOffset(object.value_, static_cast<size_t>(at));
-        size_t e = byteOffset(object.value_, static_cast<size_t>(at + 1));
-        std::string next = object.value_.substr(0, b) + object.value_.substr(e);
-        if (auto why = refuseTyping(object, form.record_->fieldType(object), next)) {
-            runtime_.setStatus(*why);
-            return false;
-        }
-        object.value_ = std::move(next);
-        object.editing_ = true;
-        form.notify(object, Change::kValue);
-        return true;
-    };
-    switch (virtualKey) {
-        case vk::kBack:
-            if (canEdit && caret > 0 && erase(caret - 1)) --caret;
-            break;
-        case vk::kDelete:
-            if (canEdit && caret < length) erase(caret);
-            break;
-        case vk::kLeft: caret = std::max(0, caret - 1); break;
-        case vk::kRight: caret = std::min(length, caret + 1); break;
-        case vk::kHome: caret = 0; break;
-        case vk::kEnd: caret = length; break;
-        default: return;
-    }
-    if (caret != object.caret_) {
-        object.caret_ = caret;
-        form.notify(object, Change::kCaret);
-    }
+    editor_.type(form, object, character);
 }
 
 // --- desktop input -----------------------------------------------------------------------------------
@@ -428,25 +314,12 @@ void Dispatcher::listItemChosen(Form& form, FormObject& object, int itemIndex) {
     if (itemIndex < 0 || static_cast<size_t>(itemIndex) >= object.items().size()) return;
     if (form.focus_ != &object)
         if (!moveFocus(form, &object) || form.focus_ != &object) return;
-    if (object.binding() == Binding::kTableField) {
-        if (!form.record_->isOpen() || !form.record_->cursor().isEditing()) {
-            runtime_.setStatus("The form is not in edit mode: " + displayName(object) + " cannot be changed.");
-            return;
-        }
-        if (!form.record_->ensureRecord()) return;
-    }
-    object.value_ = object.items()[static_cast<size_t>(itemIndex)];
-    object.editing_ = true;
-    object.caret_ = detail::endCaret(object.value_);
-    form.notify(object, Change::kValue);
-    alreadyShown(commitFocused(form));
+    editor_.chooseItem(form, object, itemIndex);
 }
 
 void Dispatcher::caretMoved(Form& form, FormObject& object, int caret) {
     if (!takesInput(form) || form.focus_ != &object) return;
-    int length = detail::endCaret(object.value_);
-    object.caret_ = std::clamp(caret, 0, length);
-    form.notify(object, Change::kCaret);
+    editor_.moveCaret(form, object, caret);
 }
 
 void Dispatcher::closeRequested(Form& form) {

@@ -1,7 +1,8 @@
 #pragma once
 // The dispatcher: the one place where events are built, passed through the form-level handlers
 // (pre-filter pass) and the target's handlers, and followed by the default action. It is also the
-// Runtime's DesktopInput.
+// Runtime's DesktopInput. Default actions that edit a field's text or commit its value are the
+// FieldEditor's (field_editor.h); the dispatcher decides when they run.
 //
 // Invariants:
 //   1. A form is kept alive (shared handle) for as long as one of its events is dispatched, and by
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "field_editor.h"
 #include "merrivan/form/desktop.h"
 #include "merrivan/form/event.h"
 #include "merrivan/status.h"
@@ -25,9 +27,9 @@ class Form;
 class FormObject;
 class Runtime;
 
-class Dispatcher : public DesktopInput {
-public:
-    explicit Dispatcher(Runtime& runtime) : runtime_(runtime) {}
+class Dispatcher : public DesktopInput, private FieldEditor::Host {
+  public:
+    explicit Dispatcher(Runtime& runtime) : runtime_(runtime), editor_(runtime, *this) {}
 
     // Builds and dispatches one event; `fill` sets its details. Returns the event after its
     // handlers so the caller can look at isDefaultDisabled(). The default action is the caller's.
@@ -39,8 +41,8 @@ public:
     // Operations with their default actions, used by Form and by the input below.
     Status press(Form& form, FormObject& object);
     void key(Form& form, FormObject* target, int virtualKey, int shiftState, const std::string& text);
-    // Commits the focused object's typing (validation, changeValue, commit). Error: box shown.
-    Status commitFocused(Form& form);
+    // Typing, edit keys and the change of value.
+    FieldEditor& editor() { return editor_; }
     Status moveFocus(Form& form, FormObject* to);
     void openObjects(Form& form);
 
@@ -61,11 +63,13 @@ private:
     void keyDefault(Form& form, int virtualKey, int shiftState, const std::string& text);
     void escape(Form& form);
     void typeCharacter(Form& form, FormObject& object, const std::string& character);
-    void editKey(Form& form, FormObject& object, int virtualKey);
-    Status changeValue(Form& form, FormObject& object, const std::string& newValue);
+    // FieldEditor::Host
+    Event raiseChangeValue(Form& form, FormObject& object, const std::string& oldValue,
+                           const std::string& newValue) override;
     void moveInTabOrder(Form& form, bool forward);
 
     Runtime& runtime_;
+    FieldEditor editor_;
     std::vector<Form*> running_;
 };
 

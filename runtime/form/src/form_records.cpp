@@ -41,7 +41,8 @@ std::string Form::tableName() const {
 Status Form::leaveRecord() {
     if (!record_) return Status::ok();
     if (focus_)
-        if (Status s = runtime_->dispatcher_->commitFocused(*this); !s) return s;
+        if (Status s = runtime_->dispatcher_->editor().commitFocused(*this); !s)
+            return s;
     if (!record_->isOpen()) return Status::ok();
     if (record_->isBlankNew()) {
         record_->dropBlankNew();
@@ -83,7 +84,8 @@ Status Form::moveOp(Status (*op)(db::Cursor&), Result<std::int64_t> (*target)(st
     if (!hasTable()) return noTable(*this);
     if (Status s = record_->ensureOpen(); !s) return s;
     if (focus_)
-        if (Status s = runtime_->dispatcher_->commitFocused(*this); !s) return s;
+        if (Status s = runtime_->dispatcher_->editor().commitFocused(*this); !s)
+            return s;
     if (!record_->isBlankNew()) return recordOp(op);
     // On a blank new record: the move is counted with it, then it is dropped.
     db::Cursor& c = record_->cursor();
@@ -175,7 +177,8 @@ Status Form::moveToRecord(std::int64_t n) {
     if (!hasTable()) return noTable(*this);
     if (Status s = record_->ensureOpen(); !s) return s;
     if (focus_)
-        if (Status s = runtime_->dispatcher_->commitFocused(*this); !s) return s;
+        if (Status s = runtime_->dispatcher_->editor().commitFocused(*this); !s)
+            return s;
     db::Cursor& c = record_->cursor();
     if (record_->isBlankNew()) {
         // Counted as the user saw it, with the blank new record in its place.
@@ -230,7 +233,8 @@ Status Form::postRecord() {
     if (!hasTable()) return noTable(*this);
     if (Status s = record_->ensureOpen(); !s) return s;
     if (focus_)
-        if (Status s = runtime_->dispatcher_->commitFocused(*this); !s) return s;
+        if (Status s = runtime_->dispatcher_->editor().commitFocused(*this); !s)
+            return s;
     // A blank new record is not written; the form stays on it, ready for typing.
     if (record_->isBlankNew()) return Status::ok();
     return leaveRecord();
@@ -255,7 +259,8 @@ Result<bool> Form::locateNext(std::string_view field, std::string_view text) {
     if (!hasTable()) return noTable(*this);
     if (Status s = record_->ensureOpen(); !s) return s;
     if (focus_)
-        if (Status s = runtime_->dispatcher_->commitFocused(*this); !s) return s;
+        if (Status s = runtime_->dispatcher_->editor().commitFocused(*this); !s)
+            return s;
     db::Cursor& c = record_->cursor();
     if (record_->isBlankNew()) {
         // The search starts with the record that followed the dropped one.

@@ -166,6 +166,7 @@ private:
     friend class FormBuilder;
     friend class FormObject;
     friend class Dispatcher;
+    friend class FieldEditor;
     friend class RecordModel;
     Form(Runtime& runtime, FormDescription desc, const FormModule* module);
     // Sends objectChanged once the desktop knows the form.

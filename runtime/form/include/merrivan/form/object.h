@@ -97,6 +97,7 @@ private:
     friend class Form;
     friend class FormBuilder;
     friend class Dispatcher;
+    friend class FieldEditor;
     friend class RecordModel;
     FormObject(Form& form, FormObject* parent, ObjectDescription desc);
 

@@ -1,0 +1,65 @@
+#pragma once
+// Field editing: what a key does to the text of the focused field (a typed character, the edit
+// keys), a choice from a drop-down list, and the change of value that commits the typing to the
+// record or the object. Each judgement of a value is one call into the table layer: while typing,
+// refuseTyping (field_typing.h) asks whether the text can still become a value of the field's
+// type; when committing, normaliseValue turns the text into the committed value or says why not.
+//
+// The Dispatcher decides which event's default action this is and calls in; the changeValue event
+// goes back out through the Host, so that handlers still run only in the Dispatcher.
+
+#include <string>
+
+#include "merrivan/form/event.h"
+#include "merrivan/status.h"
+
+namespace merrivan::form {
+
+class Form;
+class FormObject;
+class Runtime;
+
+class FieldEditor {
+  public:
+    // What field editing needs from the dispatcher: raising changeValue through the handlers.
+    class Host {
+      public:
+        // Runs changeValue for `object` (old → new value) and returns the event after its handlers.
+        virtual Event raiseChangeValue(Form& form, FormObject& object, const std::string& oldValue,
+                                       const std::string& newValue) = 0;
+
+      protected:
+        ~Host() = default;
+    };
+
+    FieldEditor(Runtime& runtime, Host& host) : runtime_(runtime), host_(host) {}
+
+    // keyChar's default on an editable field (field or list): the character at the caret, when
+    // the field takes it (status line sentence otherwise).
+    void type(Form& form, FormObject& object, const std::string& character);
+    // Backspace, Delete, Left, Right, Home, End in the focused field.
+    void editKey(Form& form, FormObject& object, int virtualKey);
+    // A drop-down list's item `itemIndex` becomes the focused list's value and is committed.
+    void chooseItem(Form& form, FormObject& object, int itemIndex);
+    // The text cursor moved inside the focused field (clamped to the text).
+    void moveCaret(Form& form, FormObject& object, int caret);
+
+    // The change of value: validation (the "Invalid value" box and the error when refused),
+    // changeValue, then its default action (unless disabled): the value into the record buffer
+    // for a bound object, the committed value of an unbound one.
+    Status changeValue(Form& form, FormObject& object, const std::string& newValue);
+    // Commits the focused object's typing, if any. Error: box shown.
+    Status commitFocused(Form& form);
+    // True while the focused object holds typing that differs from its committed value.
+    bool hasTyping(const Form& form) const;
+
+  private:
+    // A bound field takes input only in edit mode ("The form is not in edit mode: …" otherwise)
+    // and on a record (an empty table gets a new one first).
+    bool readyForInput(Form& form, FormObject& object);
+
+    Runtime& runtime_;
+    Host& host_;
+};
+
+}  // namespace merrivan::form
