@@ -35,7 +35,8 @@ namespace {
 const forms::ReportRequest kAllByDate1993{26, "1/1/1993", "12/31/1993", 4};
 
 void need(const Status& s) {
-    if (!s) throw std::runtime_error(s.message());
+    if (!s)
+        throw std::runtime_error(s.message());
 }
 
 db::Session openSession(const std::filesystem::path& dir) {
@@ -77,9 +78,10 @@ void oursFirst(benchmark::State& state) {
 // The answer file as the engine makes it, for the floor to replace.
 void engineAnswer(const std::filesystem::path& dir) {
     db::Session s = openSession(dir);
-    need(qbe::run(s, tables::kReportQuery,
-                  {{"PH", ""}, {"FAX", ""}, {"ADDR", ""}, {"CDATE", ""}, {"FDATE", ""}, {"DATE", ""}},
-                  "MVREPORT.DB")
+    need(qbe::run(
+             s, tables::kReportQuery,
+             {{"PH", ""}, {"FAX", ""}, {"ADDR", ""}, {"CDATE", ""}, {"FDATE", ""}, {"DATE", ""}},
+             "MVREPORT.DB")
              .status());
 }
 
@@ -108,7 +110,8 @@ void oursRepeat(benchmark::State& state) {
     for (auto _ : state) {
         produce(production, s, state);
     }
-    if (!production.lastAnswerReused()) state.SkipWithError("the repeated report read the table again");
+    if (!production.lastAnswerReused())
+        state.SkipWithError("the repeated report read the table again");
 }
 
 void floorRepeat(benchmark::State& state) {
@@ -152,7 +155,8 @@ std::filesystem::path writeBackSetup(std::int64_t n) {
     }
     RawDb db(dir / "MVREPORT.DB");
     const std::int64_t every = std::max<std::int64_t>(1, n / 1000);
-    db.exec("DELETE FROM MVREPORT WHERE CAST(\"ThisRecNum\" AS INTEGER) % " + std::to_string(every) + " != 0");
+    db.exec("DELETE FROM MVREPORT WHERE CAST(\"ThisRecNum\" AS INTEGER) % " +
+            std::to_string(every) + " != 0");
     db.exec("UPDATE MVREPORT SET \"ModRec\" = 'Y'");
     return dir;
 }
@@ -171,7 +175,8 @@ void oursWriteBack(benchmark::State& state) {
         state.PauseTiming();
         changeReport(dir, ++round);
         state.ResumeTiming();
-        if (!forms::writeBackReport(s).empty()) state.SkipWithError("a record was not written back");
+        if (!forms::writeBackReport(s).empty())
+            state.SkipWithError("a record was not written back");
     }
 }
 
@@ -206,8 +211,10 @@ void registerAll(const std::vector<std::int64_t>& sizes) {
             const int iterations = n >= 1000000 ? 1 : n >= 100000 ? 3 : 20;
             for (int side = 0; side < 2; ++side) {
                 auto fn = side == 0 ? e.ours : e.floor;
-                if (fn == nullptr) continue;
-                benchmark::RegisterBenchmark((std::string(side == 0 ? "ours/" : "floor/") + e.op).c_str(), fn)
+                if (fn == nullptr)
+                    continue;
+                benchmark::RegisterBenchmark(
+                    (std::string(side == 0 ? "ours/" : "floor/") + e.op).c_str(), fn)
                     ->Arg(n)
                     ->Unit(benchmark::kMicrosecond)
                     ->UseRealTime()

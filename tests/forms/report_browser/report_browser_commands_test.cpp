@@ -117,7 +117,8 @@ TEST_F(ReportBrowserCommands, ListPrintsFollowTheKindOfView) {
     for (const Case& c : cases) {
         report(c.choose, [&] {
             desk().key(vk::kF12).key(vk::kA + 24, shift::kAlt).key(vk::kReturn);
-            desk().then([&, printed = c.printed] { EXPECT_EQ(initials(":PRIV:ANSWER.DB"), printed); });
+            desk().then(
+                [&, printed = c.printed] { EXPECT_EQ(initials(":PRIV:ANSWER.DB"), printed); });
             desk().chooseMenu("&Print\tF12").key(vk::kReturn);  // the full layout
         });
         expectedCalls.push_back(c.listReport);
@@ -132,19 +133,20 @@ TEST_F(ReportBrowserCommands, ListPrintsFollowTheKindOfView) {
 // neither table is renumbered; Current Record prints the report record on screen.
 TEST_F(ReportBrowserCommands, RangeAndCurrentRecordPrintFromTheReportTable) {
     db::TableMark contactsBefore;
-    report([&] { phoneFax(); },
-           [&] {
-               desk().then([&] { contactsBefore = session().mark("MERRIVAN").value(); });
-               desk().key(vk::kF12).focus("From").type("6").key(vk::kTab).type("7").key(vk::kReturn);
-               desk().then([&] { EXPECT_EQ(initials(":PRIV:ANSWER.DB"), "FG"); });
-               desk().key(vk::kF12).focus("From").type("1").key(vk::kTab).type("4").key(vk::kReturn);
-               desk().then([&] { EXPECT_EQ(initials(":PRIV:ANSWER.DB"), ""); });  // Alpha … Delta
-               desk().click("EndBtn").key(vk::kF12).key(vk::kA + 2, shift::kAlt).key(vk::kReturn);
-               desk().then([&] {
-                   EXPECT_EQ(initials(":PRIV:ANSWER.DB"), "H");
-                   EXPECT_EQ(browser().recordNumber(), 4);
-               });
-           });
+    report(
+        [&] { phoneFax(); },
+        [&] {
+            desk().then([&] { contactsBefore = session().mark("MERRIVAN").value(); });
+            desk().key(vk::kF12).focus("From").type("6").key(vk::kTab).type("7").key(vk::kReturn);
+            desk().then([&] { EXPECT_EQ(initials(":PRIV:ANSWER.DB"), "FG"); });
+            desk().key(vk::kF12).focus("From").type("1").key(vk::kTab).type("4").key(vk::kReturn);
+            desk().then([&] { EXPECT_EQ(initials(":PRIV:ANSWER.DB"), ""); });  // Alpha … Delta
+            desk().click("EndBtn").key(vk::kF12).key(vk::kA + 2, shift::kAlt).key(vk::kReturn);
+            desk().then([&] {
+                EXPECT_EQ(initials(":PRIV:ANSWER.DB"), "H");
+                EXPECT_EQ(browser().recordNumber(), 4);
+            });
+        });
     EXPECT_EQ(desk().printCalls(), (std::vector<std::string>{"MVMAIN", "MVMAIN", "MVMAIN"}));
     EXPECT_EQ(column("MVREPORT", "ThisRecNum"), (std::vector<std::string>{"5", "6", "7", "8"}));
     EXPECT_EQ(session().mark("MERRIVAN").value(), contactsBefore);

@@ -228,7 +228,8 @@ TEST(ReportCrashTrial, AKilledReportLeavesTheNumbersAndTheAnswerOfOneWholeReport
     // response given to every contact, then one report, the two views in turn. A report that
     // was not one transaction could leave the walk done over an answer of the round before.
     auto round = [](db::Session& session, int n, int progress) {
-        if (!setAll(session, "MERRIVAN", {{"ThisRecNum", ""}, {"Response", "Round " + std::to_string(n)}}))
+        if (!setAll(session, "MERRIVAN",
+                    {{"ThisRecNum", ""}, {"Response", "Round " + std::to_string(n)}}))
             return false;
         ReportProduction production;
         return say(progress, 'c') &&
@@ -240,7 +241,8 @@ TEST(ReportCrashTrial, AKilledReportLeavesTheNumbersAndTheAnswerOfOneWholeReport
         const auto numbers = column(session, "MERRIVAN", "ThisRecNum");
         const std::set<std::string> distinct(numbers.begin(), numbers.end());
         const bool cleared = distinct.size() == 1 && numbers.front().empty();
-        EXPECT_TRUE(numbers == numbered || cleared) << "the walk was left half done, trial " << trial;
+        EXPECT_TRUE(numbers == numbered || cleared)
+            << "the walk was left half done, trial " << trial;
         const auto answer = column(session, "MVREPORT", "Company Name");
         EXPECT_TRUE(answer == answerAll || answer == answerAddresses)
             << "MVREPORT.DB holds " << answer.size() << " records that are no whole answer, trial "
