@@ -73,6 +73,14 @@ Event Dispatcher::send(EventKind kind, Form& form, FormObject* target, const std
 
 bool Dispatcher::takesInput(const Form& form) const { return form.isOpen() && !form.isWaiting(); }
 
+void Dispatcher::setStatus(std::string text) {
+    runtime_.setStatus(std::move(text));
+}
+
+void Dispatcher::errorBox(const std::string& title, const std::string& text) {
+    runtime_.errorBox(title, text);
+}
+
 // --- focus and committing -----------------------------------------------------------------------
 
 Event Dispatcher::raiseChangeValue(Form& form, FormObject& object, const std::string& oldValue,

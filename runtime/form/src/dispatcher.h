@@ -29,7 +29,7 @@ class Runtime;
 
 class Dispatcher : public DesktopInput, private FieldEditor::Host {
   public:
-    explicit Dispatcher(Runtime& runtime) : runtime_(runtime), editor_(runtime, *this) {}
+    explicit Dispatcher(Runtime& runtime) : runtime_(runtime), editor_(*this) {}
 
     // Builds and dispatches one event; `fill` sets its details. Returns the event after its
     // handlers so the caller can look at isDefaultDisabled(). The default action is the caller's.
@@ -66,6 +66,8 @@ private:
     // FieldEditor::Host
     Event raiseChangeValue(Form& form, FormObject& object, const std::string& oldValue,
                            const std::string& newValue) override;
+    void setStatus(std::string text) override;
+    void errorBox(const std::string& title, const std::string& text) override;
     void moveInTabOrder(Form& form, bool forward);
 
     Runtime& runtime_;

@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "field_typing.h"
+#include "merrivan/form/form.h"
 #include "merrivan/form/keys.h"
-#include "merrivan/form/runtime.h"
+#include "merrivan/form/object.h"
 #include "record_model.h"
 #include "text_util.h"
 
@@ -22,8 +23,8 @@ bool FieldEditor::readyForInput(Form& form, FormObject& object) {
         return true;
     RecordModel& rec = *form.record_;
     if (!rec.isOpen() || !rec.cursor().isEditing()) {
-        runtime_.setStatus("The form is not in edit mode: " + displayName(object) +
-                           " cannot be changed.");
+        host_.setStatus("The form is not in edit mode: " + displayName(object) +
+                        " cannot be changed.");
         return false;
     }
     return rec.ensureRecord().isOk();
@@ -35,8 +36,8 @@ void FieldEditor::type(Form& form, FormObject& object, const std::string& charac
     RecordModel& rec = *form.record_;
     if (object.binding() == Binding::kTableField) {
         if (!rec.isOpen() || !rec.cursor().isEditing()) {
-            runtime_.setStatus("The form is not in edit mode: " + displayName(object) +
-                               " cannot be changed.");
+            host_.setStatus("The form is not in edit mode: " + displayName(object) +
+                            " cannot be changed.");
             return;
         }
         if (rec.cursor().isEmpty() && !rec.ensureRecord())
@@ -46,7 +47,7 @@ void FieldEditor::type(Form& form, FormObject& object, const std::string& charac
     size_t at = byteOffset(next, static_cast<size_t>(object.caret_));
     next.insert(at, character);
     if (auto why = refuseTyping(object, rec.fieldType(object), next)) {
-        runtime_.setStatus(*why);
+        host_.setStatus(*why);
         return;
     }
     object.value_ = std::move(next);
@@ -70,7 +71,7 @@ void FieldEditor::editKey(Form& form, FormObject& object, int virtualKey) {
         size_t e = byteOffset(object.value_, static_cast<size_t>(at + 1));
         std::string next = object.value_.substr(0, b) + object.value_.substr(e);
         if (auto why = refuseTyping(object, form.record_->fieldType(object), next)) {
-            runtime_.setStatus(*why);
+            host_.setStatus(*why);
             return false;
         }
         object.value_ = std::move(next);
@@ -138,7 +139,7 @@ Status FieldEditor::changeValue(Form& form, FormObject& object, const std::strin
     const db::FieldType* type = rec.fieldType(object);
     auto normal = normaliseValue(object, type, newValue);
     if (!normal) {
-        runtime_.errorBox("Invalid value", normal.status().message());
+        host_.errorBox("Invalid value", normal.status().message());
         return normal.status();
     }
     std::string old =
@@ -174,7 +175,7 @@ Status FieldEditor::changeValue(Form& form, FormObject& object, const std::strin
         if (!s) {
             object.editing_ = true;  // keep what was typed
             object.value_ = newValue;
-            runtime_.errorBox("Invalid value", s.message());
+            host_.errorBox("Invalid value", s.message());
             return s;
         }
         rec.refresh();

@@ -17,22 +17,24 @@ namespace merrivan::form {
 
 class Form;
 class FormObject;
-class Runtime;
 
 class FieldEditor {
   public:
-    // What field editing needs from the dispatcher: raising changeValue through the handlers.
+    // What field editing needs from the dispatcher: raising changeValue through the handlers, and
+    // the runtime's status line and error box.
     class Host {
       public:
         // Runs changeValue for `object` (old → new value) and returns the event after its handlers.
         virtual Event raiseChangeValue(Form& form, FormObject& object, const std::string& oldValue,
                                        const std::string& newValue) = 0;
+        virtual void setStatus(std::string text) = 0;
+        virtual void errorBox(const std::string& title, const std::string& text) = 0;
 
       protected:
         ~Host() = default;
     };
 
-    FieldEditor(Runtime& runtime, Host& host) : runtime_(runtime), host_(host) {}
+    explicit FieldEditor(Host& host) : host_(host) {}
 
     // keyChar's default on an editable field (field or list): the character at the caret, when
     // the field takes it (status line sentence otherwise).
@@ -58,7 +60,6 @@ class FieldEditor {
     // and on a record (an empty table gets a new one first).
     bool readyForInput(Form& form, FormObject& object);
 
-    Runtime& runtime_;
     Host& host_;
 };
 

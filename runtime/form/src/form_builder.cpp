@@ -18,7 +18,8 @@ void collectTabStops(FormObject& object, std::vector<FormObject*>& out) {
 
 }  // namespace
 
-Result<std::shared_ptr<Form>> FormBuilder::build(Runtime& runtime, FormDescription desc, const FormModule* module) {
+Result<std::shared_ptr<Form>> FormBuilder::build(Runtime& runtime, db::Session& session,
+                                                 FormDescription desc, const FormModule* module) {
     std::shared_ptr<Form> form(new Form(runtime, std::move(desc), module));
     // The tree: each object keeps its description without children; the children become objects.
     std::function<std::unique_ptr<FormObject>(FormObject*, ObjectDescription)> make =
@@ -63,7 +64,7 @@ Result<std::shared_ptr<Form>> FormBuilder::build(Runtime& runtime, FormDescripti
             form->handlers_->byObject[target][static_cast<int>(h.kind)].push_back(&h.handler);
         }
     }
-    form->record_ = std::make_unique<RecordModel>(*form);
+    form->record_ = std::make_unique<RecordModel>(*form, session);
     return form;
 }
 

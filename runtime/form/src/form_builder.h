@@ -8,6 +8,10 @@
 #include "merrivan/form/form.h"
 #include "merrivan/status.h"
 
+namespace merrivan::db {
+class Session;
+}
+
 namespace merrivan::form {
 
 class Runtime;
@@ -15,8 +19,10 @@ class FormModule;
 
 class FormBuilder {
 public:
-    // Errors: kNotFound when a handler names an object the description lacks.
-    static Result<std::shared_ptr<Form>> build(Runtime& runtime, FormDescription desc, const FormModule* module);
+  // Errors: kNotFound when a handler names an object the description lacks. The form's record
+  // opens its table in `session` (the runtime's).
+  static Result<std::shared_ptr<Form>> build(Runtime& runtime, db::Session& session,
+                                             FormDescription desc, const FormModule* module);
 };
 
 }  // namespace merrivan::form

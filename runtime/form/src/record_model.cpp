@@ -2,7 +2,6 @@
 
 #include "merrivan/form/form.h"
 #include "merrivan/form/object.h"
-#include "merrivan/form/runtime.h"
 #include "text_util.h"
 
 namespace merrivan::form {
@@ -25,7 +24,8 @@ Status RecordModel::ensureOpen() {
     const std::string& table = form_.description().table;
     if (table.empty())
         return Status::error(ErrorCode::kState, "The form " + form_.moduleName() + " has no table.");
-    if (Status s = cursor_.open(form_.runtime().session(), table); !s) return s;
+    if (Status s = cursor_.open(session_, table); !s)
+        return s;
     const db::TableDef& def = cursor_.definition();
     for (FormObject* o : form_.allObjects()) {
         if (o->binding() != Binding::kTableField) continue;
@@ -118,7 +118,8 @@ void RecordModel::reread() {
         // Empty before, or the record went away: stand on the first record again.
         std::string table = cursor_.tableName();
         cursor_.abandon();
-        if (!cursor_.open(form_.runtime().session(), table)) return;
+        if (!cursor_.open(session_, table))
+            return;
     }
     // A refused edit is met again, and shown, by the next write of this record.
     if (editing)

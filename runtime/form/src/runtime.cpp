@@ -86,7 +86,7 @@ Result<FormHandle> Runtime::openForm(std::string_view name) {
                                   path->filename().string() + " describes the form " +
                                       desc.value().module + ", not " + asciiUpper(module) + "."));
     const FormModule* mod = modules_->find(module);
-    auto built = FormBuilder::build(*this, std::move(desc.value()), mod);
+    auto built = FormBuilder::build(*this, *session_, std::move(desc.value()), mod);
     if (!built) return fail(built.status());
     FormHandle form = std::move(built.value());
 
