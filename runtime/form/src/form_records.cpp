@@ -14,6 +14,7 @@
 #include <string>
 
 #include "dispatcher.h"
+#include "field_typing.h"
 #include "merrivan/db/cursor.h"
 #include "merrivan/form/form.h"
 #include "merrivan/form/runtime.h"
@@ -36,6 +37,36 @@ bool Form::hasTable() const { return !desc_.table.empty(); }
 std::string Form::tableName() const {
     if (record_ && record_->isOpen()) return record_->cursor().tableName();
     return desc_.table;
+}
+
+Status Form::storeFieldValue(FormObject& object, std::string_view text) {
+    RecordModel& rec = *record_;
+    if (Status s = rec.ensureOpen(); !s)
+        return s;
+    db::Cursor& cursor = rec.cursor();
+    if (!cursor.isEditing())
+        if (Status s = cursor.edit(); !s)
+            return s;
+    if (Status s = rec.ensureRecord(); !s)
+        return s;
+    const db::FieldType* type = rec.fieldType(object);
+    std::string toStore(text);
+    if (object.valueType() == ValueType::kLogical) {
+        auto norm = normaliseValue(object, nullptr, text);
+        if (!norm)
+            return norm.status();
+        toStore = norm.value();
+    } else if (type) {
+        // Check with the object's name in the message, then store.
+        auto norm = normaliseValue(object, type, text);
+        if (!norm)
+            return norm.status();
+    }
+    if (Status s = cursor.setText(object.fieldName(), toStore); !s)
+        return s;
+    object.editing_ = false;
+    rec.refresh();
+    return Status::ok();
 }
 
 Status Form::leaveRecord() {

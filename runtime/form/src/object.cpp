@@ -3,7 +3,6 @@
 #include "field_typing.h"
 #include "merrivan/db/value.h"
 #include "merrivan/form/form.h"
-#include "record_model.h"
 #include "text_util.h"
 
 namespace merrivan::form {
@@ -65,29 +64,8 @@ Status FormObject::setValue(std::string_view text) {
     if (!form_->isOpen()) return form_->closedError();
     if (desc_.binding == Binding::kRecordNumber || desc_.binding == Binding::kRecordCount)
         return Status::error(ErrorCode::kState, displayName(*this) + " is kept by the runtime and cannot be set.");
-    if (desc_.binding == Binding::kTableField) {
-        RecordModel& rec = *form_->record_;
-        if (Status s = rec.ensureOpen(); !s) return s;
-        db::Cursor& cursor = rec.cursor();
-        if (!cursor.isEditing())
-            if (Status s = cursor.edit(); !s) return s;
-        if (Status s = rec.ensureRecord(); !s) return s;
-        const db::FieldType* type = rec.fieldType(*this);
-        std::string toStore(text);
-        if (type_ == ValueType::kLogical) {
-            auto norm = normaliseValue(*this, nullptr, text);
-            if (!norm) return norm.status();
-            toStore = norm.value();
-        } else if (type) {
-            // Check with the object's name in the message, then store.
-            auto norm = normaliseValue(*this, type, text);
-            if (!norm) return norm.status();
-        }
-        if (Status s = cursor.setText(desc_.field, toStore); !s) return s;
-        editing_ = false;
-        rec.refresh();
-        return Status::ok();
-    }
+    if (desc_.binding == Binding::kTableField)
+        return form_->storeFieldValue(*this, text);
     auto norm = normaliseValue(*this, nullptr, text);
     if (!norm) return norm.status();
     editing_ = false;

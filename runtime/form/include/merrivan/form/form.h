@@ -174,6 +174,8 @@ private:
     Status closedError() const;
     // Commits the focused field's typing and writes a Locked record; refused → error box.
     Status leaveRecord();
+    // A handler's value for a bound object, into the record (FormObject::setValue).
+    Status storeFieldValue(FormObject& object, std::string_view text);
     Status recordOp(Status (*op)(db::Cursor&));
     // A move: `op` on the cursor, or, on a blank new record, to the record number `target` gives
     // (counted with the new record, which is then dropped).
