@@ -41,12 +41,10 @@ std::vector<dos::PhysicalKey> keysReadInPieces(const std::vector<std::string_vie
     std::vector<dos::PhysicalKey> keys;
     for (const std::string_view piece : pieces) {
         decoder.add(piece);
-        while (const auto key = decoder.next_key())
-            keys.push_back(*key);
+        while (const auto key = decoder.next_key()) keys.push_back(*key);
     }
     decoder.finish();
-    while (const auto key = decoder.next_key())
-        keys.push_back(*key);
+    while (const auto key = decoder.next_key()) keys.push_back(*key);
     if (decoder.waiting())
         std::abort();  // everything was taken as typed
     return keys;
@@ -62,8 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
 
     std::vector<std::string_view> byteByByte;
-    for (std::size_t i = 0; i < size; ++i)
-        byteByByte.push_back(bytes.substr(i, 1));
+    for (std::size_t i = 0; i < size; ++i) byteByByte.push_back(bytes.substr(i, 1));
     if (!sameKeys(keysReadInPieces(byteByByte), whole))
         std::abort();
     if (size > 1) {
@@ -77,8 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         dos::TerminalKeyDecoder decoder;
         decoder.add(bytes);
         std::size_t given = 0;
-        while (decoder.next_key())
-            ++given;
+        while (decoder.next_key()) ++given;
         if (decoder.waiting() && bytes.find('\x1b') == std::string_view::npos)
             std::abort();  // only a 1Bh can begin a sequence still to come
         if (!decoder.waiting() && given != whole.size())
