@@ -94,8 +94,11 @@ db::Session& session() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    std::int64_t lines = 1;
-    for (const char c : text) lines += c == '\n';
+    std::int64_t lines = 1;  // each ended by LF, CR LF or a CR alone
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool crAlone = text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n');
+        lines += text[i] == '\n' || crAlone;
+    }
 
     // Reading.
     const Read read = readAll(text);
