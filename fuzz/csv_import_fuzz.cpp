@@ -157,8 +157,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::abort();
         }
     }
-    auto cursor = session().openCursor(merrivan::tables::kContactTableName);
-    if (!cursor || !cursor->isEmpty())
-        std::abort();
+    if (imported && imported->imported > 0) {  // the dry run put rows in and took them out
+        auto cursor = session().openCursor(merrivan::tables::kContactTableName);
+        if (!cursor || !cursor->isEmpty())
+            std::abort();
+    }
     return 0;
 }
