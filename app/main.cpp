@@ -169,6 +169,7 @@ int main(int argc, char** argv) {
         if (!error.empty()) {
             return fail(error);
         }
+        script->holdWhile([&desktop] { return desktop.isPrinting(); });
         script->start();
     }
 

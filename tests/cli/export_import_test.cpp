@@ -79,8 +79,9 @@ TEST(ContactExport, CsvAndJsonTexts) {
 
 TEST(ContactExport, RowsComeInTheOrderTheFormsStepThrough) {
     DataDir dir;
-    dir.add({{{"Company Name", "b"}}, {{"Company Name", "A"}}, {{"Company Name", "a"}},
-             {{"Company Name", "B"}}, {{"Company Name", "\xC3\x84rzte"}}});
+    // Names that differ only in case are one key unless another key field tells them apart.
+    dir.add({{{"Company Name", "b"}}, {{"Company Name", "A"}}, {{"Company Name", "a"}, {"Phone Number", "555"}},
+             {{"Company Name", "B"}, {"Phone Number", "555"}}, {{"Company Name", "\xC3\x84rzte"}}});
     std::vector<std::string> stepped;
     {
         Result<DataSession> data = DataSession::open(dir.path());

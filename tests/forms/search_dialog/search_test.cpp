@@ -346,6 +346,27 @@ TEST_F(Search, ARecordBeingTypedIsWrittenBeforeTheSearch) {
     EXPECT_TRUE(desk().boxes().empty());
 }
 
+// Insert pressed and nothing typed: the blank new record is no record, and a search from it goes
+// to the record found, not to the one before it. Cancelled, it leaves the blank record on screen.
+TEST_F(Search, FromABlankNewRecordTheSearchGoesToTheRecordFound) {
+    openMainOn(numbered(4));
+    ASSERT_TRUE(main->moveToRecord(2).isOk());
+    desk().key(vk::kInsert);  // before Company 02: "2 of 5"
+    desk().key(vk::kF3).key(vk::kEscape);
+    desk().then([&] {
+        EXPECT_EQ(main->recordNumber(), 2);
+        EXPECT_EQ(main->recordCount(), 5);
+        EXPECT_EQ(main->object("Company_Name")->value(), "");
+    });
+    queueSearch("Company 03");
+    run();
+    EXPECT_EQ(main->object("Company_Name")->value(), "Company 03");
+    EXPECT_EQ(main->recordNumber(), 3);
+    EXPECT_EQ(main->recordCount(), 4);
+    EXPECT_EQ(column("MERRIVAN.DB", "Company Name").size(), 4U);
+    EXPECT_TRUE(desk().boxes().empty());
+}
+
 TEST_F(Search, ARecordThatCannotBeWrittenStopsTheSearchWithTheRuntimesMessage) {
     openMainOn(numbered(4));
     ASSERT_TRUE(main->moveToRecord(2).isOk());
