@@ -157,7 +157,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::abort();
         }
     }
-    if (imported && imported->imported > 0) {  // the dry run put rows in and took them out
+    // Rows went in before the dry run ended, or before a fault later in the file stopped it: the
+    // table must be empty again.
+    if (imported ? imported->imported > 0 : read.records.size() > 1) {
         auto cursor = session().openCursor(merrivan::tables::kContactTableName);
         if (!cursor || !cursor->isEmpty())
             std::abort();
