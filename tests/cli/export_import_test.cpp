@@ -79,9 +79,9 @@ TEST(ContactExport, CsvAndJsonTexts) {
 
 TEST(ContactExport, RowsComeInTheOrderTheFormsStepThrough) {
     DataDir dir;
-    // Names that differ only in case are one key unless another key field tells them apart.
-    dir.add({{{"Company Name", "b"}}, {{"Company Name", "A"}}, {{"Company Name", "a"}, {"Phone Number", "555"}},
-             {{"Company Name", "B"}, {"Phone Number", "555"}}, {{"Company Name", "\xC3\x84rzte"}}});
+    // Keys that differ only in case are one key; a binary order would put "Bravo" before "alpine".
+    dir.add({{{"Company Name", "beta"}}, {{"Company Name", "Alpha"}}, {{"Company Name", "alpine"}},
+             {{"Company Name", "Bravo"}}, {{"Company Name", "\xC3\x84rzte"}}});
     std::vector<std::string> stepped;
     {
         Result<DataSession> data = DataSession::open(dir.path());
@@ -97,6 +97,8 @@ TEST(ContactExport, RowsComeInTheOrderTheFormsStepThrough) {
         exported.push_back(textOf(row, field::kCompany));
     }
     EXPECT_EQ(exported, stepped);
+    EXPECT_EQ(exported, (std::vector<std::string>{"Alpha", "alpine", "beta", "Bravo",
+                                                  "\xC3\x84rzte"}));
 }
 
 TEST(ContactImport, HeaderIsMatchedInAnyCaseAndOrderAndDatesAsTheFormTakesThem) {
@@ -139,8 +141,8 @@ TEST(ContactImport, FaultsAreReportedAsFileAndLine) {
          badLineAfterPadding, 1},
         {"a CR alone at the end of a block", padded + "\rBad,1,,,2/30/1993\r", 1,
          badLineAfterPadding, 1},
-        {"duplicate key within the file and against the table",
-         header + "Old,1,Job,,\nNew,2,Job,,\nNew,2,Job,,\n", 1,
+        {"duplicate key within the file (keys match without regard to case) and against the table",
+         header + "Old,1,Job,,\nNew,2,Job,,\nNEW,2,job,,\n", 1,
          "in.csv:2: Key violation: a record with the same Company Name, Phone Number, Type of "
          "Job and Fax Number already exists in MERRIVAN.DB.\n"
          "in.csv:4: Key violation: a record with the same Company Name, Phone Number, Type of "

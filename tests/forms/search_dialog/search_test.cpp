@@ -101,6 +101,33 @@ TEST_F(Search, TheDialogOpensOnAnEmptyValueAndCompanyNameWithTheFocusInValue) {
     EXPECT_EQ(desk().closedForms(), std::vector<std::string>{"SEEKBOX"});
 }
 
+// The dialog shows the last search's value with the caret after it: Backspace rubs it out and
+// typing does not go in front of it. Value takes 30 characters, so a longer name is not found.
+TEST_F(Search, TheLastValueCanBeRubbedOutAndValueTakesThirtyCharacters) {
+    const std::string longName = "Northwind Regional Freight Haulers";  // 34 characters
+    openMainOn(numbered(6, {{6, {{"Company Name", longName}}}}));
+    desk().key(vk::kF3).type("Company 03").key(vk::kReturn);
+    desk().key(vk::kF3).then([&] {
+        ASSERT_NE(dialog(), nullptr);
+        const form::FormObject* Value = dialog()->object("Value");
+        EXPECT_EQ(Value->value(), "Company 03");
+        EXPECT_TRUE(Value->hasFocus());
+        EXPECT_EQ(Value->caret(), 10);
+    });
+    for (int i = 0; i < 10; ++i) desk().key(vk::kBack);
+    desk().type("Company 05").key(vk::kReturn);
+    desk().then([&] { EXPECT_EQ(main->recordNumber(), 5); });
+    desk().key(vk::kF3);
+    for (int i = 0; i < 10; ++i) desk().key(vk::kBack);
+    desk().type(longName).then(
+        [&] { EXPECT_EQ(dialog()->object("Value")->value(), longName.substr(0, 30)); });
+    desk().key(vk::kReturn);
+    run();
+    EXPECT_EQ(main->recordNumber(), 5);
+    EXPECT_EQ(desk().statusText(), longName.substr(0, 30) + " not found");
+    EXPECT_EQ(seekBox("Value"), longName.substr(0, 30));
+}
+
 TEST_F(Search, FindsTheFirstMatchInTableOrderThenTheNextOnesWithoutWrapping) {
     openMainOn(numbered(
         8, {{2, {{"City", "Boston"}}}, {5, {{"City", "Boston"}}}, {7, {{"City", "Denver"}}}}));
