@@ -47,7 +47,7 @@ private:
 }  // namespace
 
 Event Dispatcher::send(EventKind kind, Form& form, FormObject* target, const std::function<void(Event&)>& fill) {
-    Event ev(kind, form, target);
+    Event ev(kind, form, form.runtime(), target);
     if (fill) fill(ev);
     FormHandle keep = form.shared_from_this();
     Running running(running_, form);

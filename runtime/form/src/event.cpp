@@ -1,6 +1,5 @@
 #include "merrivan/form/event.h"
 
-#include "merrivan/form/form.h"
 #include "merrivan/form/keys.h"
 
 namespace merrivan::form {
@@ -25,7 +24,6 @@ std::string_view eventKindName(EventKind kind) {
     return "?";
 }
 
-Runtime& Event::runtime() const { return form_->runtime(); }
 std::string Event::keyName() const { return form::keyName(virtualKey_); }
 bool Event::isControlKeyDown() const {
     return (shiftState_ & shift::kCtrl) != 0;

@@ -44,7 +44,7 @@ class Event {
 public:
     EventKind kind() const { return kind_; }
     Form& form() const { return *form_; }
-    Runtime& runtime() const;
+    Runtime& runtime() const { return *runtime_; }
     // The object the event is bound for; nullptr when it is bound for the form itself.
     FormObject* target() const { return target_; }
 
@@ -83,10 +83,12 @@ public:
 
 private:
     friend class Dispatcher;
-    Event(EventKind kind, Form& form, FormObject* target) : kind_(kind), form_(&form), target_(target) {}
+    Event(EventKind kind, Form& form, Runtime& runtime, FormObject* target)
+        : kind_(kind), form_(&form), runtime_(&runtime), target_(target) {}
 
     EventKind kind_;
     Form* form_;
+    Runtime* runtime_;  // the form's
     FormObject* target_;
     bool preFilter_ = false;
     bool defaultDisabled_ = false;
