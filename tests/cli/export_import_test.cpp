@@ -79,8 +79,12 @@ TEST(ContactExport, CsvAndJsonTexts) {
 
 TEST(ContactExport, RowsComeInTheOrderTheFormsStepThrough) {
     DataDir dir;
-    dir.add({{{"Company Name", "b"}}, {{"Company Name", "A"}}, {{"Company Name", "a"}},
-             {{"Company Name", "B"}}, {{"Company Name", "\xC3\x84rzte"}}});
+    // Keys are the same without regard to case: the twins differ in their phone numbers.
+    dir.add({{{"Company Name", "b"}, {"Phone Number", "2"}},
+             {{"Company Name", "A"}, {"Phone Number", "2"}},
+             {{"Company Name", "a"}, {"Phone Number", "1"}},
+             {{"Company Name", "B"}, {"Phone Number", "1"}},
+             {{"Company Name", "\xC3\x84rzte"}}});
     std::vector<std::string> stepped;
     {
         Result<DataSession> data = DataSession::open(dir.path());
