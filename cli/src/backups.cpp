@@ -33,6 +33,28 @@ Status sqliteError(const std::filesystem::path& file, sqlite3* db, const std::st
                                              (db ? sqlite3_errmsg(db) : "out of memory") + ").");
 }
 
+// The quick check of a fresh copy of `source`: ok, or kDamaged naming the source and what was
+// found.
+Status soundCopy(const std::filesystem::path& source, sqlite3* copy) {
+    sqlite3_stmt* check = nullptr;
+    std::string verdict;
+    if (sqlite3_prepare_v2(copy, "PRAGMA quick_check(1)", -1, &check, nullptr) == SQLITE_OK &&
+        sqlite3_step(check) == SQLITE_ROW && sqlite3_column_text(check, 0) != nullptr) {
+        verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+    } else {
+        verdict = sqlite3_errmsg(copy);
+    }
+    sqlite3_finalize(check);
+    if (verdict == "ok") {
+        return Status::ok();
+    }
+    std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+    return Status::error(ErrorCode::kDamaged,
+                         "No backup was made: " + source.filename().string() +
+                             " is damaged (the integrity check found: " + verdict +
+                             "); the earlier backups are kept.");
+}
+
 std::filesystem::path uniqueName(const std::filesystem::path& dir, const std::string& stem) {
     std::error_code ec;
     std::filesystem::path candidate = dir / (stem + ".DB");
@@ -84,7 +106,8 @@ std::optional<std::filesystem::path> contactTableFile(const std::filesystem::pat
     return found.value();
 }
 
-Status copyDatabase(const std::filesystem::path& source, const std::filesystem::path& target) {
+Status copyDatabase(const std::filesystem::path& source, const std::filesystem::path& target,
+                    CopyCheck check) {
     Connection from;
     if (sqlite3_open_v2(source.c_str(), &from.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         return sqliteError(source, from.db, "could not be opened");
@@ -117,6 +140,11 @@ Status copyDatabase(const std::filesystem::path& source, const std::filesystem::
                                                                    " is in use by another program.")
                              : sqliteError(source, from.db, "could not be read");
             }
+        }
+        if (status && check == CopyCheck::kMustBeSound) {
+            // The pages are copied as they are: a damaged table gives a damaged copy, which must
+            // not take the place of a sound backup nor push the oldest sound one out.
+            status = soundCopy(source, to.db);
         }
     }
     if (status) {
@@ -170,8 +198,10 @@ Result<std::optional<std::filesystem::path>> dailyBackup(const std::filesystem::
         return Status::error(ErrorCode::kIo, "No backup was made: the folder " + dir.string() +
                                                  " could not be made.");
     }
-    if (Status copied = copyDatabase(*source, target); !copied) {
-        return Status::error(copied.code(), "No backup was made: " + copied.message());
+    if (Status copied = copyDatabase(*source, target, CopyCheck::kMustBeSound); !copied) {
+        return copied.code() == ErrorCode::kDamaged
+                   ? copied
+                   : Status::error(copied.code(), "No backup was made: " + copied.message());
     }
     if (Status pruned = pruneBackups(dir); !pruned) {
         return pruned;
@@ -191,7 +221,7 @@ Result<std::filesystem::path> backupNow(const std::filesystem::path& dataDir, co
     if (!target) {
         std::filesystem::create_directories(into.parent_path(), ec);
     }
-    if (Status copied = copyDatabase(*source, into); !copied) {
+    if (Status copied = copyDatabase(*source, into, CopyCheck::kMustBeSound); !copied) {
         return copied;
     }
     if (!target) {
@@ -288,7 +318,16 @@ Result<std::optional<std::filesystem::path>> restoreContacts(const std::filesyst
         std::filesystem::path dir = backupDirectory(dataDir);
         std::filesystem::create_directories(dir, ec);
         saved = uniqueName(dir, "MERRIVAN-" + today.iso() + "-before-restore");
-        if (Status copied = copyDatabase(*current, *saved); !copied) {
+        Status copied = copyDatabase(*current, *saved);
+        if (!copied && copied.code() != ErrorCode::kBusy) {
+            // A table SQLite can not read (cut short, damaged at its start) is what a restore is
+            // for: it is kept byte for byte. Nothing writes it meanwhile: the directory is ours.
+            std::filesystem::copy_file(*current, *saved, ec);
+            if (!ec) {
+                copied = Status::ok();
+            }
+        }
+        if (!copied) {
             return Status::error(copied.code(),
                                  "The current MERRIVAN.DB could not be backed up, "
                                  "so it was not replaced: " +

@@ -25,11 +25,17 @@ std::optional<std::filesystem::path> contactTableFile(const std::filesystem::pat
 
 // Copies the SQLite database `source` to `target` (replaced if it exists) with the online
 // backup. kBusy when the source stays locked by a writer for more than a few seconds; kIo
-// naming the file otherwise.
-Status copyDatabase(const std::filesystem::path& source, const std::filesystem::path& target);
+// naming the file otherwise. kMustBeSound: the copy passes SQLite's quick check before it takes
+// its name, else kDamaged "No backup was made: MERRIVAN.DB is damaged (…); the earlier backups
+// are kept." and `target` is left as it was. Backups check; the copy of the current table that
+// a restore keeps does not (a damaged table is still worth keeping before it is replaced).
+enum class CopyCheck { kAsItIs, kMustBeSound };
+Status copyDatabase(const std::filesystem::path& source, const std::filesystem::path& target,
+                    CopyCheck check = CopyCheck::kAsItIs);
 
 // The start-up backup: today's MERRIVAN-YYYY-MM-DD.DB, unless it is there already or there is no
 // contact table yet (then nullopt and nothing is done); then the oldest beyond 14 are removed.
+// A damaged table is not backed up (kDamaged), and then nothing is removed.
 // The failure message is a sentence for the status line.
 Result<std::optional<std::filesystem::path>> dailyBackup(const std::filesystem::path& dataDir,
                                                          const db::Date& today);
