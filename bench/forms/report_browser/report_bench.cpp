@@ -161,7 +161,7 @@ void oursWriteBack(benchmark::State& state) {
         state.PauseTiming();
         changeReport(dir, ++round);
         state.ResumeTiming();
-        if (!forms::writeBackReport(s).empty()) state.SkipWithError("a record was not written back");
+        if (!forms::writeBackReport(s).problems.empty()) state.SkipWithError("a record was not written back");
     }
 }
 
