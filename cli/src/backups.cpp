@@ -33,12 +33,12 @@ Status sqliteError(const std::filesystem::path& file, sqlite3* db, const std::st
                                              (db ? sqlite3_errmsg(db) : "out of memory") + ").");
 }
 
-// The quick check of a fresh copy of `source`: ok, or kDamaged naming the source and what was
-// found.
+// SQLite's integrity check of a fresh copy of `source` (the one a restore asks of it): ok, or
+// kDamaged naming the source and what was found.
 Status soundCopy(const std::filesystem::path& source, sqlite3* copy) {
     sqlite3_stmt* check = nullptr;
     std::string verdict;
-    if (sqlite3_prepare_v2(copy, "PRAGMA quick_check(1)", -1, &check, nullptr) == SQLITE_OK &&
+    if (sqlite3_prepare_v2(copy, "PRAGMA integrity_check(1)", -1, &check, nullptr) == SQLITE_OK &&
         sqlite3_step(check) == SQLITE_ROW && sqlite3_column_text(check, 0) != nullptr) {
         verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
     } else {

@@ -25,7 +25,7 @@ std::optional<std::filesystem::path> contactTableFile(const std::filesystem::pat
 
 // Copies the SQLite database `source` to `target` (replaced if it exists) with the online
 // backup. kBusy when the source stays locked by a writer for more than a few seconds; kIo
-// naming the file otherwise. kMustBeSound: the copy passes SQLite's quick check before it takes
+// naming the file otherwise. kMustBeSound: the copy passes SQLite's integrity check before it takes
 // its name, else kDamaged "No backup was made: MERRIVAN.DB is damaged (…); the earlier backups
 // are kept." and `target` is left as it was. Backups check; the copy of the current table that
 // a restore keeps does not (a damaged table is still worth keeping before it is replaced).
