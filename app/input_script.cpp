@@ -90,6 +90,10 @@ void InputScript::fail(const QString& why) {
 }
 
 void InputScript::next() {
+    if (busy_ && busy_()) {
+        QTimer::singleShot(kStepDelayMs, this, [this] { next(); });
+        return;
+    }
     while (line_ < lines_.size()) {
         const QString line = lines_[line_].trimmed();
         if (!line.isEmpty() && !line.startsWith('#')) break;

@@ -11,14 +11,16 @@
 //   click NAME         a left click in the middle of the visible widget named NAME
 //   screenshot NAME FILE   saves the visible widget named NAME as a PNG file (desktopWindow is
 //                      the whole desktop; a form window is named by its module)
-// Each step runs once the program has handled the previous one's events. A step that cannot run
-// (no such widget within 10 seconds, a bad line) ends the program with exit status 3 and says why
-// on standard error.
+// Each step runs once the program has handled the previous one's events, and not while the
+// program prints (the window repaints and timers run then, but input is not taken). A step that
+// cannot run (no such widget within 10 seconds, a bad line) ends the program with exit status 3
+// and says why on standard error.
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <string>
 
 namespace merrivan::app {
@@ -29,6 +31,8 @@ public:
     InputScript(const QString& path, std::string& error);
     // Starts playing once the event loop runs.
     void start();
+    // A step due while `busy()` holds waits until it no longer does.
+    void holdWhile(std::function<bool()> busy) { busy_ = std::move(busy); }
 
 private:
     void next();
@@ -39,6 +43,7 @@ private:
     int step_ = 0;  // the line of the step running, from 1
     int waited_ = 0;
     QString path_;
+    std::function<bool()> busy_;
 };
 
 }  // namespace merrivan::app

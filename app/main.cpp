@@ -117,6 +117,12 @@ int main(int argc, char** argv) {
         std::fputs(merrivan::cli::programUsage().c_str(), stderr);
         return 2;
     }
+    // Qt has taken its own options (-platform, -style, ...); what is left with a dash is a slip.
+    if (!args.isEmpty() && args[0].startsWith(QLatin1Char('-')) && args[0] != QLatin1String("-")) {
+        std::fprintf(stderr, "merrivan: unknown option %s\nTry 'merrivan --help'.\n",
+                     args[0].toLocal8Bit().constData());
+        return 2;
+    }
     std::error_code ec;
     std::filesystem::path workDir = args.isEmpty() ? std::filesystem::current_path(ec)
                                                    : std::filesystem::path(args[0].toStdString());
@@ -169,6 +175,7 @@ int main(int argc, char** argv) {
         if (!error.empty()) {
             return fail(error);
         }
+        script->holdWhile([&desktop] { return desktop.isPrinting(); });
         script->start();
     }
 

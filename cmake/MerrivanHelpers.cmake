@@ -38,10 +38,10 @@ function(merrivan_add_library name)
   merrivan_target_settings(${name})
 endfunction()
 
-# merrivan_add_test(<name> SOURCES ... [DEPS ...] [LABELS ...])
+# merrivan_add_test(<name> SOURCES ... [DEPS ...] [LABELS ...] [PROPERTIES <CTest property> ...])
 # One GoogleTest executable, registered with CTest test by test.
 function(merrivan_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   # Helpers every test tree shares (merrivan/testing/temp_dir.h, ...).
@@ -50,7 +50,7 @@ function(merrivan_add_test name)
   include(GoogleTest)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${ARG_LABELS}")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${ARG_PROPERTIES} LABELS "${ARG_LABELS}")
 endfunction()
 
 # merrivan_add_bench(<name> SOURCES ... [DEPS ...])

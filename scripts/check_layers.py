@@ -31,14 +31,17 @@ ALLOWED = {
     "forms/module": FORM_MODULE,
     "forms/main": FORM_MODULE | {"forms/module"},
     "forms": {"forms/module", "forms/main"} | FORM_MODULE,
-    "app": {"forms", "forms/module", "forms/main", "runtime/desktop", "runtime/report"}
+    # The subcommands: the contact table, and the report printer for the activity log's PDF.
+    "cli": {"runtime/base", "runtime/db", "tables", "runtime/report"},
+    "app": {"forms", "forms/module", "forms/main", "runtime/desktop", "runtime/report", "cli"}
     | FORM_MODULE,
     "installer/dos": set(),
     "installer": {"installer/dos"},
 }
 
-# Directories that are not layers: anything may be included from them.
-FREE = ("tests/", "bench/", "fuzz/", "build", ".git/")
+# Directories that are not layers: anything may be included from them (packaging/ holds a tool
+# the build runs to draw the icons, no part of the program).
+FREE = ("tests/", "bench/", "fuzz/", "packaging/", "build", ".git/")
 
 SOURCE_SUFFIXES = {".cpp", ".h", ".hpp", ".cc"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"(merrivan/[^"]+)"')
@@ -74,7 +77,7 @@ def layer_of(rel: str) -> str | None:
         return "forms/module"
     if parts[0] == "installer":
         return "installer/dos" if len(parts) > 1 and parts[1] == "dos" else "installer"
-    if parts[0] in ("tables", "app"):
+    if parts[0] in ("tables", "app", "cli"):
         return parts[0]
     # Any other top-level directory with code (a layer added later) must join the table.
     return parts[0] if len(parts) > 1 else None

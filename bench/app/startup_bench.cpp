@@ -9,10 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "contact_data.h"
 
@@ -77,8 +79,57 @@ void BM_StartupFormPairedWithQtFloor(benchmark::State& state) {
     std::filesystem::remove_all(data);
 }
 
+// What the day's backup adds to the time to the startup form: each iteration starts merrivan on a
+// data directory whose backup of today is made already (so none is made), then again with the
+// backups folder removed (so the start makes one). backup_ms is the mean difference.
+void BM_StartupFormWithTheDaysBackup(benchmark::State& state) {
+    std::filesystem::path data = merrivan::bench::freshCopy(state.range(0), "startup-backup");
+    std::filesystem::path backups = data / "backups";
+    if (run(MERRIVAN_PROGRAM, data.string()) != 0 || !std::filesystem::exists(backups)) {
+        state.SkipWithError("the first start made no backup");
+        return;
+    }
+    double withoutTotal = 0;
+    double withTotal = 0;
+    std::vector<double> added;  // per iteration, in ms
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        int madeRc = run(MERRIVAN_PROGRAM, data.string());
+        auto t1 = std::chrono::steady_clock::now();
+        std::filesystem::remove_all(backups);
+        auto t2 = std::chrono::steady_clock::now();
+        int makingRc = run(MERRIVAN_PROGRAM, data.string());
+        auto t3 = std::chrono::steady_clock::now();
+        if (madeRc != 0 || makingRc != 0 || !std::filesystem::exists(backups)) {
+            state.SkipWithError("merrivan failed or made no backup");
+            break;
+        }
+        withoutTotal += seconds(t0, t1);
+        withTotal += seconds(t2, t3);
+        added.push_back((seconds(t2, t3) - seconds(t0, t1)) * 1000);
+        state.SetIterationTime(seconds(t2, t3));
+    }
+    if (!added.empty()) {
+        double n = static_cast<double>(added.size());
+        state.counters["without_backup_ms"] = withoutTotal / n * 1000;
+        state.counters["with_backup_ms"] = withTotal / n * 1000;
+        state.counters["backup_ms"] = (withTotal - withoutTotal) / n * 1000;
+        // Two whole starts per iteration: the median difference is the steadier figure on a
+        // machine with other work.
+        std::nth_element(added.begin(), added.begin() + added.size() / 2, added.end());
+        state.counters["backup_median_ms"] = added[added.size() / 2];
+    }
+    std::filesystem::remove_all(data);
+}
+
 BENCHMARK(BM_StartupFormPairedWithQtFloor)
     ->Arg(0)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(3.0);
+
+BENCHMARK(BM_StartupFormWithTheDaysBackup)
     ->Arg(1000)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()

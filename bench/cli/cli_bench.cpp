@@ -1,6 +1,7 @@
 // Export and import of the contact table through the subcommands' code, each paired with its
 // floor: the same rows through raw SQLite calls and the same CSV writer or reader. Counters give
-// the floor's time, the ratio and the peak memory each adds (VmHWM above the resident size at the
+// the floor's time, the ratio (for export also the time the opening check of the table takes and
+// the ratio without it) and the peak memory each adds (VmHWM above the resident size at the
 // start, with the high-water mark reset first). Also the day's backup at start-up.
 //
 //   merrivan_cli_bench [--sizes=1000,100000]   (default 100000; the backup runs at 1000)
@@ -24,6 +25,7 @@
 #include "merrivan/cli/csv_records.h"
 #include "merrivan/cli/data_directory.h"
 #include "merrivan/db/session.h"
+#include "merrivan/db/sql_access.h"
 #include "merrivan/tables/tables.h"
 
 namespace {
@@ -111,7 +113,22 @@ void BM_ExportCsvPairedWithRawSqlite(benchmark::State& state) {
     double cliTotal = 0;
     double floorMb = 0;
     double cliMb = 0;
+    double openTotal = 0;
     for (auto _ : state) {
+        // Opening the contact table alone: the table engine checks every table it opens
+        // (SQLite's quick_check), a cost the floor does not pay.
+        state.PauseTiming();
+        auto o0 = Clock::now();
+        {
+            merrivan::Result<merrivan::cli::DataSession> data =
+                merrivan::cli::DataSession::open(dir);
+            if (!data || !merrivan::db::SqlScope::open(data->session(), {"MERRIVAN"})) {
+                state.SkipWithError("the contact table could not be opened");
+                break;
+            }
+        }
+        openTotal += seconds(o0, Clock::now());
+        state.ResumeTiming();
         std::ofstream sink("/dev/null");
         auto t0 = Clock::now();
         floorMb = std::max(floorMb, peakAddedMb([&] { exportFloor(dir, sink); }));
@@ -125,6 +142,8 @@ void BM_ExportCsvPairedWithRawSqlite(benchmark::State& state) {
     double iterations = static_cast<double>(state.iterations());
     state.counters["floor_ms"] = floorTotal / iterations * 1000;
     state.counters["ratio"] = cliTotal / floorTotal;
+    state.counters["open_ms"] = openTotal / iterations * 1000;
+    state.counters["ratio_past_open"] = (cliTotal - openTotal) / floorTotal;
     state.counters["peak_MB"] = cliMb;
     state.counters["floor_peak_MB"] = floorMb;
 }

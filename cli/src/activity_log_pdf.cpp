@@ -1,14 +1,8 @@
 #include "merrivan/cli/activity_log_pdf.h"
 
-#include <QGuiApplication>
-#include <QPdfWriter>
-
-#include <memory>
-#include <system_error>
-
 #include "merrivan/report/layout_parser.h"
+#include "merrivan/report/pdf_file.h"
 #include "merrivan/report/record_source.h"
-#include "merrivan/report/renderer.h"
 
 namespace merrivan::cli {
 
@@ -45,44 +39,10 @@ record 440
   field 11600 0 2800 440 "Response"
 )";
 
-// Qt's notes on a headless run (no XDG_RUNTIME_DIR, ...) are not the user's business here: the
-// outcome comes back as a Status.
-void quietMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
-
-// A Qt GUI application for painting, made on the offscreen platform for the length of one
-// PDF when the program has none.
-class HeadlessGui {
-  public:
-    HeadlessGui() {
-        if (QCoreApplication::instance() != nullptr) {
-            return;
-        }
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        previous_ = qInstallMessageHandler(quietMessages);
-        app_ = std::make_unique<QGuiApplication>(argc_, argv_);
-    }
-    ~HeadlessGui() {
-        if (app_) {
-            app_.reset();
-            qInstallMessageHandler(previous_);
-        }
-    }
-    HeadlessGui(const HeadlessGui&) = delete;
-    HeadlessGui& operator=(const HeadlessGui&) = delete;
-
-  private:
-    int argc_ = 1;
-    char name_[9] = "merrivan";
-    char* argv_[2] = {name_, nullptr};
-    QtMessageHandler previous_ = nullptr;
-    std::unique_ptr<QGuiApplication> app_;
-};
-
 }  // namespace
 
 Status writeActivityLogPdf(const std::vector<ContactRow>& log, const Period& period,
                            const db::Date& printedOn, const std::filesystem::path& file) {
-    HeadlessGui gui;
     Result<report::Layout> parsed = report::parseLayout(kLayout, "MVLOG.RDL");
     if (!parsed) {
         return parsed.status();
@@ -95,28 +55,8 @@ Status writeActivityLogPdf(const std::vector<ContactRow>& log, const Period& per
         rows.push_back(activityLogTexts(row, false));
     }
     report::MemoryRecordSource records(activityLogColumns(), std::move(rows));
-    if (Status fields = report::checkFields(layout, records.fieldNames()); !fields) {
-        return fields;
-    }
-    Status status;
-    {
-        QPdfWriter writer(QString::fromStdString(file.string()));
-        writer.setCreator(QStringLiteral("Merrivan"));
-        writer.setTitle(QString::fromStdString(layout.title));
-        writer.setResolution(600);
-        report::applyPageLayout(layout, writer);
-        status = report::renderReport(layout, records, writer,
-                                      report::RenderContext{printedOn.display()});
-    }
-    std::error_code ec;
-    if (status &&
-        (!std::filesystem::exists(file, ec) || std::filesystem::file_size(file, ec) == 0)) {
-        status = Status::error(ErrorCode::kIo, file.string() + " could not be written.");
-    }
-    if (!status) {
-        std::filesystem::remove(file, ec);
-    }
-    return status;
+    return report::writeReportPdf(layout, records, report::RenderContext{printedOn.display()},
+                                  file);
 }
 
 }  // namespace merrivan::cli

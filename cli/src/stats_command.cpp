@@ -29,7 +29,11 @@ int runStats(const Arguments& args, CommandIo& io) {
     }
     std::vector<MonthFigures> months = monthlyFigures(rows.value(), period);
     if (months.empty()) {
-        io.out << "No contacts have dates in " << period.describe() << ".\n";
+        // "No contact has a date from 4/1/2026 to 4/30/2026." / "... up to 1/1/2020." / "... yet."
+        std::string when = !period.from && !period.to ? "yet"
+                           : period.from && period.to ? "from " + period.describe()
+                                                      : period.describe();
+        io.out << "No contact has a date " << when << ".\n";
     } else {
         io.out << formatFigures(months);
     }

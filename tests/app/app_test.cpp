@@ -56,6 +56,12 @@ TEST(MerrivanProgram, RefusesBadArgumentsWithAClearMessage) {
     EXPECT_EQ(twoArgs.exitCode, 2);
     EXPECT_NE(twoArgs.output.find("Usage: merrivan [DIRECTORY]"), std::string::npos);
 
+    ProgramRun unknown = runMerrivan("--frobnicate");
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_NE(unknown.output.find("merrivan: unknown option --frobnicate\nTry 'merrivan --help'.\n"),
+              std::string::npos)
+        << unknown.output;
+
     ProgramRun help = runMerrivan("--help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.output.find("Usage: merrivan [DIRECTORY]"), std::string::npos);

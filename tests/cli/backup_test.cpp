@@ -10,6 +10,7 @@
 #include "cli_fixture.h"
 #include "merrivan/cli/backups.h"
 #include "merrivan/cli/directory_lock.h"
+#include "merrivan/db/database_file.h"
 
 namespace merrivan::cli::testing {
 namespace {
@@ -52,7 +53,7 @@ TEST(Backup, IsConsistentWhileAnotherConnectionHoldsAWriteTransaction) {
     ASSERT_EQ(sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(writer);
 
-    EXPECT_TRUE(checkContactTableFile(dir.path() / "copy.DB"));
+    EXPECT_TRUE(db::checkDatabaseFile(dir.path() / "copy.DB"));
     EXPECT_EQ(rowCount(dir.path() / "copy.DB"), 200);  // the table as it was before the writer
     EXPECT_LT(rowCount(dir.path() / "MERRIVAN.DB"), 200);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "copy.DB.partial"));

@@ -79,12 +79,9 @@ TEST(ContactExport, CsvAndJsonTexts) {
 
 TEST(ContactExport, RowsComeInTheOrderTheFormsStepThrough) {
     DataDir dir;
-    // Keys are the same without regard to case: the twins differ in their phone numbers.
-    dir.add({{{"Company Name", "b"}, {"Phone Number", "2"}},
-             {{"Company Name", "A"}, {"Phone Number", "2"}},
-             {{"Company Name", "a"}, {"Phone Number", "1"}},
-             {{"Company Name", "B"}, {"Phone Number", "1"}},
-             {{"Company Name", "\xC3\x84rzte"}}});
+    // Keys that differ only in case are one key; a binary order would put "Bravo" before "alpine".
+    dir.add({{{"Company Name", "beta"}}, {{"Company Name", "Alpha"}}, {{"Company Name", "alpine"}},
+             {{"Company Name", "Bravo"}}, {{"Company Name", "\xC3\x84rzte"}}});
     std::vector<std::string> stepped;
     {
         Result<DataSession> data = DataSession::open(dir.path());
@@ -100,6 +97,8 @@ TEST(ContactExport, RowsComeInTheOrderTheFormsStepThrough) {
         exported.push_back(textOf(row, field::kCompany));
     }
     EXPECT_EQ(exported, stepped);
+    EXPECT_EQ(exported, (std::vector<std::string>{"Alpha", "alpine", "beta", "Bravo",
+                                                  "\xC3\x84rzte"}));
 }
 
 TEST(ContactImport, HeaderIsMatchedInAnyCaseAndOrderAndDatesAsTheFormTakesThem) {
@@ -133,8 +132,8 @@ struct FaultCase {
 TEST(ContactImport, FaultsAreReportedAsFileAndLine) {
     const std::string header = "Company Name,Phone Number,Type of Job,Fax Number,Contact Date\n";
     const std::vector<FaultCase> cases = {
-        {"duplicate key within the file and against the table",
-         header + "Old,1,Job,,\nNew,2,Job,,\nNew,2,Job,,\n", 1,
+        {"duplicate key within the file (keys match without regard to case) and against the table",
+         header + "Old,1,Job,,\nNew,2,Job,,\nNEW,2,job,,\n", 1,
          "in.csv:2: Key violation: a record with the same Company Name, Phone Number, Type of "
          "Job and Fax Number already exists in MERRIVAN.DB.\n"
          "in.csv:4: Key violation: a record with the same Company Name, Phone Number, Type of "

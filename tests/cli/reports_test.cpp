@@ -111,7 +111,12 @@ TEST(StatsCommand, PerMonthWithTheResponseRate) {
               "2026-04        1          0            1         0              -\n"
               "Total          1          0            1         0              -\n");
     EXPECT_EQ(dir.run({"stats", "--to", "1/1/2020"}).out,
-              "No contacts have dates in up to 1/1/2020.\n");
+              "No contact has a date up to 1/1/2020.\n");
+    EXPECT_EQ(dir.run({"stats", "--from", "1/1/2019", "--to", "1/1/2020"}).out,
+              "No contact has a date from 1/1/2019 to 1/1/2020.\n");
+    DataDir undated;
+    undated.add({{{"Company Name", "Acme"}}});
+    EXPECT_EQ(undated.run({"stats"}).out, "No contact has a date yet.\n");
 }
 
 }  // namespace

@@ -74,6 +74,6 @@ status=$?
 set -e
 echo "$out"
 [ "$status" = 1 ] || fail "on an empty read-only folder the program ended with status $status, not 1"
-grep -qE '^merrivan: \[Table Error\] MERRIVAN\.DB can not be created in .+: .+\.$' <<<"$out" ||
-    fail "no box saying why MERRIVAN.DB can not be created"
+grep -qE '^merrivan: \[Table Error\] MERRIVAN\.DB can not be created in .+: Permission denied\.$' <<<"$out" ||
+    fail "no box giving the system's reason why MERRIVAN.DB can not be created"
 echo "e2e: an empty read-only folder ends the program with status 1"

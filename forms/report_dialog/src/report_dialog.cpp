@@ -132,8 +132,12 @@ void registerReportDialog(form::ModuleRegistry& modules) {
     report_dialog::registerChoiceGroups(m);
 
     m.on("btnOK", EventKind::kPushButton, [](Event& e) { ok(e.form()); });
-    m.on("btnCancel", EventKind::kPushButton,
-         [](Event& e) { (void)e.form().formReturn(form::Value(0)); });
+    // Cancel writes nothing: the typing goes first, so that a date half typed or not valid
+    // does not hold the dialog up with its box.
+    m.on("btnCancel", EventKind::kPushButton, [](Event& e) {
+        (void)e.form().revertRecord();
+        (void)e.form().formReturn(form::Value(0));
+    });
 
     // Keys bound for any object of the dialog (the focus is always on one of them).
     m.onForm(EventKind::kKeyPhysical, [](Event& e) {

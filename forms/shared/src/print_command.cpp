@@ -63,6 +63,13 @@ Choices readChoices(db::Session& session) {
     return c;
 }
 
+// True when the table holds no record: a blank new record on screen (a new table's) is never
+// written, so it is nothing to print.
+bool nothingStored(db::Session& session, std::string_view table) {
+    db::Cursor TC;
+    return TC.open(session, table) && TC.isEmpty();
+}
+
 // Which of SUMUPBOX.DB's first record: the kind of report the report browser shows.
 long long readReportKind(db::Session& session) {
     db::Cursor TC;
@@ -201,6 +208,10 @@ void runPrintCommand(Form& form, const PrintSettings& settings) {
     // the others). A record the table refuses has been shown with its reason; it stays on screen.
     if (form.isRecordLocked() && !form.postRecord())
         return;
+    if (nothingStored(runtime.session(), settings.table)) {
+        runtime.messageBox("Print error", "No records to print");
+        return;
+    }
 
     auto PRINT = runtime.openForm("paperbox");
     if (!PRINT)

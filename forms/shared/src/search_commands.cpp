@@ -3,7 +3,9 @@
 // Why the record on screen is written before the dialog opens: the dialog searches the table
 // through a cursor of its own, which sees stored records only. A record still being typed (a new
 // one above all, which already counts in the form's positions) would make the number the dialog
-// returns a different record's number on the form.
+// returns a different record's number on the form. A new record nothing was typed into is not
+// written (it is no record); it is dropped before the move to the record found, by attaching a
+// cursor, and stays on screen when nothing is found.
 #include "merrivan/forms/search_commands.h"
 
 #include <string>
@@ -61,6 +63,8 @@ void runSearch(form::Form& form) {
     }
     const long long N = answer.value().asInteger();
     if (N > 0) {
+        db::Cursor here;
+        (void)form.attachCursor(here);  // drops a blank new record: N counts stored records
         (void)form.moveToRecord(N);
     } else {
         showNotFound(runtime, readSeekBox(runtime).VALUE);

@@ -371,12 +371,17 @@ Status Engine::checkTable(TableState& state, const TableFile& file) {
 }
 
 void Engine::checkForeignWrites(TableState& state) {
-    auto stmt =
-        Statement::prepare(db_, "PRAGMA " + quoteIdentifier(state.schema) + ".data_version");
-    if (!stmt || stmt->step() != SQLITE_ROW) {
+    // Asked before every write and read-ahead: prepared once per schema.
+    sqlite3_stmt* stmt = preparedOnce("PRAGMA " + quoteIdentifier(state.schema) + ".data_version");
+    if (stmt == nullptr) {
         return;
     }
-    const std::int64_t version = stmt->columnInt(0);
+    const bool read = sqlite3_step(stmt) == SQLITE_ROW;
+    const std::int64_t version = read ? sqlite3_column_int64(stmt, 0) : 0;
+    sqlite3_reset(stmt);
+    if (!read) {
+        return;
+    }
     if (version != state.dataVersion) {
         if (state.dataVersion != -1) {
             state.count = -1;
@@ -472,14 +477,20 @@ Result<std::int64_t> Engine::count(TableState& state) {
     return state.count;
 }
 
-int Engine::executeSavepoint(const std::string& sql) {
+sqlite3_stmt* Engine::preparedOnce(const std::string& sql) {
     sqlite3_stmt*& stmt = savepointStatements_[sql];
+    if (stmt == nullptr && sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        savepointStatements_.erase(sql);
+        return nullptr;
+    }
+    return stmt;
+}
+
+int Engine::executeSavepoint(const std::string& sql) {
+    sqlite3_stmt* stmt = preparedOnce(sql);
     if (stmt == nullptr) {
-        const int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr);
-        if (rc != SQLITE_OK) {
-            savepointStatements_.erase(sql);
-            return rc;
-        }
+        return sqlite3_errcode(db_);
     }
     const int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);

@@ -92,6 +92,9 @@ class Engine {
     // Runs a savepoint statement ("SAVEPOINT mv2", "RELEASE mv2"), prepared once: a batch of
     // writes inside one transaction opens and releases one savepoint per write.
     int executeSavepoint(const std::string& sql);
+    // The statement of `sql`, prepared on first use and kept until the engine goes (a reset
+    // statement holds no lock, so tables still detach); nullptr when it cannot be prepared.
+    sqlite3_stmt* preparedOnce(const std::string& sql);
 
     SessionPaths paths_;
     sqlite3* db_ = nullptr;
@@ -99,7 +102,7 @@ class Engine {
     int nextSchema_ = 1;
     int depth_ = 0;
     std::vector<std::shared_ptr<TableState>> abandoned_;
-    std::map<std::string, sqlite3_stmt*> savepointStatements_;
+    std::map<std::string, sqlite3_stmt*> savepointStatements_;  // and the other preparedOnce()
 };
 
 // kDamaged: the message that says the file is damaged and how to get the records back.

@@ -149,6 +149,14 @@ Result<Published> buildTableFile(const TableFile& file, const TableDef& def,
     };
 
     discard();  // a file of a dead process that had our pid
+    // The file is made here first, so that a folder that can not be written gives the system's
+    // own reason ("Permission denied"): SQLite, refused, retries read-only and is left with the
+    // retry's "No such file or directory". An empty file is an empty database to SQLite.
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return cannotCreate(file, systemReason(errno));
+    }
+    ::close(fd);
     Status built = buildInto(temp, file, def, indexedFields);
     if (!built) {
         discard();

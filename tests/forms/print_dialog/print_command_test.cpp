@@ -242,6 +242,18 @@ TEST_F(PrintCommand, CancelAndAnEmptyTablePrintNothing) {
     EXPECT_EQ(desk().boxes()[0].text, "No records to print");
     EXPECT_FALSE(dialogOpened());
     EXPECT_TRUE(desk().printCalls().empty());
+
+    // A first use: the new table's blank record on screen is no record to print.
+    restart();
+    main = openMain();
+    ASSERT_EQ(main->recordCount(), 1);
+    desk().key(vk::kF12);
+    desk().runPending();
+    ASSERT_EQ(desk().boxes().size(), 1u);
+    EXPECT_EQ(desk().boxes()[0].text, "No records to print");
+    EXPECT_FALSE(dialogOpened());
+    EXPECT_TRUE(desk().printCalls().empty());
+    EXPECT_TRUE(column("MERRIVAN.DB", "Company Name").empty());
 }
 
 TEST_F(PrintCommand, APrinterThatFailsIsReported) {

@@ -106,6 +106,23 @@ TEST_F(ReportCommand, AnEmptySelectionSaysSoAndOpensNoBrowser) {
     expectNumbered();
 }
 
+TEST_F(ReportCommand, ABrowserThatCannotOpenIsReportedAndTheMainFormComesBack) {
+    createFixtureContacts();
+    openMain();
+    std::filesystem::remove(appDir() / "MVREPORT.FDL");
+    desk().key(form::vk::kReturn);
+    ASSERT_TRUE(main->pressButton("ReportBtn").isOk());
+    ASSERT_FALSE(desk().boxes().empty());
+    EXPECT_EQ(desk().boxes().back().kind, form::ScriptedDesktop::BoxKind::kMessage);
+    EXPECT_EQ(desk().boxes().back().title, "Database Error");
+    EXPECT_EQ(desk().boxes().back().text, "Can not open MVREPORT");
+    EXPECT_EQ(openForm("MVREPORT"), nullptr);
+    EXPECT_FALSE(main->isHidden());
+    EXPECT_EQ(desk().currentMenuBar(), mainMenu);
+    EXPECT_EQ(initials("MVREPORT"), "ABCDEFGH");  // the answer is made, only not shown
+    expectNumbered();
+}
+
 TEST_F(ReportCommand, ACancelledDialogChangesNothing) {
     createFixtureContacts();
     openMain();

@@ -2,6 +2,7 @@
 // selects into MVREPORT.DB (sorted by Company Name).
 #include "report_fixture.h"
 
+#include "merrivan/db/transaction.h"
 #include "merrivan/forms/report_command.h"
 
 namespace merrivan::forms {
@@ -118,6 +119,39 @@ TEST_F(ReportViews, ARepeatedReportOnAnUnchangedTableReadsNothingAgain) {
     ASSERT_TRUE(production.produce(session(), {22, "", "", 1}).isOk());
     EXPECT_FALSE(production.lastAnswerReused());
     EXPECT_EQ(initials("MVREPORT"), "ABCEG");
+}
+
+// What the status line is told while a report is made: the walk's count as it goes, then the
+// query and the sort; nothing for a repeat that reads no record.
+TEST_F(ReportViews, TheWorkTellsItsProgressInOrder) {
+    {
+        auto tx = session().transaction();  // one write for the lot
+        ASSERT_TRUE(tx.isOk());
+        createContacts(1500);
+        ASSERT_TRUE(tx->commit().isOk());
+    }
+    ReportProduction production;
+    std::vector<std::string> told;
+    auto tell = [&](const std::string& text) { told.push_back(text); };
+    ASSERT_TRUE(production.produce(session(), {21, "", "", 1}, tell).isOk());
+    ASSERT_GE(told.size(), 4u);
+    const std::string numbering = "Numbering contact records: ";
+    long done = 0;
+    for (size_t i = 0; i + 2 < told.size(); ++i) {
+        ASSERT_EQ(told[i].rfind(numbering, 0), 0u) << told[i];
+        const std::string count = told[i].substr(numbering.size());
+        const long now = std::stol(count);
+        EXPECT_GT(now, done) << told[i];
+        EXPECT_LE(now, 1500) << told[i];
+        EXPECT_EQ(count.substr(count.find(" of ")), " of 1500") << told[i];
+        done = now;
+    }
+    EXPECT_EQ(told[told.size() - 2], "Selecting the report records...");
+    EXPECT_EQ(told.back(), "Sorting the report records...");
+
+    told.clear();
+    ASSERT_TRUE(production.produce(session(), {21, "", "", 1}, tell).isOk());
+    EXPECT_TRUE(told.empty()) << told.front();
 }
 
 }  // namespace

@@ -169,8 +169,9 @@ TEST_F(ReportDialog, EachOpeningAddsAFreshFirstRecordAndCancelWritesNothing) {
                   }),
                   0);
     }
-    // Newest first: three cancelled openings in front of the one that was accepted.
-    EXPECT_EQ(column("SUMUPBOX", "Which"), (std::vector<std::string>{"0", "0", "0", "22"}));
+    // Newest first: three cancelled openings, their records as the opening added them (blank),
+    // in front of the one that was accepted.
+    EXPECT_EQ(column("SUMUPBOX", "Which"), (std::vector<std::string>{"", "", "", "22"}));
 }
 
 TEST_F(ReportDialog, TheFirstMousePressOnOkOrCancelIsSwallowedUntilTheDialogIsArmed) {
@@ -236,6 +237,33 @@ TEST_F(ReportDialog, AnInvalidDateIsShownAndKeptAndTheDialogWaitsForIt) {
               }),
               1);
     EXPECT_EQ(column("SUMUPBOX", "Which"), std::vector<std::string>{"26"});
+}
+
+// Cancel throws the typing away: a date half typed or not valid holds nothing up, and no date
+// typed reaches the table.
+TEST_F(ReportDialog, CancelDropsTheDatesTypedValidOrNot) {
+    struct Case {
+        const char* typed;
+        std::function<void()> cancel;
+    };
+    const Case cases[] = {
+        {"13/1/1993", [&] { desk().key(form::vk::kEscape); }},
+        {"3/1", [&] { desk().key(form::vk::kTab).click("btnCancel"); }},  // the box, then Cancel
+        {"3/1/1993", [&] { desk().key(form::vk::kEscape); }},
+        {"3-1-93", [&] { desk().key(form::vk::kTab).click("btnCancel"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const size_t before = desk().boxes().size();
+        EXPECT_EQ(run([&] {
+                      desk().focus("EndDate").type(c.typed);
+                      c.cancel();
+                  }),
+                  0);
+        // At most the box of the Tab that tried to leave the field.
+        EXPECT_LE(desk().boxes().size(), before + 1);
+        EXPECT_EQ(column("SUMUPBOX", "EndDate").front(), "");
+    }
 }
 
 }  // namespace

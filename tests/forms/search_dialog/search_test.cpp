@@ -101,6 +101,33 @@ TEST_F(Search, TheDialogOpensOnAnEmptyValueAndCompanyNameWithTheFocusInValue) {
     EXPECT_EQ(desk().closedForms(), std::vector<std::string>{"SEEKBOX"});
 }
 
+// The dialog shows the last search's value with the caret after it: Backspace rubs it out and
+// typing does not go in front of it. Value takes 30 characters, so a longer name is not found.
+TEST_F(Search, TheLastValueCanBeRubbedOutAndValueTakesThirtyCharacters) {
+    const std::string longName = "Northwind Regional Freight Haulers";  // 34 characters
+    openMainOn(numbered(6, {{6, {{"Company Name", longName}}}}));
+    desk().key(vk::kF3).type("Company 03").key(vk::kReturn);
+    desk().key(vk::kF3).then([&] {
+        ASSERT_NE(dialog(), nullptr);
+        const form::FormObject* Value = dialog()->object("Value");
+        EXPECT_EQ(Value->value(), "Company 03");
+        EXPECT_TRUE(Value->hasFocus());
+        EXPECT_EQ(Value->caret(), 10);
+    });
+    for (int i = 0; i < 10; ++i) desk().key(vk::kBack);
+    desk().type("Company 05").key(vk::kReturn);
+    desk().then([&] { EXPECT_EQ(main->recordNumber(), 5); });
+    desk().key(vk::kF3);
+    for (int i = 0; i < 10; ++i) desk().key(vk::kBack);
+    desk().type(longName).then(
+        [&] { EXPECT_EQ(dialog()->object("Value")->value(), longName.substr(0, 30)); });
+    desk().key(vk::kReturn);
+    run();
+    EXPECT_EQ(main->recordNumber(), 5);
+    EXPECT_EQ(desk().statusText(), longName.substr(0, 30) + " not found");
+    EXPECT_EQ(seekBox("Value"), longName.substr(0, 30));
+}
+
 TEST_F(Search, FindsTheFirstMatchInTableOrderThenTheNextOnesWithoutWrapping) {
     openMainOn(numbered(
         8, {{2, {{"City", "Boston"}}}, {5, {{"City", "Boston"}}}, {7, {{"City", "Denver"}}}}));
@@ -343,6 +370,27 @@ TEST_F(Search, ARecordBeingTypedIsWrittenBeforeTheSearch) {
                                         "Company 04"}));
     EXPECT_EQ(main->recordNumber(), 4);
     EXPECT_EQ(main->object("Company_Name")->value(), "Company 03");
+    EXPECT_TRUE(desk().boxes().empty());
+}
+
+// Insert pressed and nothing typed: the blank new record is no record, and a search from it goes
+// to the record found, not to the one before it. Cancelled, it leaves the blank record on screen.
+TEST_F(Search, FromABlankNewRecordTheSearchGoesToTheRecordFound) {
+    openMainOn(numbered(4));
+    ASSERT_TRUE(main->moveToRecord(2).isOk());
+    desk().key(vk::kInsert);  // before Company 02: "2 of 5"
+    desk().key(vk::kF3).key(vk::kEscape);
+    desk().then([&] {
+        EXPECT_EQ(main->recordNumber(), 2);
+        EXPECT_EQ(main->recordCount(), 5);
+        EXPECT_EQ(main->object("Company_Name")->value(), "");
+    });
+    queueSearch("Company 03");
+    run();
+    EXPECT_EQ(main->object("Company_Name")->value(), "Company 03");
+    EXPECT_EQ(main->recordNumber(), 3);
+    EXPECT_EQ(main->recordCount(), 4);
+    EXPECT_EQ(column("MERRIVAN.DB", "Company Name").size(), 4U);
     EXPECT_TRUE(desk().boxes().empty());
 }
 

@@ -137,5 +137,25 @@ TEST(FormView, BuildsEveryKindAtItsPixelPositionAndFollowsTheModel) {
               button);
 }
 
+// The form moves the focus itself (Qt never sees the Tab), yet a choice with the focus shows its
+// focus frame: a keyboard user sees which button Space presses.
+TEST(FormView, AChoiceWithTheFocusShowsItsFocusFrame) {
+    Result<form::FormDescription> form = form::parseFdl(kForm, "KINDS.FDL");
+    ASSERT_TRUE(form) << form.status().message();
+    FormView view(form.value());
+    view.page()->show();
+    view.page()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.page()));
+    for (const char* name : {"AllButton", "ListBox"}) {
+        SCOPED_TRACE(name);
+        ObjectWidget* choice = view.find(name);
+        view.find("Company_Name")->inputWidget()->setFocus(Qt::OtherFocusReason);
+        const QImage without = choice->grab().toImage();
+        choice->inputWidget()->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(choice->inputWidget()->hasFocus());
+        EXPECT_NE(choice->grab().toImage(), without);
+    }
+}
+
 }  // namespace
 }  // namespace merrivan::desktop

@@ -1,14 +1,19 @@
 // The four product layouts printed from an answer table of 200 realistic contacts (long names and
 // addresses, blank fields, dates), read back from the PDF: every page carries the title, the
 // print date and "Page n of m"; every record is printed whole, on one page, in table order;
-// nothing is cut off. MERRIVAN_PRINT_SAMPLES=DIR keeps the four PDFs there to look at.
+// nothing is cut off or spills out of its box (read from where each word lies on the paper).
+// MERRIVAN_PRINT_SAMPLES=DIR keeps the four PDFs there to look at.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cstdlib>
+#include <regex>
 #include <sstream>
 
+#include "merrivan/report/layout_parser.h"
+#include "merrivan/report/renderer.h"
 #include "merrivan/report/report_printer.h"
 #include "merrivan/report/table_records.h"
 #include "merrivan/tables/tables.h"
@@ -47,6 +52,50 @@ std::string squeeze(const std::string& text) {
             continue;
         out += space ? ' ' : c;
     }
+    return out;
+}
+
+// A word on the paper, in points from the page's top-left corner, as pdftotext -bbox finds it.
+// The text the renderer clips away is still in the file, at the place it would have been drawn.
+struct Word {
+    double x0, y0, x1, y1;
+    std::string text;
+};
+
+std::string unescape(std::string s) {
+    for (auto [from, to] : {std::pair<const char*, const char*>{"&lt;", "<"},
+                            {"&gt;", ">"},
+                            {"&quot;", "\""},
+                            {"&apos;", "'"},
+                            {"&amp;", "&"}})
+        for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + 1))
+            s.replace(p, std::string(from).size(), to);
+    return s;
+}
+
+std::vector<std::vector<Word>> wordsByPage(const std::filesystem::path& pdf) {
+    static const std::regex kWord(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">"
+        "([^<]*)</word>");
+    std::vector<std::vector<Word>> pages;
+    std::stringstream in(merrivan::testing::pdfText(pdf, "-bbox"));
+    std::string line;
+    std::smatch m;
+    while (std::getline(in, line)) {
+        if (line.find("<page ") != std::string::npos)
+            pages.emplace_back();
+        else if (!pages.empty() && std::regex_search(line, m, kWord))
+            pages.back().push_back({std::stod(m[1]), std::stod(m[2]), std::stod(m[3]),
+                                    std::stod(m[4]), unescape(m[5])});
+    }
+    return pages;
+}
+
+std::string withoutSpaces(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (c != ' ' && c != '\n')
+            out += c;
     return out;
 }
 
@@ -149,6 +198,69 @@ TEST_F(ProductLayoutsOnPaper, TwoHundredContactsReadWellOnEveryPage) {
             EXPECT_GT(onPage, 0);
         }
         EXPECT_EQ(record, kContacts + 1) << "the records printed stop at " << record;
+    }
+}
+
+// Every value printed lies whole inside its field's box: no line of it wrapped below the box
+// (clipped away on paper), no word running past its right edge into the next column.
+TEST_F(ProductLayoutsOnPaper, EveryValueLiesWholeInsideItsBox) {
+    for (const char* report : {"MVMAIN", "MVMNLST", "MVADRLST", "MVPHNLST"}) {
+        SCOPED_TRACE(report);
+        auto layout = loadLayout(std::string(MERRIVAN_REPORTS_DIR) + "/" + report + ".RDL");
+        ASSERT_TRUE(layout) << layout.status().message();
+        const auto pdf = print(report);
+        ASSERT_FALSE(pdf.empty());
+        const auto pages = wordsByPage(pdf);
+        ASSERT_FALSE(pages.empty());
+        const bool landscape = layout->orientation == Orientation::kLandscape;
+        const int paperHeight = landscape ? 8 * 1440 + 720 : 11 * 1440;  // letter
+        const int paperWidth = landscape ? 11 * 1440 : 8 * 1440 + 720;
+        auto fit = paginate(layout.value(), paperWidth - 2 * layout->margin,
+                            paperHeight - 2 * layout->margin, kContacts);
+        ASSERT_TRUE(fit) << fit.status().message();
+        ASSERT_EQ(pages.size(), static_cast<std::size_t>(fit->pages));
+        int spilled = 0;
+        for (int r = 0; r < kContacts && spilled < 5; ++r) {
+            const auto contact = sampleContact(r + 1);
+            const auto& words = pages[static_cast<std::size_t>(r / fit->recordsPerPage)];
+            const int top = layout->margin + layout->header.height +
+                            (r % fit->recordsPerPage) * layout->record.height;
+            for (const Item& item : layout->record.items) {
+                if (item.kind != Item::Kind::kField)
+                    continue;
+                std::string value;
+                for (const auto& [name, text] : contact.fields)
+                    if (name == item.text)
+                        value = text;
+                const double left = (layout->margin + item.x) / 20.0;
+                const double right = left + item.width / 20.0;
+                const double boxTop = (top + item.y) / 20.0;
+                const double bottom = boxTop + item.height / 20.0;
+                std::vector<Word> inBox;
+                for (const Word& w : words) {
+                    const double cx = (w.x0 + w.x1) / 2, cy = (w.y0 + w.y1) / 2;
+                    if (cx > left && cx < right && cy > boxTop && cy < bottom + 20)
+                        inBox.push_back(w);
+                }
+                std::sort(inBox.begin(), inBox.end(), [](const Word& a, const Word& b) {
+                    return a.y0 < b.y0 - 2 || (a.y0 < b.y0 + 2 && a.x0 < b.x0);
+                });
+                std::string found;
+                bool inside = true;
+                for (const Word& w : inBox) {
+                    if ((w.y0 + w.y1) / 2 >= bottom)
+                        break;  // the lines below the box are the next record's or cut off
+                    found += w.text;
+                    inside = inside && w.x1 <= right + 0.5 && w.y1 <= bottom + 0.5;
+                }
+                if (found != withoutSpaces(value) || !inside) {
+                    ++spilled;
+                    ADD_FAILURE() << "record " << r + 1 << ", " << item.text << " \"" << value
+                                  << "\" reads \"" << found << "\" inside its box"
+                                  << (inside ? "" : ", and a word runs past the box");
+                }
+            }
+        }
     }
 }
 

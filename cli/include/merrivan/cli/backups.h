@@ -1,6 +1,6 @@
 #pragma once
-// Backups of the contact table, always made with SQLite's online backup (a consistent copy even
-// while another program writes; never a plain file copy of a table in use).
+// Backups of the contact table, always made with SQLite's online backup (db::copyDatabaseFile: a
+// consistent copy even while another program writes; never a plain file copy of a table in use).
 //
 // Daily backups live in DIRECTORY/backups/ as MERRIVAN-YYYY-MM-DD.DB: at most one a day, the
 // newest 14 kept. A copy is written to a temporary name beside its target and renamed into
@@ -22,16 +22,6 @@ std::string dailyBackupName(const db::Date& day);
 
 // The contact table file of `dataDir` (MERRIVAN.DB in any case), or nullopt when there is none.
 std::optional<std::filesystem::path> contactTableFile(const std::filesystem::path& dataDir);
-
-// Copies the SQLite database `source` to `target` (replaced if it exists) with the online
-// backup. kBusy when the source stays locked by a writer for more than a few seconds; kIo
-// naming the file otherwise. kMustBeSound: the copy passes SQLite's integrity check before it takes
-// its name, else kDamaged "No backup was made: MERRIVAN.DB is damaged (…); the earlier backups
-// are kept." and `target` is left as it was. Backups check; the copy of the current table that
-// a restore keeps does not (a damaged table is still worth keeping before it is replaced).
-enum class CopyCheck { kAsItIs, kMustBeSound };
-Status copyDatabase(const std::filesystem::path& source, const std::filesystem::path& target,
-                    CopyCheck check = CopyCheck::kAsItIs);
 
 // The start-up backup: today's MERRIVAN-YYYY-MM-DD.DB, unless it is there already or there is no
 // contact table yet (then nullopt and nothing is done); then the oldest beyond 14 are removed.
@@ -57,8 +47,5 @@ Status pruneBackups(const std::filesystem::path& backupDir, int keep = kBackupsK
 Result<std::optional<std::filesystem::path>> restoreContacts(const std::filesystem::path& dataDir,
                                                              const std::filesystem::path& file,
                                                              const db::Date& today);
-
-// Checks `file` as restore does: kNotATable with a sentence naming what is wrong.
-Status checkContactTableFile(const std::filesystem::path& file);
 
 }  // namespace merrivan::cli

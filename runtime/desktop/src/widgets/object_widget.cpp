@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -264,7 +265,18 @@ ChoiceWidget::ChoiceWidget(const form::ObjectDescription& object, QWidget* paren
     button_->setPalette(paletteWith(button_->palette(), object.textColour, std::nullopt));
     int inset = frameWidth(frame_);
     button_->setGeometry(rect().adjusted(inset + 2, inset, -inset, -inset));
+    button_->installEventFilter(this);
     showValue(object.value);
+}
+
+bool ChoiceWidget::eventFilter(QObject* watched, QEvent* event) {
+    // The form moves the focus itself (Tab, a choice's letter, a dialog's first object), so Qt
+    // never learns that the keyboard moved it and would leave the focus frame off. A choice
+    // with the focus always shows its frame: otherwise Space presses an unseen button.
+    if (watched == button_ && event->type() == QEvent::FocusIn) {
+        button_->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    }
+    return ObjectWidget::eventFilter(watched, event);
 }
 
 QWidget* ChoiceWidget::inputWidget() {

@@ -129,6 +129,7 @@ class ChoiceWidget : public ObjectWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     QAbstractButton* button_ = nullptr;

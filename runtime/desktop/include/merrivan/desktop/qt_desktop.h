@@ -67,6 +67,9 @@ class QtDesktop : public QObject, public form::Desktop {
     void quit();
     // Called once, when a form's page has been painted for the first time.
     void setFirstPaintHook(std::function<void(form::Form&)> hook) { firstPaint_ = std::move(hook); }
+    // A report is being painted: the window repaints and timers run, but input sent now (by a
+    // timer) is dropped, as the handler that prints has not finished.
+    bool isPrinting() const { return printing_; }
 
     // --- form::Desktop ------------------------------------------------------------------------
     void attach(form::DesktopInput& input) override;
