@@ -107,7 +107,8 @@ Result<std::optional<std::filesystem::path>> dailyBackup(const std::filesystem::
         return Status::error(ErrorCode::kIo, "No backup was made: the folder " + dir.string() +
                                                  " could not be made.");
     }
-    if (Status copied = db::copyDatabaseFile(*source, target, kBusyWait, db::CopyCheck::kMustBeSound);
+    if (Status copied =
+            db::copyDatabaseFile(*source, target, kBusyWait, db::CopyCheck::kMustBeSound);
         !copied) {
         return copied.code() == ErrorCode::kDamaged
                    ? copied

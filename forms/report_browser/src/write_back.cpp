@@ -29,11 +29,14 @@ const std::vector<db::FieldDef>& reportFields() {
     return kFields;
 }
 
-bool isModRec(const std::string& field) { return field == "ModRec"; }
+bool isModRec(const std::string& field) {
+    return field == "ModRec";
+}
 
 // One marked record over its contact record, the contact cursor standing on it. With `asMade`,
 // only the fields changed here; a conflict is returned instead of written.
-Status writeRecord(db::Cursor& contact, const db::Cursor& report, const std::vector<db::Value>* asMade,
+Status writeRecord(db::Cursor& contact, const db::Cursor& report,
+                   const std::vector<db::Value>* asMade,
                    std::optional<WriteBackConflict>& conflict) {
     if (asMade == nullptr) {
         Status written = contact.copyRecordFrom(report);
@@ -46,10 +49,13 @@ Status writeRecord(db::Cursor& contact, const db::Cursor& report, const std::vec
         const std::string& name = fields[i].name;
         auto mine = report.value(name);
         auto stored = contact.value(name);
-        if (!mine) return mine.status();
-        if (!stored) return stored.status();
+        if (!mine)
+            return mine.status();
+        if (!stored)
+            return stored.status();
         const db::Value& before = (*asMade)[i];
-        if (!isModRec(name) && mine.value() == before) continue;  // not changed here
+        if (!isModRec(name) && mine.value() == before)
+            continue;  // not changed here
         changedHere.fields.push_back(name);
         changedHere.values.push_back(mine.value());
         // Another program changed it too, to something else.
@@ -65,7 +71,8 @@ Status writeRecord(db::Cursor& contact, const db::Cursor& report, const std::vec
         return Status::ok();
     }
     for (std::size_t i = 0; i < changedHere.fields.size(); ++i)
-        if (Status s = contact.setValue(changedHere.fields[i], changedHere.values[i]); !s) return s;
+        if (Status s = contact.setValue(changedHere.fields[i], changedHere.values[i]); !s)
+            return s;
     return contact.post();
 }
 
@@ -76,11 +83,14 @@ WriteBackOutcome writeBackReport(db::Session& session, const ReportRecordsAsMade
     std::vector<WriteBackProblem>& problems = out.problems;
     {  // the transaction ends before the caller shows anything
         auto tx = session.transaction();
-        if (!tx) return {{{"Database Error", tx.status().message()}}, {}};
+        if (!tx)
+            return {{{"Database Error", tx.status().message()}}, {}};
         db::Cursor report;
-        if (!report.open(session, "MVREPORT")) return {{{"Database Error", "Can not open MVREPORT"}}, {}};
+        if (!report.open(session, "MVREPORT"))
+            return {{{"Database Error", "Can not open MVREPORT"}}, {}};
         db::Cursor contact;
-        if (!contact.open(session, "MERRIVAN")) return {{{"Database Error", "Can not open MERRIVAN"}}, {}};
+        if (!contact.open(session, "MERRIVAN"))
+            return {{{"Database Error", "Can not open MERRIVAN"}}, {}};
         (void)contact.edit();
         const std::int64_t count = report.recordCount();
         for (std::int64_t N = 1; N <= count; ++N) {
@@ -96,9 +106,10 @@ WriteBackOutcome writeBackReport(db::Session& session, const ReportRecordsAsMade
                     auto key = report.text("ThisRecNum");
                     auto made = key ? asMade.find(key.value()) : asMade.end();
                     std::optional<WriteBackConflict> conflict;
-                    written = writeRecord(contact, report, made == asMade.end() ? nullptr : &made->second,
-                                          conflict);
-                    if (conflict) out.conflicts.push_back(std::move(*conflict));
+                    written = writeRecord(contact, report,
+                                          made == asMade.end() ? nullptr : &made->second, conflict);
+                    if (conflict)
+                        out.conflicts.push_back(std::move(*conflict));
                     if (!written)
                         contact.cancelEdits();
                 }
@@ -123,11 +134,15 @@ WriteBackOutcome writeBackReport(db::Session& session, const ReportRecordsAsMade
 
 Status overwriteContact(db::Session& session, const WriteBackConflict& conflict) {
     db::Cursor contact;
-    if (Status s = contact.open(session, "MERRIVAN"); !s) return s;
+    if (Status s = contact.open(session, "MERRIVAN"); !s)
+        return s;
     auto found = contact.locateFirstValue("ThisRecNum", conflict.thisRecNum);
-    if (!found) return found.status();
-    if (!found.value()) return Status::error(ErrorCode::kNotFound, "Can not find this record");
-    if (Status s = contact.edit(); !s) return s;
+    if (!found)
+        return found.status();
+    if (!found.value())
+        return Status::error(ErrorCode::kNotFound, "Can not find this record");
+    if (Status s = contact.edit(); !s)
+        return s;
     for (std::size_t i = 0; i < conflict.fields.size(); ++i)
         if (Status s = contact.setValue(conflict.fields[i], conflict.values[i]); !s) {
             contact.cancelEdits();
@@ -152,8 +167,10 @@ void writeBack(form::Runtime& runtime, const ReportRecordsAsMade& asMade) {
         const std::string question = "Another program changed the record of " + c.company +
                                      " in MERRIVAN.DB while you were changing it in the report. "
                                      "Write your changes over it?";
-        if (runtime.questionBox("Record changed", question) != "Yes") continue;
-        if (Status s = overwriteContact(runtime.session(), c); !s) runtime.errorBox("Record not saved", s.message());
+        if (runtime.questionBox("Record changed", question) != "Yes")
+            continue;
+        if (Status s = overwriteContact(runtime.session(), c); !s)
+            runtime.errorBox("Record not saved", s.message());
     }
 }
 

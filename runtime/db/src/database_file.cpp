@@ -58,10 +58,9 @@ Status soundCopy(const std::filesystem::path& source, sqlite3* copy) {
         return Status::ok();
     }
     std::replace(verdict.begin(), verdict.end(), '\n', ' ');
-    return Status::error(ErrorCode::kDamaged,
-                         "No backup was made: " + source.filename().string() +
-                             " is damaged (the integrity check found: " + verdict +
-                             "); the earlier backups are kept.");
+    return Status::error(ErrorCode::kDamaged, "No backup was made: " + source.filename().string() +
+                                                  " is damaged (the integrity check found: " +
+                                                  verdict + "); the earlier backups are kept.");
 }
 
 }  // namespace

@@ -42,10 +42,10 @@ struct WriteBackProblem {
 // A marked record whose contact record another program changed, in a field that was changed here
 // too, to another value: not written until the user says so (overwriteContact).
 struct WriteBackConflict {
-    std::string company;                // the contact record's Company Name, for the question
+    std::string company;  // the contact record's Company Name, for the question
     db::Value thisRecNum;
-    std::vector<std::string> fields;    // the fields changed here
-    std::vector<db::Value> values;      // and their values in the report
+    std::vector<std::string> fields;  // the fields changed here
+    std::vector<db::Value> values;    // and their values in the report
 };
 struct WriteBackOutcome {
     std::vector<WriteBackProblem> problems;  // message boxes to show (title, text), in report order
