@@ -5,6 +5,7 @@
 #   ./scripts/fuzz.sh                               90 s in all (CI)
 #   FUZZ_SECONDS=1800 ./scripts/fuzz.sh              a longer run
 #   FUZZ_TARGETS="qbe_fuzz rdl_fuzz" ./scripts/fuzz.sh   only these
+#   FUZZ_JOBS=4 ./scripts/fuzz.sh                    build with at most 4 jobs
 # An input that breaks a target is kept in build-fuzz/fuzz/findings/<target>/ and the run fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +15,7 @@ build_dir="${FUZZ_BUILD_DIR:-build-fuzz}"
 
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DMERRIVAN_BUILD_FUZZ=ON \
   -DMERRIVAN_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build_dir" -j "$(nproc)" --target merrivan_fuzz_targets
+cmake --build "$build_dir" -j "${FUZZ_JOBS:-$(nproc)}" --target merrivan_fuzz_targets
 
 targets=()
 corpora=()

@@ -2,6 +2,7 @@
 
 #include <csv.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace merrivan::cli {
@@ -58,6 +59,7 @@ Status readCsvRecords(std::istream& in, const std::string& fileName,
     std::int64_t line = 1;
     bool atLineStart = true;
     bool firstBlock = true;
+    bool crEndedBlock = false;
     std::vector<char> block(1 << 16);
     while (in) {
         in.read(block.data(), static_cast<std::streamsize>(block.size()));
@@ -72,8 +74,30 @@ Status readCsvRecords(std::istream& in, const std::string& fileName,
         }
         firstBlock = false;
         while (at < end) {
-            const char* newline = static_cast<const char*>(std::memchr(at, '\n', end - at));
-            const char* segmentEnd = newline ? newline + 1 : end;
+            if (crEndedBlock) {  // the CR that ended the last block: a line end, unless LF follows
+                crEndedBlock = false;
+                if (*at != '\n') {
+                    ++line;
+                    atLineStart = true;
+                }
+            }
+            // The segment runs to the end of its line: LF, CR LF, or a CR alone, which libcsv
+            // takes as the end of a record too.
+            const char* lineEnd =
+                std::find_if(at, end, [](char c) { return c == '\n' || c == '\r'; });
+            const char* segmentEnd = end;
+            bool endsLine = false;
+            if (lineEnd != end) {
+                segmentEnd = lineEnd + 1;
+                if (*lineEnd == '\r' && segmentEnd < end && *segmentEnd == '\n') {
+                    ++segmentEnd;
+                }
+                if (*lineEnd == '\r' && segmentEnd == end) {
+                    crEndedBlock = true;  // counted once the next byte is known
+                } else {
+                    endsLine = true;
+                }
+            }
             if (std::memchr(at, '\0', segmentEnd - at) != nullptr) {
                 return notCsv(fileName, line, "the file holds a NUL byte");
             }
@@ -90,8 +114,8 @@ Status readCsvRecords(std::istream& in, const std::string& fileName,
                               parser.get()->quoted ? "text after the closing quote of a value"
                                                    : "a quote inside an unquoted value");
             }
-            atLineStart = newline != nullptr;
-            if (newline) {
+            atLineStart = endsLine;
+            if (endsLine) {
                 ++line;
             }
             at = segmentEnd;

@@ -131,7 +131,16 @@ struct FaultCase {
 
 TEST(ContactImport, FaultsAreReportedAsFileAndLine) {
     const std::string header = "Company Name,Phone Number,Type of Job,Fax Number,Contact Date\n";
+    // Empty lines up to the last byte of the reader's first 64 KiB block, so that the line end
+    // after them is cut in two (CR LF) or ends the block (a CR alone).
+    const std::string padded = header + std::string(65535 - header.size(), '\n');
+    const std::string badLineAfterPadding = "in.csv:" + std::to_string(3 + 65535 - header.size()) +
+                                            ": Contact Date: 2/30/1993 is not a valid date.\n";
     const std::vector<FaultCase> cases = {
+        {"CR LF cut in two by the end of a block", padded + "\r\nBad,1,,,2/30/1993\r\n", 1,
+         badLineAfterPadding, 1},
+        {"a CR alone at the end of a block", padded + "\rBad,1,,,2/30/1993\r", 1,
+         badLineAfterPadding, 1},
         {"duplicate key within the file (keys match without regard to case) and against the table",
          header + "Old,1,Job,,\nNew,2,Job,,\nNEW,2,job,,\n", 1,
          "in.csv:2: Key violation: a record with the same Company Name, Phone Number, Type of "
@@ -142,6 +151,10 @@ TEST(ContactImport, FaultsAreReportedAsFileAndLine) {
         {"a day that does not exist, after a value with a line break",
          header + "\"Two\nlines\",1,,,\nBad,1,,,2/30/1993\nGood,1,,,1/2/2003\n", 1,
          "in.csv:4: Contact Date: 2/30/1993 is not a valid date.\n", 3},
+        {"lines of an old Mac file, each ended by a CR alone",
+         "Company Name,Phone Number,Type of Job,Fax Number,Contact Date\r\"Two\rlines\",1,,,\r"
+         "Bad,1,,,2/30/1993\rGood,1,,,1/2/2003\r",
+         1, "in.csv:4: Contact Date: 2/30/1993 is not a valid date.\n", 3},
         {"too long for its field", header + std::string(61, 'x') + ",1,,,\n", 1,
          "in.csv:2: Company Name: the text is longer than 60 characters.\n", 1},
         {"more values than columns", header + "A,1,,,,extra\n", 1,

@@ -132,8 +132,19 @@ Result<std::shared_ptr<Engine>> Engine::open(SessionPaths paths) {
         }
     }
     std::shared_ptr<Engine> engine(new Engine(std::move(paths)));
+    // The connection's own main database is an empty file beside the tables, not ":memory:":
+    // SQLite commits a transaction over several table files as one (through a super-journal
+    // beside the main database) only when the main database is a file; with ":memory:" a program
+    // killed during such a commit could leave one file written and another not (the report's
+    // numbering without its answer). A data folder that can not be written holds no transaction
+    // over its tables, so there the main database stays in memory.
+    std::error_code ec;
+    const std::filesystem::path work = std::filesystem::absolute(engine->paths_.work, ec);
+    const std::string mainFile = !ec && ::access(work.c_str(), W_OK) == 0
+                                     ? fileUri(work / kSessionFileName, "rwc")
+                                     : std::string(":memory:");
     const int rc = sqlite3_open_v2(
-        ":memory:", &engine->db_,
+        mainFile.c_str(), &engine->db_,
         // NOMUTEX: a session is used from one thread, so the
         // connection needs no lock around every call.
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
@@ -151,7 +162,15 @@ Engine::~Engine() {
         sqlite3_finalize(stmt);
     }
     tables_.clear();
+    const char* mainFile = sqlite3_db_filename(db_, "main");
+    const std::string sessionFile = mainFile != nullptr ? mainFile : "";
     sqlite3_close_v2(db_);
+    // The empty main database goes with the session (another program on the same folder keeps
+    // the one it has open; a super-journal is named after the path, not the file).
+    std::error_code ec;
+    if (!sessionFile.empty() && std::filesystem::file_size(sessionFile, ec) == 0 && !ec) {
+        std::filesystem::remove(sessionFile, ec);
+    }
 }
 
 Result<TableFile> Engine::resolve(std::string_view name) const {

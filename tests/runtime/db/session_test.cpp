@@ -232,7 +232,8 @@ TEST_F(DbTest, AZeroLengthFileIsMissingAndCreationPutsTheTableInItsPlace) {
     // Nothing of the creation is left beside the table.
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(workPath(""))) {
-        names.push_back(e.path().filename().string());
+        if (e.path().filename() != kSessionFileName)
+            names.push_back(e.path().filename().string());
     }
     EXPECT_EQ(names, std::vector<std::string>{"MERRIVAN.DB"});
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Reads CSV (RFC 4180) record by record with libcsv, in strict mode, knowing the line each record
 // starts on. Quoted values may hold commas, quotes (doubled) and line breaks; empty lines are
-// skipped; a UTF-8 byte order mark at the very start is dropped; CR LF and LF both end a line.
+// skipped; a UTF-8 byte order mark at the very start is dropped; CR LF, LF and a CR alone (old Mac
+// files) each end a line, and lines are counted so.
 
 #include <cstdint>
 #include <functional>

@@ -56,6 +56,11 @@ struct TableMark {
     friend bool operator==(const TableMark&, const TableMark&) = default;
 };
 
+// While a session is open, its connection keeps an empty file of this name in the :WORK: folder
+// (when that folder can be written): the main database SQLite needs to commit a transaction over
+// several table files as one. It is removed when the session closes.
+inline constexpr const char* kSessionFileName = ".merrivan-session";
+
 struct SessionPaths {
     std::filesystem::path work;  // :WORK:
     std::filesystem::path priv;  // :PRIV:

@@ -1,0 +1,168 @@
+// Fuzzes the command line's CSV import, the file as a whole:
+// - readCsvRecords gives records or one "fuzz.csv:LINE: not CSV: ..." error whose line is in the
+//   file; records start on lines that only ever grow; a file holding a NUL byte is refused; and
+//   records read back exactly when written out again as the export writes them;
+// - importContacts (a dry run into an empty contact table) either fails with one
+//   "fuzz.csv:LINE: ..." syntax error, and does so whenever the records could not be read, or
+//   accounts for every record after the header (imported, duplicate or invalid, one fault line
+//   naming the row's own line for each row skipped, in file order); the table stays empty.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "merrivan/cli/contact_export.h"
+#include "merrivan/cli/contact_import.h"
+#include "merrivan/cli/csv_records.h"
+#include "merrivan/db/cursor.h"
+#include "merrivan/db/session.h"
+#include "merrivan/tables/tables.h"
+
+namespace {
+
+namespace cli = merrivan::cli;
+namespace db = merrivan::db;
+namespace fs = std::filesystem;
+using merrivan::ErrorCode;
+using merrivan::Status;
+
+const std::string kFileName = "fuzz.csv";
+
+struct Record {
+    std::vector<std::string> values;
+    std::int64_t line = 0;
+};
+
+struct Read {
+    Status status;
+    std::vector<Record> records;
+};
+
+Read readAll(const std::string& text) {
+    Read read;
+    std::istringstream in(text);
+    read.status = cli::readCsvRecords(in, kFileName,
+                                      [&](std::vector<std::string>& values, std::int64_t line) {
+                                          read.records.push_back({values, line});
+                                          return Status::ok();
+                                      });
+    return read;
+}
+
+// The LINE of "fuzz.csv:LINE: ...", or nullopt when the text does not start so.
+std::optional<std::int64_t> lineOf(const std::string& message) {
+    const std::string prefix = kFileName + ":";
+    if (message.compare(0, prefix.size(), prefix) != 0)
+        return std::nullopt;
+    std::size_t i = prefix.size();
+    std::int64_t line = 0;
+    const std::size_t digits = i;
+    while (i < message.size() && message[i] >= '0' && message[i] <= '9' && i - digits < 12)
+        line = line * 10 + (message[i++] - '0');
+    if (i == digits || message.compare(i, 2, ": ") != 0)
+        return std::nullopt;
+    return line;
+}
+
+// A data directory holding an empty contact table, made once and removed at exit.
+db::Session& session() {
+    static fs::path dir;
+    static std::optional<db::Session> opened = [] {
+        std::string pattern = (fs::temp_directory_path() / "merrivan-csv-fuzz-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            std::abort();
+        dir = pattern;
+        fs::create_directory(dir / "priv");
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(dir, ignored);
+        });
+        auto s = db::Session::open({dir, dir / "priv"});
+        if (!s || !merrivan::tables::createContactTableIfMissing(s.value()))
+            std::abort();
+        return std::optional<db::Session>(std::move(s).value());
+    }();
+    return *opened;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::int64_t lines = 1;  // each ended by LF, CR LF or a CR alone
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool crAlone = text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n');
+        lines += text[i] == '\n' || crAlone;
+    }
+
+    // Reading.
+    const Read read = readAll(text);
+    if (!read.status) {
+        const std::optional<std::int64_t> line = lineOf(read.status.message());
+        if (read.status.code() != ErrorCode::kSyntax || !line || *line < 1 || *line > lines ||
+            read.status.message().find(": not CSV: ") == std::string::npos)
+            std::abort();
+    } else if (text.find('\0') != std::string::npos) {
+        std::abort();
+    }
+    std::int64_t previous = 0;
+    for (const Record& r : read.records) {
+        if (r.line <= previous || r.line > lines || r.values.empty())
+            std::abort();
+        previous = r.line;
+    }
+    if (read.status) {
+        std::string written;
+        for (const Record& r : read.records) cli::appendCsvRecord(r.values, written);
+        const Read again = readAll(written);
+        if (!again.status || again.records.size() != read.records.size())
+            std::abort();
+        for (std::size_t i = 0; i < read.records.size(); ++i) {
+            if (again.records[i].values != read.records[i].values)
+                std::abort();
+        }
+    }
+
+    // Importing, as a dry run.
+    std::istringstream in(text);
+    const auto imported = cli::importContacts(session(), in, kFileName, /*dryRun=*/true);
+    if (!imported) {
+        const std::optional<std::int64_t> line = lineOf(imported.status().message());
+        if (imported.status().code() != ErrorCode::kSyntax || !line || *line < 1 || *line > lines)
+            std::abort();
+    } else {
+        if (!read.status || read.records.empty())
+            std::abort();
+        const cli::ImportReport& report = imported.value();
+        const auto rows = static_cast<std::int64_t>(read.records.size()) - 1;
+        if (report.imported + report.duplicates + report.invalid != rows ||
+            static_cast<std::int64_t>(report.faults.size()) != report.duplicates + report.invalid)
+            std::abort();
+        std::set<std::int64_t> rowLines;
+        for (std::size_t i = 1; i < read.records.size(); ++i) rowLines.insert(read.records[i].line);
+        std::int64_t last = 0;
+        for (const std::string& fault : report.faults) {
+            const std::optional<std::int64_t> line = lineOf(fault);
+            if (!line || !rowLines.count(*line) || *line <= last)
+                std::abort();
+            last = *line;
+        }
+        for (const std::string& note : report.notes) {
+            if (lineOf(note) != read.records.front().line)
+                std::abort();
+        }
+    }
+    // Rows went in before the dry run ended, or before a fault later in the file stopped it: the
+    // table must be empty again.
+    if (imported ? imported->imported > 0 : read.records.size() > 1) {
+        auto cursor = session().openCursor(merrivan::tables::kContactTableName);
+        if (!cursor || !cursor->isEmpty())
+            std::abort();
+    }
+    return 0;
+}
