@@ -42,8 +42,14 @@ void open(Event& e) {
     buildAndShowMenu(e.form());
 }
 
+// Only our own SEEKBOX.DB is prepared and blanked: a table of another structure there is another
+// program's (the search dialog says so when it is asked for).
+bool seekBoxIsOurs(db::Session& session) {
+    return tables::createIfMissing(session, tables::kSeekBoxName, tables::seekBoxTable()).isOk();
+}
+
 void prepareSeekBox(db::Session& session) {
-    (void)tables::createIfMissing(session, tables::kSeekBoxName, tables::seekBoxTable());
+    if (!seekBoxIsOurs(session)) return;
     db::Cursor TC;
     if (!TC.open(session, "SEEKBOX")) return;
     (void)TC.edit();
@@ -62,7 +68,7 @@ void arrive(Event& e) {
 void close(Event& e) {
     form::Runtime& runtime = e.runtime();
     db::Cursor TC;
-    if (TC.open(runtime.session(), "seekbox")) {
+    if (seekBoxIsOurs(runtime.session()) && TC.open(runtime.session(), "seekbox")) {
         (void)TC.edit();
         (void)TC.setValue("Value", "");
         (void)TC.close();

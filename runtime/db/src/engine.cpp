@@ -336,8 +336,10 @@ Status Engine::checkTable(TableState& state, const TableFile& file) {
     if (state.sqlTable.empty()) {
         return notATable(file.fileName);
     }
-    // Before anything is believed or written: the pages must hang together.
-    auto check = Statement::prepare(raw, "PRAGMA quick_check(1)");
+    // Before anything is believed or written: SQLite's whole check. Its quick form only looks at
+    // the pages; a key B-tree out of order or an index that misses records passes it, and a write
+    // into such a table loses records to the next lookup.
+    auto check = Statement::prepare(raw, "PRAGMA integrity_check(1)");
     if (!check) {
         return unreadable(sqlite3_extended_errcode(raw));
     }
