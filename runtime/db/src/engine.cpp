@@ -165,10 +165,11 @@ Engine::~Engine() {
     const char* mainFile = sqlite3_db_filename(db_, "main");
     const std::string sessionFile = mainFile != nullptr ? mainFile : "";
     sqlite3_close_v2(db_);
-    // The empty main database goes with the session (another program on the same folder keeps
-    // the one it has open; a super-journal is named after the path, not the file).
-    std::error_code ec;
-    if (!sessionFile.empty() && std::filesystem::file_size(sessionFile, ec) == 0 && !ec) {
+    // The main database holds no table of ours (SQLite only writes its header there), so it goes
+    // with the session. Another program on the same folder keeps the one it has open, and a
+    // super-journal is found by its path, not through this file.
+    if (!sessionFile.empty() && std::filesystem::path(sessionFile).filename() == kSessionFileName) {
+        std::error_code ec;
         std::filesystem::remove(sessionFile, ec);
     }
 }
