@@ -14,7 +14,7 @@ packages=(
   poppler-utils
   libcsv-dev libical-dev
   cups printer-driver-cups-pdf
-  tmux
+  tmux strace
   dpkg-dev file desktop-file-utils appstream
 )
 

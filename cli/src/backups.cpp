@@ -16,6 +16,8 @@ namespace merrivan::cli {
 
 namespace {
 
+constexpr int kBusyWait = 5000;  // ms: a writer holding MERRIVAN.DB while it commits
+
 std::filesystem::path uniqueName(const std::filesystem::path& dir, const std::string& stem) {
     std::error_code ec;
     std::filesystem::path candidate = dir / (stem + ".DB");
@@ -105,8 +107,12 @@ Result<std::optional<std::filesystem::path>> dailyBackup(const std::filesystem::
         return Status::error(ErrorCode::kIo, "No backup was made: the folder " + dir.string() +
                                                  " could not be made.");
     }
-    if (Status copied = db::copyDatabaseFile(*source, target); !copied) {
-        return Status::error(copied.code(), "No backup was made: " + copied.message());
+    if (Status copied =
+            db::copyDatabaseFile(*source, target, kBusyWait, db::CopyCheck::kMustBeSound);
+        !copied) {
+        return copied.code() == ErrorCode::kDamaged
+                   ? copied
+                   : Status::error(copied.code(), "No backup was made: " + copied.message());
     }
     if (Status pruned = pruneBackups(dir); !pruned) {
         return pruned;
@@ -126,7 +132,8 @@ Result<std::filesystem::path> backupNow(const std::filesystem::path& dataDir, co
     if (!target) {
         std::filesystem::create_directories(into.parent_path(), ec);
     }
-    if (Status copied = db::copyDatabaseFile(*source, into); !copied) {
+    if (Status copied = db::copyDatabaseFile(*source, into, kBusyWait, db::CopyCheck::kMustBeSound);
+        !copied) {
         return copied;
     }
     if (!target) {
@@ -191,7 +198,16 @@ Result<std::optional<std::filesystem::path>> restoreContacts(const std::filesyst
         std::filesystem::path dir = backupDirectory(dataDir);
         std::filesystem::create_directories(dir, ec);
         saved = uniqueName(dir, "MERRIVAN-" + today.iso() + "-before-restore");
-        if (Status copied = db::copyDatabaseFile(*current, *saved); !copied) {
+        Status copied = db::copyDatabaseFile(*current, *saved);
+        if (!copied && copied.code() != ErrorCode::kBusy) {
+            // A table SQLite can not read (cut short, damaged at its start) is what a restore is
+            // for: it is kept byte for byte. Nothing writes it meanwhile: the directory is ours.
+            std::filesystem::copy_file(*current, *saved, ec);
+            if (!ec) {
+                copied = Status::ok();
+            }
+        }
+        if (!copied) {
             return Status::error(copied.code(),
                                  "The current MERRIVAN.DB could not be backed up, "
                                  "so it was not replaced: " +

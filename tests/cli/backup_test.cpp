@@ -117,6 +117,44 @@ TEST(Backup, AFailureIsASentence) {
                            empty.path().string() + " to back up.\n");
 }
 
+// A damaged table gives a damaged copy: it must neither push the oldest sound backup out nor
+// take the place of today's.
+TEST(Backup, ADamagedTableIsNotBackedUpAndTheEarlierBackupsStay) {
+    DataDir dir;
+    dir.add(contacts(300));
+    const std::filesystem::path backups = dir.path() / "backups";
+    for (int day = 1; day <= kBackupsKept; ++day) {
+        ASSERT_TRUE(dailyBackup(dir.path(), db::Date(2026, 3, day)));
+    }
+    ASSERT_EQ(dir.run({"backup"}, db::Date(2026, 3, 14)).status, 0);
+    const std::string sound = dir.read("backups/MERRIVAN-2026-03-14.DB");
+    std::string damaged = dir.read("MERRIVAN.DB");
+    for (std::size_t i = damaged.size() - 2000; i < damaged.size() - 100; ++i) {
+        damaged[i] = '\x5a';
+    }
+    dir.write("MERRIVAN.DB", damaged);
+
+    const std::string refusal = "No backup was made: MERRIVAN.DB is damaged (the integrity check found: ";
+    Result<std::optional<std::filesystem::path>> daily =
+        dailyBackup(dir.path(), db::Date(2026, 3, 15));
+    ASSERT_FALSE(daily);
+    EXPECT_EQ(daily.status().code(), ErrorCode::kDamaged);
+    EXPECT_EQ(daily.status().message().substr(0, refusal.size()), refusal);
+    CommandRun now = dir.run({"backup"}, db::Date(2026, 3, 14));
+    EXPECT_EQ(now.status, 1);
+    EXPECT_EQ(now.err.substr(0, 10 + refusal.size()), "merrivan: " + refusal);
+
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(backups)) {
+        names.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(names.size(), static_cast<std::size_t>(kBackupsKept));
+    EXPECT_EQ(names.count("MERRIVAN-2026-03-01.DB"), 1u);
+    EXPECT_EQ(names.count("MERRIVAN-2026-03-15.DB"), 0u);
+    EXPECT_TRUE(dir.read("backups/MERRIVAN-2026-03-14.DB") == sound);
+    EXPECT_EQ(dir.read("MERRIVAN.DB"), damaged);
+}
+
 TEST(Restore, PutsABackupBackAfterSavingTheCurrentTable) {
     DataDir dir;
     dir.add(contacts(5));
@@ -132,6 +170,25 @@ TEST(Restore, PutsABackupBackAfterSavingTheCurrentTable) {
     ASSERT_EQ(dir.run({"restore", "five.DB"}).status, 0);
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "backups" /
                                         "MERRIVAN-2026-03-10-before-restore-2.DB"));
+}
+
+// What a restore is for: a table SQLite can no longer read is replaced, and kept as it was.
+TEST(Restore, ReplacesATableThatCanNotBeReadAndKeepsItsBytes) {
+    DataDir dir;
+    dir.add(contacts(300));
+    ASSERT_EQ(dir.run({"backup", "good.DB"}).status, 0);
+    const std::string good = dir.read("MERRIVAN.DB");
+    int n = 0;
+    for (const std::string& broken : {good.substr(0, good.size() / 3), std::string("not a table\n")}) {
+        SCOPED_TRACE(broken.size());
+        dir.write("MERRIVAN.DB", broken);
+        CommandRun restored = dir.run({"restore", "good.DB"});
+        EXPECT_EQ(restored.status, 0) << restored.err;
+        EXPECT_EQ(dir.contacts().size(), 300u);
+        const std::string saved = "backups/MERRIVAN-2026-03-10-before-restore" +
+                                  std::string(n++ ? "-2" : "") + ".DB";
+        EXPECT_TRUE(dir.read(saved) == broken) << saved;
+    }
 }
 
 TEST(Restore, RefusesWhatIsNotASoundContactTableAndLeavesTheTableAlone) {

@@ -39,14 +39,14 @@ start() {
 }
 screen() { tm capture-pane -p -N -t "$1"; }
 wait_for() {  # session, text
-  for _ in $(seq 1 150); do
+  for _ in $(seq 1 600); do  # up to a minute: a sanitizer build on a busy machine is slow
     if screen "$1" | grep -qF -- "$2"; then return 0; fi
     sleep 0.1
   done
   fail "$1: \"$2\" never appeared"
 }
 wait_for_file() {
-  for _ in $(seq 1 150); do
+  for _ in $(seq 1 600); do  # up to a minute: a sanitizer build on a busy machine is slow
     if [ -s "$1" ]; then return 0; fi
     sleep 0.1
   done
@@ -56,7 +56,7 @@ row() { screen "$1" | sed -n "${2}p"; }  # 1-based row
 # The first screen is complete once its last cells (row 25) are there and the cursor waits after
 # "C:\MV" (the cursor is placed after every cell is drawn).
 wait_ready() {
-  for _ in $(seq 1 150); do
+  for _ in $(seq 1 600); do  # up to a minute: a sanitizer build on a busy machine is slow
     if screen "$1" | grep -qF "ENTER - Accept Directory and Install" &&
        [ "$(tm display -p -t "$1" '#{cursor_x},#{cursor_y}')" = "19,20" ]; then return 0; fi
     sleep 0.1

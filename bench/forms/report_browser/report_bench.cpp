@@ -175,7 +175,7 @@ void oursWriteBack(benchmark::State& state) {
         state.PauseTiming();
         changeReport(dir, ++round);
         state.ResumeTiming();
-        if (!forms::writeBackReport(s).empty())
+        if (!forms::writeBackReport(s).problems.empty())
             state.SkipWithError("a record was not written back");
     }
 }

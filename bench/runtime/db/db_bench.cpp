@@ -528,12 +528,13 @@ void oursOpenChecked(benchmark::State& state) {
     }
 }
 
-void floorOpen(benchmark::State& state, bool check) {
+// check: nullptr (no check), "quick_check" or "integrity_check".
+void floorOpen(benchmark::State& state, const char* check) {
     const auto file = freshCopy(state.range(0), "open") / "MERRIVAN.DB";
     for (auto _ : state) {
         RawDb db(file);
         if (check) {
-            sqlite3_stmt* quick = db.stmt("PRAGMA quick_check(1)");
+            sqlite3_stmt* quick = db.stmt(std::string("PRAGMA ") + check + "(1)");
             if (sqlite3_step(quick) != SQLITE_ROW ||
                 std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(quick, 0)), "ok") !=
                     0) {
@@ -574,8 +575,9 @@ void registerAll(const std::vector<std::int64_t>& sizes) {
         {"query_and_sort", oursQueryAndSort, [](auto& s) { floorQueryAndSort(s, false); }, true},
         {"query_sorted_at_once", nullptr, [](auto& s) { floorQueryAndSort(s, true); }, true},
         {"write_back_1pct", oursWriteBack, floorWriteBackRun, true},
-        {"open_checked", oursOpenChecked, [](auto& s) { floorOpen(s, true); }, true},
-        {"open_unchecked", nullptr, [](auto& s) { floorOpen(s, false); }, true},
+        {"open_checked", oursOpenChecked, [](auto& s) { floorOpen(s, "integrity_check"); }, true},
+        {"open_quick_check", nullptr, [](auto& s) { floorOpen(s, "quick_check"); }, true},
+        {"open_unchecked", nullptr, [](auto& s) { floorOpen(s, nullptr); }, true},
         {"print_selection", oursPrintSelection, floorPrintSelection, true},
     };
     for (const Entry& e : entries) {

@@ -42,12 +42,16 @@ void open(Event& e) {
     buildAndShowMenu(e.form());
 }
 
+// Only our own SEEKBOX.DB is prepared and blanked: a table of another structure there is another
+// program's (the search dialog says so when it is asked for).
+bool seekBoxIsOurs(db::Session& session) {
+    return tables::createIfMissing(session, tables::kSeekBoxName, tables::seekBoxTable()).isOk();
+}
+
 // The first failure comes back; the rest is not tried.
 Status prepareSeekBox(db::Session& session) {
-    if (auto created =
-            tables::createIfMissing(session, tables::kSeekBoxName, tables::seekBoxTable());
-        !created)
-        return created.status();
+    if (!seekBoxIsOurs(session))
+        return Status::ok();
     db::Cursor TC;
     Status s = TC.open(session, "SEEKBOX");
     if (s)
@@ -72,13 +76,16 @@ void arrive(Event& e) {
 void close(Event& e) {
     form::Runtime& runtime = e.runtime();
     db::Cursor TC;
-    Status s = TC.open(runtime.session(), "seekbox");
-    if (s)
-        s = TC.edit();
-    if (s)
-        s = TC.setValue("Value", "");
-    if (s)
-        s = TC.close();
+    Status s = Status::ok();
+    if (seekBoxIsOurs(runtime.session())) {
+        s = TC.open(runtime.session(), "seekbox");
+        if (s)
+            s = TC.edit();
+        if (s)
+            s = TC.setValue("Value", "");
+        if (s)
+            s = TC.close();
+    }
     runtime.showIfFailed(s);
     runtime.setStatus("");
     runtime.showHostToolBar();

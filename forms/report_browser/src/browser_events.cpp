@@ -6,8 +6,9 @@
 // close        the marked records written back (write_back.cpp), however the browser is left:
 //              Return, the window's close button, or the program stopping while it is up.
 // changeValue  a change in any field marks the record: ModRec "Y", posted, then the change
-//              itself goes in.
+//              itself goes in. The first change of a record remembers it as it was made.
 #include "browser_parts.h"
+#include "merrivan/db/cursor.h"
 #include "merrivan/form/event.h"
 #include "merrivan/form/object.h"
 #include "merrivan/form/runtime.h"
@@ -30,6 +31,25 @@ void open(Event& e) {
     buildAndShowMenu(e.form());
 }
 
+// The record as it was made, once it is stored with its mark: every field but the mark is still
+// what the report query put there (the change at hand is not in yet).
+void rememberAsMade(form::Form& f) {
+    db::Cursor TC;
+    if (!f.attachCursor(TC))
+        return;
+    auto number = TC.text("ThisRecNum");
+    if (!number || number.value().empty())
+        return;  // a record added in the browser: it has no contact record
+    std::vector<db::Value> values;
+    for (const db::FieldDef& field : tables::reportTable().fields) {
+        auto v = TC.value(field.name);
+        if (!v)
+            return;
+        values.push_back(v.value());
+    }
+    f.local<BrowserState>().asMade.emplace(number.value(), std::move(values));
+}
+
 void markChanged(Event& e) {
     const form::FormObject* changed = e.target();
     if (changed == nullptr || changed->binding() != form::Binding::kTableField)
@@ -37,8 +57,12 @@ void markChanged(Event& e) {
     form::FormObject* ModRec = e.form().object("ModRec");
     if (ModRec == nullptr || changed == ModRec)
         return;
-    if (e.runtime().showIfFailed(ModRec->setValue("Y")))
-        alreadyShown(e.form().postRecord());
+    const bool first = ModRec->value() != "Y";
+    if (!e.runtime().showIfFailed(ModRec->setValue("Y")))
+        return;
+    // A refused post has been shown by the runtime.
+    if (e.form().postRecord() && first)
+        rememberAsMade(e.form());
 }
 
 }  // namespace
@@ -54,7 +78,7 @@ void registerFormEvents(form::FormModule& m) {
     });
     m.onForm(EventKind::kClose, [](Event& e) {
         if (e.isFormEvent())
-            writeBack(e.runtime());
+            writeBack(e.runtime(), e.form().local<BrowserState>().asMade);
     });
     m.onForm(EventKind::kChangeValue, markChanged);
 }

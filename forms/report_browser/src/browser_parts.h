@@ -5,16 +5,19 @@
 #include "merrivan/form/form.h"
 #include "merrivan/form/menu.h"
 #include "merrivan/form/module.h"
+#include "merrivan/forms/report_browser.h"
 
 namespace merrivan::forms::report_browser {
 
-// Form::local<BrowserState>(): the menu bar and its four pop-ups.
+// Form::local<BrowserState>(): the menu bar and its four pop-ups; the records as they were made,
+// remembered when each is first changed.
 struct BrowserState {
     form::MenuBar MVRMENU;
     form::Menu P1;  // File
     form::Menu P2;  // Edit
     form::Menu P3;  // Movement
     form::Menu P4;  // Help
+    ReportRecordsAsMade asMade;
 };
 
 void registerFormEvents(form::FormModule& m);  // open, arrive, close, changeValue
@@ -25,7 +28,7 @@ void registerKeys(form::FormModule& m);        // the key handler
 void buildAndShowMenu(form::Form& form);
 
 // Writes every record of MVREPORT.DB marked "Y" over its contact record (see report_browser.h);
-// the problems are shown once the transaction has ended.
-void writeBack(form::Runtime& runtime);
+// the problems are shown and the conflicts asked about once the transaction has ended.
+void writeBack(form::Runtime& runtime, const ReportRecordsAsMade& asMade);
 
 }  // namespace merrivan::forms::report_browser

@@ -1,8 +1,13 @@
-// Leaving the report browser: every report record marked "Y" is copied, all sixteen fields, over
-// the contact record whose ThisRecNum is its own, in report order, each once. One transaction
-// for the lot: a program stopped half way leaves MERRIVAN.DB as it was. A marked record whose
-// contact record has gone, and one the contact table refuses, are reported after the
-// transaction (no box is shown while the tables are held) and the other records are written.
+// Leaving the report browser: every report record marked "Y" is written over the contact record
+// whose ThisRecNum is its own, in report order, each once. Only the fields changed in the
+// browser are written (what the browser remembered of the record when it was first changed
+// tells which), so that another program's changes to the other fields meanwhile stay; where that
+// program changed a field changed here too, the user is asked once the transaction is over. A
+// marked record the browser did not remember is copied whole, all sixteen fields. One
+// transaction for the lot: a program stopped half way leaves MERRIVAN.DB as it was. A marked
+// record whose contact record has gone, and one the contact table refuses, are reported after
+// the transaction (no box is shown while the tables are held) and the other records are written.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,18 +17,80 @@
 #include "merrivan/db/transaction.h"
 #include "merrivan/form/runtime.h"
 #include "merrivan/forms/report_browser.h"
+#include "merrivan/tables/tables.h"
 
 namespace merrivan::forms {
 
-std::vector<WriteBackProblem> writeBackReport(db::Session& session) {
-    std::vector<WriteBackProblem> problems;
+namespace {
+
+// The field names of the report records, in field order (MVREPORT.DB is the contact table's copy).
+const std::vector<db::FieldDef>& reportFields() {
+    static const std::vector<db::FieldDef> kFields = tables::reportTable().fields;
+    return kFields;
+}
+
+bool isModRec(const std::string& field) {
+    return field == "ModRec";
+}
+
+// One marked record over its contact record, the contact cursor standing on it. With `asMade`,
+// only the fields changed here; a conflict is returned instead of written.
+Status writeRecord(db::Cursor& contact, const db::Cursor& report,
+                   const std::vector<db::Value>* asMade,
+                   std::optional<WriteBackConflict>& conflict) {
+    if (asMade == nullptr) {
+        Status written = contact.copyRecordFrom(report);
+        return written ? contact.post() : written;
+    }
+    const auto& fields = reportFields();
+    WriteBackConflict changedHere;
+    bool clash = false;
+    for (std::size_t i = 0; i < fields.size() && i < asMade->size(); ++i) {
+        const std::string& name = fields[i].name;
+        auto mine = report.value(name);
+        auto stored = contact.value(name);
+        if (!mine)
+            return mine.status();
+        if (!stored)
+            return stored.status();
+        const db::Value& before = (*asMade)[i];
+        if (!isModRec(name) && mine.value() == before)
+            continue;  // not changed here
+        changedHere.fields.push_back(name);
+        changedHere.values.push_back(mine.value());
+        // Another program changed it too, to something else.
+        if (!isModRec(name) && !(stored.value() == before) && !(stored.value() == mine.value()))
+            clash = true;
+    }
+    if (clash) {
+        auto company = contact.text("Company Name");
+        changedHere.company = company ? company.value() : std::string();
+        auto number = report.value("ThisRecNum");
+        changedHere.thisRecNum = number ? number.value() : db::Value();
+        conflict = std::move(changedHere);
+        return Status::ok();
+    }
+    for (std::size_t i = 0; i < changedHere.fields.size(); ++i)
+        if (Status s = contact.setValue(changedHere.fields[i], changedHere.values[i]); !s)
+            return s;
+    return contact.post();
+}
+
+}  // namespace
+
+WriteBackOutcome writeBackReport(db::Session& session, const ReportRecordsAsMade& asMade) {
+    WriteBackOutcome out;
+    std::vector<WriteBackProblem>& problems = out.problems;
     {  // the transaction ends before the caller shows anything
         auto tx = session.transaction();
-        if (!tx) return {{"Database Error", tx.status().message()}};
+        if (!tx)
+            return {{{"Database Error", tx.status().message()}}, {}};
         db::Cursor report;
-        if (!report.open(session, "MVREPORT")) return {{"Database Error", "Can not open MVREPORT"}};
+        if (!report.open(session, "MVREPORT"))
+            return {{{"Database Error", "Can not open MVREPORT"}}, {}};
         db::Cursor contact;
-        if (!contact.open(session, "MERRIVAN")) return {{"Database Error", "Can not open MERRIVAN"}};
+        if (!contact.open(session, "MERRIVAN"))
+            return {{{"Database Error", "Can not open MERRIVAN"}}, {}};
         bestEffort(contact.edit());  // a refusal comes back from each record written below
         const std::int64_t count = report.recordCount();
         for (std::int64_t N = 1; N <= count; ++N) {
@@ -36,9 +103,13 @@ std::vector<WriteBackProblem> writeBackReport(db::Session& session) {
                 if (written && !found.value()) {
                     problems.push_back({"Database Error", "Can not find this record"});
                 } else if (written) {
-                    written = contact.copyRecordFrom(report);
-                    if (written)
-                        written = contact.post();
+                    auto key = report.text("ThisRecNum");
+                    auto made = key ? asMade.find(key.value()) : asMade.end();
+                    std::optional<WriteBackConflict> conflict;
+                    written = writeRecord(contact, report,
+                                          made == asMade.end() ? nullptr : &made->second, conflict);
+                    if (conflict)
+                        out.conflicts.push_back(std::move(*conflict));
                     if (!written)
                         contact.cancelEdits();
                 }
@@ -53,18 +124,54 @@ std::vector<WriteBackProblem> writeBackReport(db::Session& session) {
             done = report.close();
         if (done)
             done = tx->commit();
-        if (!done)
+        if (!done) {
             problems.push_back({"Database Error", done.message()});
+            out.conflicts.clear();  // nothing was written: there is nothing to write over
+        }
     }
-    return problems;
+    return out;
+}
+
+Status overwriteContact(db::Session& session, const WriteBackConflict& conflict) {
+    db::Cursor contact;
+    if (Status s = contact.open(session, "MERRIVAN"); !s)
+        return s;
+    auto found = contact.locateFirstValue("ThisRecNum", conflict.thisRecNum);
+    if (!found)
+        return found.status();
+    if (!found.value())
+        return Status::error(ErrorCode::kNotFound, "Can not find this record");
+    if (Status s = contact.edit(); !s)
+        return s;
+    for (std::size_t i = 0; i < conflict.fields.size(); ++i)
+        if (Status s = contact.setValue(conflict.fields[i], conflict.values[i]); !s) {
+            contact.cancelEdits();
+            return s;
+        }
+    Status written = contact.post();
+    if (!written) {
+        contact.cancelEdits();
+        return written;
+    }
+    return contact.close();
 }
 
 }  // namespace merrivan::forms
 
 namespace merrivan::forms::report_browser {
 
-void writeBack(form::Runtime& runtime) {
-    for (const WriteBackProblem& p : writeBackReport(runtime.session())) runtime.errorBox(p.title, p.text);
+void writeBack(form::Runtime& runtime, const ReportRecordsAsMade& asMade) {
+    WriteBackOutcome outcome = writeBackReport(runtime.session(), asMade);
+    for (const WriteBackProblem& p : outcome.problems) runtime.errorBox(p.title, p.text);
+    for (const WriteBackConflict& c : outcome.conflicts) {
+        const std::string question = "Another program changed the record of " + c.company +
+                                     " in MERRIVAN.DB while you were changing it in the report. "
+                                     "Write your changes over it?";
+        if (runtime.questionBox("Record changed", question) != "Yes")
+            continue;
+        if (Status s = overwriteContact(runtime.session(), c); !s)
+            runtime.errorBox("Record not saved", s.message());
+    }
 }
 
 }  // namespace merrivan::forms::report_browser

@@ -42,10 +42,31 @@ bool flushFile(const std::filesystem::path& file) {
     return ::close(fd) == 0 && flushed;
 }
 
+// SQLite's integrity check of a fresh copy of `source`: ok, or kDamaged naming the source and
+// what was found.
+Status soundCopy(const std::filesystem::path& source, sqlite3* copy) {
+    sqlite3_stmt* check = nullptr;
+    std::string verdict;
+    if (sqlite3_prepare_v2(copy, "PRAGMA integrity_check(1)", -1, &check, nullptr) == SQLITE_OK &&
+        sqlite3_step(check) == SQLITE_ROW && sqlite3_column_text(check, 0) != nullptr) {
+        verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+    } else {
+        verdict = sqlite3_errmsg(copy);
+    }
+    sqlite3_finalize(check);
+    if (verdict == "ok") {
+        return Status::ok();
+    }
+    std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+    return Status::error(ErrorCode::kDamaged, "No backup was made: " + source.filename().string() +
+                                                  " is damaged (the integrity check found: " +
+                                                  verdict + "); the earlier backups are kept.");
+}
+
 }  // namespace
 
 Status copyDatabaseFile(const std::filesystem::path& source, const std::filesystem::path& target,
-                        int busyWaitMs) {
+                        int busyWaitMs, CopyCheck check) {
     Connection from;
     if (sqlite3_open_v2(source.c_str(), &from.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         return sqliteError(source, from.db, "could not be opened");
@@ -81,6 +102,10 @@ Status copyDatabaseFile(const std::filesystem::path& source, const std::filesyst
                              ? busy(source)
                              : sqliteError(source, from.db, "could not be read");
             }
+        }
+        if (status && check == CopyCheck::kMustBeSound) {
+            // A damaged copy must not take the place of a sound backup nor push one out.
+            status = soundCopy(source, to.db);
         }
     }
     if (status && !flushFile(partial)) {

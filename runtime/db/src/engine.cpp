@@ -133,8 +133,19 @@ Result<std::shared_ptr<Engine>> Engine::open(SessionPaths paths) {
         }
     }
     std::shared_ptr<Engine> engine(new Engine(std::move(paths)));
+    // The connection's own main database is an empty file beside the tables, not ":memory:":
+    // SQLite commits a transaction over several table files as one (through a super-journal
+    // beside the main database) only when the main database is a file; with ":memory:" a program
+    // killed during such a commit could leave one file written and another not (the report's
+    // numbering without its answer). A data folder that can not be written holds no transaction
+    // over its tables, so there the main database stays in memory.
+    std::error_code ec;
+    const std::filesystem::path work = std::filesystem::absolute(engine->paths_.work, ec);
+    const std::string mainFile = !ec && ::access(work.c_str(), W_OK) == 0
+                                     ? fileUri(work / kSessionFileName, "rwc")
+                                     : std::string(":memory:");
     const int rc = sqlite3_open_v2(
-        ":memory:", &engine->db_,
+        mainFile.c_str(), &engine->db_,
         // NOMUTEX: a session is used from one thread, so the
         // connection needs no lock around every call.
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
@@ -152,7 +163,16 @@ Engine::~Engine() {
         sqlite3_finalize(stmt);
     }
     tables_.clear();
+    const char* mainFile = sqlite3_db_filename(db_, "main");
+    const std::string sessionFile = mainFile != nullptr ? mainFile : "";
     sqlite3_close_v2(db_);
+    // The main database holds no table of ours (SQLite only writes its header there), so it goes
+    // with the session. Another program on the same folder keeps the one it has open, and a
+    // super-journal is found by its path, not through this file.
+    if (!sessionFile.empty() && std::filesystem::path(sessionFile).filename() == kSessionFileName) {
+        std::error_code ec;
+        std::filesystem::remove(sessionFile, ec);
+    }
 }
 
 Result<TableFile> Engine::resolve(std::string_view name) const {
@@ -318,8 +338,10 @@ Status Engine::checkTable(TableState& state, const TableFile& file) {
     if (state.sqlTable.empty()) {
         return notATable(file.fileName);
     }
-    // Before anything is believed or written: the pages must hang together.
-    auto check = Statement::prepare(raw, "PRAGMA quick_check(1)");
+    // Before anything is believed or written: SQLite's whole check. Its quick form only looks at
+    // the pages; a key B-tree out of order or an index that misses records passes it, and a write
+    // into such a table loses records to the next lookup.
+    auto check = Statement::prepare(raw, "PRAGMA integrity_check(1)");
     if (!check) {
         return unreadable(sqlite3_extended_errcode(raw));
     }

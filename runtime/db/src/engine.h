@@ -78,7 +78,7 @@ class Engine {
     explicit Engine(SessionPaths paths) : paths_(std::move(paths)) {}
     // Attaches an existing file and checks it (checkTable) before anything else reads or writes it.
     Result<std::shared_ptr<TableState>> attach(const TableFile& file);
-    // The file holds a table of ours, undamaged: its SQL table found, a quick check of its pages,
+    // The file holds a table of ours, undamaged: its SQL table found, SQLite's integrity check,
     // its columns of our kinds and its key. Fills state.sqlTable and state.def.
     Status checkTable(TableState& state, const TableFile& file);
     Status makeRoom();

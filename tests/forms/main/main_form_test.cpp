@@ -125,6 +125,27 @@ TEST_F(MainForm, ArrivingResetsSeekBox) {
     }
 }
 
+// A SEEKBOX.DB of another structure is another program's file: the main form neither prepares
+// it on arriving nor blanks it on leaving.
+TEST_F(MainForm, ASeekBoxThatIsNotOursIsLeftAsItIs) {
+    ASSERT_TRUE(session().create("SEEKBOX.DB", db::makeTableDef({{"Value", "A30"}}).value()).isOk());
+    {
+        db::Cursor cur;
+        ASSERT_TRUE(cur.open(session(), "SEEKBOX").isOk());
+        ASSERT_TRUE(cur.edit().isOk());
+        ASSERT_TRUE(cur.insertRecord().isOk());
+        ASSERT_TRUE(cur.setValue("Value", "Theirs").isOk());
+        ASSERT_TRUE(cur.close().isOk());
+    }
+    auto f = open("mvmain");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(column("SEEKBOX.DB", "Value"), std::vector<std::string>{"Theirs"});
+    desk().chooseMenu("&Exit");
+    desk().runPending();
+    EXPECT_FALSE(f->isOpen());
+    EXPECT_EQ(column("SEEKBOX.DB", "Value"), std::vector<std::string>{"Theirs"});
+}
+
 TEST_F(MainForm, MovesOnTwentyFiveRecords) {
     struct Case {
         int from;

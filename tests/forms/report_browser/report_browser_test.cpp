@@ -144,6 +144,57 @@ TEST_F(ReportBrowser, AMarkedRecordWhoseContactHasGoneIsReported) {
     EXPECT_EQ(column("MERRIVAN", "Response")[0], "Still here");
 }
 
+// Another program writes Alpha's contact record while its report record is being changed here:
+// its change to another field stays; its change to the same field is asked about, and only Yes
+// writes over it.
+TEST_F(ReportBrowser, AnotherProgramsChangeMeanwhileIsKeptOrAskedAbout) {
+    struct Case {
+        const char* what;
+        const char* theirField;
+        std::optional<form::Answer> answer;  // nullopt: no question may come
+        const char* response;                // Alpha's Response at the end
+        const char* city;
+    };
+    const Case cases[] = {
+        {"another field", "City", std::nullopt, "Interview", "Theirs"},
+        {"the same field, No", "Response", form::Answer::kNo, "Theirs", ""},
+        {"the same field, Yes", "Response", form::Answer::kYes, "Interview", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        main.reset();
+        if (c.answer)
+            desk().answer(*c.answer);
+        report([&] {
+            desk().focus("Response").type("Interview").focus("City");  // Alpha, marked
+            desk().then([&] {
+                auto other = db::Session::open(session().paths());
+                ASSERT_TRUE(other);
+                db::Cursor theirs;
+                ASSERT_TRUE(theirs.open(other.value(), "MERRIVAN").isOk());
+                ASSERT_TRUE(theirs.edit().isOk());
+                ASSERT_TRUE(theirs.setText(c.theirField, "Theirs").isOk());
+                ASSERT_TRUE(theirs.close().isOk());
+            });
+            desk().click("Plus1Btn").focus("Response").type("Call back").focus("City");  // Bravo
+            desk().click("btnReturn");
+        });
+        if (c.answer) {
+            ASSERT_EQ(desk().boxes().size(), 1u);
+            EXPECT_EQ(desk().boxes()[0].title, "Record changed");
+            EXPECT_EQ(desk().boxes()[0].text,
+                      "Another program changed the record of Alpha in MERRIVAN.DB while you were "
+                      "changing it in the report. Write your changes over it?");
+        } else {
+            EXPECT_TRUE(desk().boxes().empty());
+        }
+        EXPECT_EQ(column("MERRIVAN", "Response")[0], c.response);
+        EXPECT_EQ(column("MERRIVAN", "City")[0], c.city);
+        EXPECT_EQ(column("MERRIVAN", "Response")[1], "Call back");  // Bravo's edit is written
+    }
+}
+
 TEST_F(ReportBrowser, MenuBarKeysAndButtons) {
     report([&] {
         desk().then([&] {

@@ -187,7 +187,7 @@ TEST(ReportCrashTrial, AKilledWriteBackLeavesTheContactsAsOneWholeWriteBackLeftT
     auto round = [](db::Session& session, int n, int progress) {
         if (!setAll(session, "MVREPORT", {{"Response", "Round " + std::to_string(n)}}))
             return false;
-        return say(progress, 'c') && writeBackReport(session).empty();
+        return say(progress, 'c') && writeBackReport(session).problems.empty();
     };
     std::set<std::string> seen;
     for (int trial = 0; trial < 12; ++trial) {

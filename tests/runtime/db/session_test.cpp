@@ -112,9 +112,10 @@ std::string realTableBytes(const std::filesystem::path& at, int& pageSize) {
     return bytes;
 }
 
-// What plain SQLite says of a file: "ok" when its pages hold together.
-std::string sqliteQuickCheck(const std::filesystem::path& file) {
-    const std::string out = rawQuery(file, "PRAGMA quick_check(1)");
+// What plain SQLite's check (`pragma`: quick_check or integrity_check) says of a file: "ok" when
+// it holds together.
+std::string sqliteCheck(const std::filesystem::path& file, const char* pragma = "integrity_check") {
+    const std::string out = rawQuery(file, std::string("PRAGMA ") + pragma + "(1)");
     return out.empty() ? "unreadable" : out.substr(0, out.size() - 1);
 }
 
@@ -131,14 +132,34 @@ TEST_F(DbTest, ADamagedFileOrOneThatIsNotATableIsRefusedByNameAndNeverWritten) {
         }
         return b;
     };
-    auto run = [&](const char* what, const std::string& sql) {
-        sqlite3* db = nullptr;
+    // Each step through a connection of its own (a changed schema is read by the next one).
+    auto runSteps = [&](const char* what, std::initializer_list<std::string> steps) {
         std::filesystem::remove(workPath(what));
-        sqlite3_open(workPath(what).c_str(), &db);
-        sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+        for (const std::string& sql : steps) {
+            sqlite3* db = nullptr;
+            sqlite3_open(workPath(what).c_str(), &db);
+            EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+            sqlite3_close(db);
+        }
         return readFile(workPath(what));
     };
+    auto run = [&](const char* what, const std::string& sql) { return runSteps(what, {sql}); };
+    const std::string ours =
+        "CREATE TABLE MERRIVAN (\"Company Name\" VARCHAR(60) COLLATE NOCASE NOT NULL DEFAULT '', "
+        "\"City\" VARCHAR(20) COLLATE NOCASE, PRIMARY KEY (\"Company Name\")) WITHOUT ROWID;"
+        "INSERT INTO MERRIVAN VALUES ('apple', 'b'), ('Banana', 'a'), ('cherry', 'c');";
+    // Damage only the whole check sees: the pages hold together, their contents do not.
+    const std::string indexMissesARecord = runSteps(
+        "index.sqlite",
+        {ours + "CREATE INDEX \"MERRIVAN by City\" ON MERRIVAN (\"City\");"
+                "CREATE TABLE saved AS SELECT * FROM sqlite_schema WHERE type = 'index';"
+                "PRAGMA writable_schema = ON; DELETE FROM sqlite_schema WHERE type = 'index';",
+         "INSERT INTO MERRIVAN VALUES ('date', 'd');",
+         "PRAGMA writable_schema = ON; INSERT INTO sqlite_schema SELECT * FROM saved;"
+         "PRAGMA writable_schema = OFF; DROP TABLE saved;"});
+    const std::string keysOutOfOrder = runSteps(
+        "order.sqlite", {ours, "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = "
+                               "replace(sql, ' COLLATE NOCASE', '') WHERE name = 'MERRIVAN';"});
     const std::string damaged =
         "MERRIVAN.DB is damaged, so Merrivan will not use it; the file is left as it is. Close "
         "Merrivan and copy MERRIVAN.DB back from your backup, as READ.ME says under \"Where your "
@@ -149,6 +170,7 @@ TEST_F(DbTest, ADamagedFileOrOneThatIsNotATableIsRefusedByNameAndNeverWritten) {
         std::string bytes;
         ErrorCode code;
         bool sqliteSaysDamaged;
+        bool quickCheckPassesIt = false;
     };
     const Case cases[] = {
         {"truncated in the middle of a page", good.substr(0, good.size() / 2 + 100),
@@ -169,12 +191,16 @@ TEST_F(DbTest, ADamagedFileOrOneThatIsNotATableIsRefusedByNameAndNeverWritten) {
         {"a NOT NULL of another program's",
          run("notnull.sqlite", "CREATE TABLE MERRIVAN(\"Company Name\" VARCHAR(60) NOT NULL);"),
          ErrorCode::kNotATable, false},
+        {"an index that misses a record", indexMissesARecord, ErrorCode::kDamaged, true, true},
+        {"keys out of their order", keysOutOfOrder, ErrorCode::kDamaged, true, true},
     };
     for (const Case& c : cases) {
         writeFile(workPath("MERRIVAN.DB"), c.bytes);
         // The fixture is what it claims: plain SQLite finds the damage too (or none).
-        EXPECT_EQ(sqliteQuickCheck(workPath("MERRIVAN.DB")) != "ok", c.sqliteSaysDamaged)
-            << c.what;
+        EXPECT_EQ(sqliteCheck(workPath("MERRIVAN.DB")) != "ok", c.sqliteSaysDamaged) << c.what;
+        if (c.quickCheckPassesIt) {
+            EXPECT_EQ(sqliteCheck(workPath("MERRIVAN.DB"), "quick_check"), "ok") << c.what;
+        }
         EXPECT_TRUE(session().exists("MERRIVAN")) << c.what;
         auto cursor = session().openCursor("MERRIVAN");
         ASSERT_FALSE(cursor) << c.what;
@@ -206,7 +232,8 @@ TEST_F(DbTest, AZeroLengthFileIsMissingAndCreationPutsTheTableInItsPlace) {
     // Nothing of the creation is left beside the table.
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(workPath(""))) {
-        names.push_back(e.path().filename().string());
+        if (e.path().filename() != kSessionFileName)
+            names.push_back(e.path().filename().string());
     }
     EXPECT_EQ(names, std::vector<std::string>{"MERRIVAN.DB"});
 }

@@ -25,6 +25,7 @@ std::optional<std::filesystem::path> contactTableFile(const std::filesystem::pat
 
 // The start-up backup: today's MERRIVAN-YYYY-MM-DD.DB, unless it is there already or there is no
 // contact table yet (then nullopt and nothing is done); then the oldest beyond 14 are removed.
+// A damaged table is not backed up (kDamaged), and then nothing is removed.
 // The failure message is a sentence for the status line.
 Result<std::optional<std::filesystem::path>> dailyBackup(const std::filesystem::path& dataDir,
                                                          const db::Date& today);

@@ -56,6 +56,13 @@ struct TableMark {
     friend bool operator==(const TableMark&, const TableMark&) = default;
 };
 
+// While a session is open, its connection keeps a file of this name, with no table in it, in the
+// :WORK: folder (when that folder can be written): the main database SQLite needs to commit a
+// transaction over several table files as one. It is removed when the session closes; a program
+// killed during such a commit also leaves the super-journal beside it (".merrivan-session-mj…"),
+// which the next opening of the tables uses to roll the cut-short commit back.
+inline constexpr const char* kSessionFileName = ".merrivan-session";
+
 struct SessionPaths {
     std::filesystem::path work;  // :WORK:
     std::filesystem::path priv;  // :PRIV:
