@@ -455,16 +455,16 @@ TEST_F(Search, EntriesTheParameterTableRefusesStillEndTheDialog) {
     desk().key(vk::kF3).type("Company 03").key(vk::kReturn);
     desk().key(vk::kF3).type("Company 03").key(vk::kEscape);
     run();
-    // The table is not the one the program makes: the main form's arrival and each opening of the
-    // dialog say so, and the refused write of OK's entries is shown once.
+    // The table is not the one the program makes: each opening of the dialog says so (the main
+    // form leaves another program's table alone), and each refused write of the entries is shown.
     const std::string notOurs = "SEEKBOX.DB is not a table of Merrivan's: it has a key.";
-    ASSERT_EQ(desk().boxes().size(), 5U);
-    for (std::size_t i : {0U, 1U, 3U}) {
+    ASSERT_EQ(desk().boxes().size(), 4U);
+    for (std::size_t i : {0U, 2U}) {
         EXPECT_EQ(desk().boxes()[i].title, "Table Error");
         EXPECT_EQ(desk().boxes()[i].text, notOurs);
     }
-    EXPECT_EQ(desk().boxes()[2].title, "Record not saved");
-    EXPECT_EQ(desk().boxes()[4].title, "Record not saved");
+    EXPECT_EQ(desk().boxes()[1].title, "Record not saved");
+    EXPECT_EQ(desk().boxes()[3].title, "Record not saved");
     EXPECT_EQ(main->recordNumber(), 3);            // OK's answer came back
     EXPECT_EQ(desk().statusText(), " not found");  // Cancel's: the stored value is ""
     EXPECT_EQ(desk().closedForms(), (std::vector<std::string>{"SEEKBOX", "SEEKBOX"}));
