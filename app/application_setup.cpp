@@ -13,8 +13,8 @@ namespace merrivan::app {
 
 Result<std::unique_ptr<ApplicationSetup>> prepareApplication(const std::filesystem::path& workDir) {
     auto setup = std::make_unique<ApplicationSetup>();
-    setup->productDirs = desktop::productSearchPath(
-        workDir, QCoreApplication::applicationDirPath().toStdString());
+    setup->productDirs =
+        desktop::productSearchPath(workDir, QCoreApplication::applicationDirPath().toStdString());
     Result<std::filesystem::path> startup =
         desktop::findProductFile("MERRIVAN.FDL", setup->productDirs, "startup form");
     if (!startup) {

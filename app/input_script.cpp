@@ -21,26 +21,32 @@ constexpr int kWaitLimitMs = 10000;
 
 QWidget* visibleWidget(const QString& name) {
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (!top->isVisible()) continue;
-        if (top->objectName() == name) return top;
+        if (!top->isVisible())
+            continue;
+        if (top->objectName() == name)
+            return top;
         for (QWidget* w : top->findChildren<QWidget*>(name)) {
-            if (w->isVisible()) return w;
+            if (w->isVisible())
+                return w;
         }
     }
     return nullptr;
 }
 
 QWidget* keyTarget() {
-    if (QWidget* w = QApplication::focusWidget()) return w;
+    if (QWidget* w = QApplication::focusWidget())
+        return w;
     return QApplication::activeWindow();
 }
 
 void sendKey(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
     QWidget* target = keyTarget();
-    if (target == nullptr) return;
+    if (target == nullptr)
+        return;
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QApplication::sendEvent(target, &press);
-    if ((target = keyTarget()) == nullptr) return;
+    if ((target = keyTarget()) == nullptr)
+        return;
     QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
     QApplication::sendEvent(target, &release);
 }
@@ -61,11 +67,11 @@ void click(QWidget* widget) {
         target = child;
     }
     const QPointF global = target->mapToGlobal(QPointF(local));
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), global, Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(local), global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(local), global, Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(target, &release);
 }
 
@@ -80,11 +86,13 @@ InputScript::InputScript(const QString& path, std::string& error) : path_(path) 
     lines_ = QString::fromUtf8(file.readAll()).split('\n');
 }
 
-void InputScript::start() { QTimer::singleShot(kStepDelayMs, this, [this] { next(); }); }
+void InputScript::start() {
+    QTimer::singleShot(kStepDelayMs, this, [this] { next(); });
+}
 
 void InputScript::fail(const QString& why) {
-    std::fprintf(stderr, "merrivan: input script %s, line %d: %s\n", path_.toLocal8Bit().constData(), step_,
-                 why.toLocal8Bit().constData());
+    std::fprintf(stderr, "merrivan: input script %s, line %d: %s\n",
+                 path_.toLocal8Bit().constData(), step_, why.toLocal8Bit().constData());
     std::fflush(stderr);
     std::_Exit(3);
 }
@@ -96,10 +104,12 @@ void InputScript::next() {
     }
     while (line_ < lines_.size()) {
         const QString line = lines_[line_].trimmed();
-        if (!line.isEmpty() && !line.startsWith('#')) break;
+        if (!line.isEmpty() && !line.startsWith('#'))
+            break;
         ++line_;
     }
-    if (line_ >= lines_.size()) return;
+    if (line_ >= lines_.size())
+        return;
     step_ = line_ + 1;
     const QString line = lines_[line_].trimmed();
     const QString verb = line.section(' ', 0, 0);
@@ -107,7 +117,8 @@ void InputScript::next() {
 
     if (verb == "wait" && visibleWidget(rest) == nullptr) {
         waited_ += kStepDelayMs;
-        if (waited_ > kWaitLimitMs) fail("no window or object named " + rest + " appeared");
+        if (waited_ > kWaitLimitMs)
+            fail("no window or object named " + rest + " appeared");
         QTimer::singleShot(kStepDelayMs, this, [this] { next(); });
         return;
     }
@@ -121,7 +132,8 @@ void InputScript::next() {
     } else if (verb == "key") {
         const QStringList parts = rest.split(' ', Qt::SkipEmptyParts);
         const int code = parts.isEmpty() ? 0 : keyCode(parts[0]);
-        if (code == 0) fail("unknown key " + rest);
+        if (code == 0)
+            fail("unknown key " + rest);
         const bool ctrl = parts.size() > 1 && parts[1] == "ctrl";
         sendKey(code, ctrl ? Qt::ControlModifier : Qt::NoModifier,
                 (!ctrl && code == Qt::Key_Return) ? QStringLiteral("\r") : QString());
@@ -132,14 +144,17 @@ void InputScript::next() {
         }
     } else if (verb == "click") {
         QWidget* w = visibleWidget(rest);
-        if (w == nullptr) fail("no visible object named " + rest);
+        if (w == nullptr)
+            fail("no visible object named " + rest);
         click(w);
     } else if (verb == "screenshot") {
         const QString name = rest.section(' ', 0, 0);
         const QString file = rest.section(' ', 1);
         QWidget* w = visibleWidget(name);
-        if (w == nullptr) fail("no visible object named " + name);
-        if (file.isEmpty() || !w->grab().save(file, "PNG")) fail("cannot save " + file);
+        if (w == nullptr)
+            fail("no visible object named " + name);
+        if (file.isEmpty() || !w->grab().save(file, "PNG"))
+            fail("cannot save " + file);
     } else {
         fail("unknown step " + verb);
     }

@@ -26,7 +26,7 @@
 namespace merrivan::app {
 
 class InputScript : public QObject {
-public:
+  public:
     // Reads the script; on failure `error` says why and the script is empty.
     InputScript(const QString& path, std::string& error);
     // Starts playing once the event loop runs.
@@ -34,7 +34,7 @@ public:
     // A step due while `busy()` holds waits until it no longer does.
     void holdWhile(std::function<bool()> busy) { busy_ = std::move(busy); }
 
-private:
+  private:
     void next();
     void fail(const QString& why);
 

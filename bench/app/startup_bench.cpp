@@ -47,10 +47,9 @@ double seconds(std::chrono::steady_clock::time_point from,
 // The iteration time is merrivan's; the counters give both means and their ratio.
 void BM_StartupFormPairedWithQtFloor(benchmark::State& state) {
     const std::int64_t records = state.range(0);
-    std::filesystem::path data =
-        records > 0
-            ? merrivan::bench::freshCopy(records, "startup")
-            : std::filesystem::temp_directory_path() / ("merrivan-bench-" + std::to_string(getpid()));
+    std::filesystem::path data = records > 0 ? merrivan::bench::freshCopy(records, "startup")
+                                             : std::filesystem::temp_directory_path() /
+                                                   ("merrivan-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(data);
     double floorTotal = 0;
     double merrivanTotal = 0;

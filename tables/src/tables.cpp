@@ -96,7 +96,9 @@ Status checkStructure(db::Session& session, std::string_view name, const db::Tab
     if (have.keyFieldCount != def.keyFieldCount) {
         std::string key;
         for (int i = 0; i < def.keyFieldCount; ++i) {
-            key += (i == 0 ? "" : i + 1 == def.keyFieldCount ? " and " : ", ") +
+            key += (i == 0                       ? ""
+                    : i + 1 == def.keyFieldCount ? " and "
+                                                 : ", ") +
                    def.fields[static_cast<std::size_t>(i)].name;
         }
         return notOurs(def.keyFieldCount == 0 ? std::string("it has a key")

@@ -58,8 +58,9 @@ TEST(MerrivanProgram, RefusesBadArgumentsWithAClearMessage) {
 
     ProgramRun unknown = runMerrivan("--frobnicate");
     EXPECT_EQ(unknown.exitCode, 2);
-    EXPECT_NE(unknown.output.find("merrivan: unknown option --frobnicate\nTry 'merrivan --help'.\n"),
-              std::string::npos)
+    EXPECT_NE(
+        unknown.output.find("merrivan: unknown option --frobnicate\nTry 'merrivan --help'.\n"),
+        std::string::npos)
         << unknown.output;
 
     ProgramRun help = runMerrivan("--help");
@@ -103,15 +104,18 @@ TEST(MerrivanProgram, AMainFormThatCannotOpenEndsTheProgramWithStatusOne) {
     TempDir dir;
     dir.write("MERRIVAN.DB", "this is no table, only the remains of one");
     dir.write("ok.script", "wait MERRIVAN\nkey Return\n");
-    ProgramRun run = runMerrivan("'" + dir.path().string() + "'", MERRIVAN_PROGRAM,
-                                 "MERRIVAN_INPUT_SCRIPT='" + (dir.path() / "ok.script").string() + "'");
+    ProgramRun run =
+        runMerrivan("'" + dir.path().string() + "'", MERRIVAN_PROGRAM,
+                    "MERRIVAN_INPUT_SCRIPT='" + (dir.path() / "ok.script").string() + "'");
     EXPECT_EQ(run.exitCode, 1) << run.output;
-    EXPECT_NE(run.output.find("merrivan: [Form Error] Can not open form MVMAIN: MERRIVAN.DB is not a table."),
+    EXPECT_NE(run.output.find(
+                  "merrivan: [Form Error] Can not open form MVMAIN: MERRIVAN.DB is not a table."),
               std::string::npos)
         << run.output;
-    EXPECT_NE(run.output.find("merrivan: Merrivan cannot start: Can not open form MVMAIN: MERRIVAN.DB is "
-                              "not a table."),
-              std::string::npos)
+    EXPECT_NE(
+        run.output.find("merrivan: Merrivan cannot start: Can not open form MVMAIN: MERRIVAN.DB is "
+                        "not a table."),
+        std::string::npos)
         << run.output;
 }
 
@@ -141,7 +145,8 @@ TEST(MerrivanProgram, AnInstalledCopyFindsItsProductFilesFromAnyDataFolder) {
     std::filesystem::path program = prefix.path() / "bin" / "merrivan";
     ASSERT_TRUE(std::filesystem::exists(program));
     EXPECT_TRUE(std::filesystem::exists(prefix.path() / "share" / "merrivan" / "MVMAIN.FDL"));
-    EXPECT_FALSE(std::filesystem::exists(prefix.path() / "share" / "merrivan" / "merrivan-install"));
+    EXPECT_FALSE(
+        std::filesystem::exists(prefix.path() / "share" / "merrivan" / "merrivan-install"));
 
     std::filesystem::path shot = data.path() / "startup.png";
     ProgramRun run = runMerrivan(

@@ -12,13 +12,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "merrivan/forms/application_forms.h"
 #include "merrivan/db/cursor.h"
 #include "merrivan/db/session.h"
 #include "merrivan/desktop/product_files.h"
 #include "merrivan/desktop/qt_desktop.h"
 #include "merrivan/form/form.h"
 #include "merrivan/form/runtime.h"
+#include "merrivan/forms/application_forms.h"
 #include "merrivan/testing/temp_dir.h"
 
 namespace merrivan {

@@ -134,7 +134,8 @@ TEST(Backup, ADamagedTableIsNotBackedUpAndTheEarlierBackupsStay) {
     }
     dir.write("MERRIVAN.DB", damaged);
 
-    const std::string refusal = "No backup was made: MERRIVAN.DB is damaged (the integrity check found: ";
+    const std::string refusal =
+        "No backup was made: MERRIVAN.DB is damaged (the integrity check found: ";
     Result<std::optional<std::filesystem::path>> daily =
         dailyBackup(dir.path(), db::Date(2026, 3, 15));
     ASSERT_FALSE(daily);
@@ -179,14 +180,15 @@ TEST(Restore, ReplacesATableThatCanNotBeReadAndKeepsItsBytes) {
     ASSERT_EQ(dir.run({"backup", "good.DB"}).status, 0);
     const std::string good = dir.read("MERRIVAN.DB");
     int n = 0;
-    for (const std::string& broken : {good.substr(0, good.size() / 3), std::string("not a table\n")}) {
+    for (const std::string& broken :
+         {good.substr(0, good.size() / 3), std::string("not a table\n")}) {
         SCOPED_TRACE(broken.size());
         dir.write("MERRIVAN.DB", broken);
         CommandRun restored = dir.run({"restore", "good.DB"});
         EXPECT_EQ(restored.status, 0) << restored.err;
         EXPECT_EQ(dir.contacts().size(), 300u);
-        const std::string saved = "backups/MERRIVAN-2026-03-10-before-restore" +
-                                  std::string(n++ ? "-2" : "") + ".DB";
+        const std::string saved =
+            "backups/MERRIVAN-2026-03-10-before-restore" + std::string(n++ ? "-2" : "") + ".DB";
         EXPECT_TRUE(dir.read(saved) == broken) << saved;
     }
 }

@@ -80,8 +80,11 @@ TEST(ContactExport, CsvAndJsonTexts) {
 TEST(ContactExport, RowsComeInTheOrderTheFormsStepThrough) {
     DataDir dir;
     // Keys that differ only in case are one key; a binary order would put "Bravo" before "alpine".
-    dir.add({{{"Company Name", "beta"}}, {{"Company Name", "Alpha"}}, {{"Company Name", "alpine"}},
-             {{"Company Name", "Bravo"}}, {{"Company Name", "\xC3\x84rzte"}}});
+    dir.add({{{"Company Name", "beta"}},
+             {{"Company Name", "Alpha"}},
+             {{"Company Name", "alpine"}},
+             {{"Company Name", "Bravo"}},
+             {{"Company Name", "\xC3\x84rzte"}}});
     std::vector<std::string> stepped;
     {
         Result<DataSession> data = DataSession::open(dir.path());
@@ -97,8 +100,8 @@ TEST(ContactExport, RowsComeInTheOrderTheFormsStepThrough) {
         exported.push_back(textOf(row, field::kCompany));
     }
     EXPECT_EQ(exported, stepped);
-    EXPECT_EQ(exported, (std::vector<std::string>{"Alpha", "alpine", "beta", "Bravo",
-                                                  "\xC3\x84rzte"}));
+    EXPECT_EQ(exported,
+              (std::vector<std::string>{"Alpha", "alpine", "beta", "Bravo", "\xC3\x84rzte"}));
 }
 
 TEST(ContactImport, HeaderIsMatchedInAnyCaseAndOrderAndDatesAsTheFormTakesThem) {

@@ -33,7 +33,9 @@ struct Case {
 };
 
 // Names the case in test listings (the default would print the struct's bytes).
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::string padded(std::string s) {
     s.resize(50, ' ');

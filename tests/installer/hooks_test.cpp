@@ -23,7 +23,9 @@ struct EnvironmentCase {
 };
 
 // Names the case in test listings (the default would print the struct's bytes).
-void PrintTo(const EnvironmentCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EnvironmentCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 void answer(dos::SimulatedMachine& m, std::uint16_t service,
             std::function<void(dos::Registers&)> f) {

@@ -71,8 +71,8 @@ TEST(CreateCrashTrial, AKillAtAnyMomentOfTheFirstStartLeavesADirectoryTheNextSta
         char byte = 0;
         for (int i = 0; i < starts && ::read(pipeFds[0], &byte, 1) == 1; ++i) {
         }
-        const auto spin = std::chrono::microseconds(
-            std::uniform_int_distribution<int>(0, 4000)(random));
+        const auto spin =
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 4000)(random));
         for (auto until = std::chrono::steady_clock::now() + spin;
              std::chrono::steady_clock::now() < until;) {
         }

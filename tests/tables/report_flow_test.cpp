@@ -6,8 +6,8 @@
 #include "merrivan/db/cursor.h"
 #include "merrivan/db/transaction.h"
 #include "merrivan/qbe/query.h"
-#include "merrivan/tables/tables.h"
 #include "merrivan/tables/report_query.h"
+#include "merrivan/tables/tables.h"
 
 namespace merrivan::tables {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 using merrivan::testing::DbTest;
 
 class ReportFlowTest : public DbTest {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(createContactTableIfMissing(session()).value());
         db::Cursor c = open("MERRIVAN");

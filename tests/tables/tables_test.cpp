@@ -80,8 +80,8 @@ TEST_F(DbTest, TheContactTableFileShowsTheSixteenColumnsAndTheKey) {
     EXPECT_FALSE(createContactTableIfMissing(session()).value());
 }
 
-// A keyed contact table as a build from before text ordered without regard to case made it: the same
-// columns and key, binary text.
+// A keyed contact table as a build from before text ordered without regard to case made it: the
+// same columns and key, binary text.
 void createBinaryContactTable(const std::filesystem::path& file) {
     std::string sql = "CREATE TABLE MVREPORT (";
     for (const auto& f : contactFields()) {
@@ -94,9 +94,10 @@ void createBinaryContactTable(const std::filesystem::path& file) {
                          f.name == "Type of Job" || f.name == "Fax Number";
         sql += "\"" + f.name + "\" " + type + (key ? " NOT NULL DEFAULT ''" : "") + ", ";
     }
-    sql += "PRIMARY KEY (\"Company Name\", \"Phone Number\", \"Type of Job\", \"Fax Number\")) "
-           "WITHOUT ROWID; INSERT INTO MVREPORT (\"Company Name\", \"Phone Number\", \"Type of "
-           "Job\", \"Fax Number\") VALUES ('acme', '', '', ''), ('Bolt', '', '', '');";
+    sql +=
+        "PRIMARY KEY (\"Company Name\", \"Phone Number\", \"Type of Job\", \"Fax Number\")) "
+        "WITHOUT ROWID; INSERT INTO MVREPORT (\"Company Name\", \"Phone Number\", \"Type of "
+        "Job\", \"Fax Number\") VALUES ('acme', '', '', ''), ('Bolt', '', '', '');";
     sqlite3* db = nullptr;
     sqlite3_open(file.c_str(), &db);
     ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
@@ -142,15 +143,16 @@ TEST_F(DbTest, ATableThatIsNotOursIsRefusedByNameAndLeftAlone) {
         const char* message;
     };
     const Case cases[] = {
-        {without(15),
-         "MERRIVAN.DB is not a table of Merrivan's: it has no field \"Response\"."},
+        {without(15), "MERRIVAN.DB is not a table of Merrivan's: it has no field \"Response\"."},
         {without(6), "MERRIVAN.DB is not a table of Merrivan's: it has no field \"City\"."},
         {with([](db::TableDef& d) { d.fields[6].type = db::FieldType::alpha(40); }),
          "MERRIVAN.DB is not a table of Merrivan's: its field \"City\" is of type A40, not A20."},
         {with([](db::TableDef& d) { std::swap(d.fields[5], d.fields[6]); }),
          "MERRIVAN.DB is not a table of Merrivan's: its field \"Address Line 2\" is not in its "
          "place."},
-        {with([](db::TableDef& d) { d.fields.push_back({"Notes", db::FieldType::alpha(80)}); }),
+        {with([](db::TableDef& d) {
+             d.fields.push_back({"Notes", db::FieldType::alpha(80)});
+         }),
          "MERRIVAN.DB is not a table of Merrivan's: it has the field \"Notes\", which Merrivan "
          "does not know."},
         {with([](db::TableDef& d) { d.keyFieldCount = 1; }),

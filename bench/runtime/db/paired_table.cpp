@@ -32,22 +32,30 @@ struct Target {
 // Targets as ratios to the floor in the same run (an op "<name>_repeat": to the engine's own
 // "<name>_first").
 const Target kTargets[] = {
-    {"step_next", "<= 2", 2.0},         {"step_prior", "<= 2", 2.0},
-    {"step_plus10", "<= 2", 2.0},       {"move_to_middle", "<= 1.3", 1.3},
-    {"move_to_end", "<= 1.3", 1.3},     {"position_after_jump", "<= 1.3", 1.3},
-    {"locate_no_match", "<= 1.3", 1.3}, {"query_and_sort", "<= 1.3", 1.3},
-    {"walk_first", "<= 1.5", 1.5},      {"walk_repeat", "<= 0.3 x first", 0.3},
-    {"search_company", "<= 1.3", 1.3},  {"search_contact", "<= 1.3", 1.3},
+    {"step_next", "<= 2", 2.0},
+    {"step_prior", "<= 2", 2.0},
+    {"step_plus10", "<= 2", 2.0},
+    {"move_to_middle", "<= 1.3", 1.3},
+    {"move_to_end", "<= 1.3", 1.3},
+    {"position_after_jump", "<= 1.3", 1.3},
+    {"locate_no_match", "<= 1.3", 1.3},
+    {"query_and_sort", "<= 1.3", 1.3},
+    {"walk_first", "<= 1.5", 1.5},
+    {"walk_repeat", "<= 0.3 x first", 0.3},
+    {"search_company", "<= 1.3", 1.3},
+    {"search_contact", "<= 1.3", 1.3},
     {"search_next_contact", "<= 1.3", 1.3},
     {"print_selection", "<= 1.3", 1.3},
-    {"report_first", "<= 1.5", 1.5},    {"report_repeat", "<= 0.1 x first", 0.1},
+    {"report_first", "<= 1.5", 1.5},
+    {"report_repeat", "<= 0.1 x first", 0.1},
     {"write_back_1k", "<= 1.5", 1.5},
 };
 
 // "walk_repeat" -> "walk_first"; "" for an op that is not a repeat.
 std::string firstOf(const std::string& op) {
     const std::string suffix = "_repeat";
-    if (op.size() <= suffix.size() || op.compare(op.size() - suffix.size(), suffix.size(), suffix) != 0) {
+    if (op.size() <= suffix.size() ||
+        op.compare(op.size() - suffix.size(), suffix.size(), suffix) != 0) {
         return "";
     }
     return op.substr(0, op.size() - suffix.size()) + "_first";

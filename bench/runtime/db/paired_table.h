@@ -11,11 +11,11 @@
 namespace merrivan::bench {
 
 class PairedTable : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override;
     void Finalize() override;
 
-private:
+  private:
     struct Figure {
         double micros = 0;     // real time per iteration
         double cpuMicros = 0;  // CPU time per iteration

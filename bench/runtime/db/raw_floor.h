@@ -12,7 +12,7 @@
 namespace merrivan::bench {
 
 class RawDb {
-public:
+  public:
     explicit RawDb(const std::filesystem::path& file) {
         if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) {
             throw std::runtime_error("open");
@@ -54,7 +54,7 @@ public:
 
     sqlite3* get() const { return db_; }
 
-private:
+  private:
     sqlite3* db_ = nullptr;
     std::map<std::string, sqlite3_stmt*> cache_;
 };
@@ -69,8 +69,10 @@ inline std::string columnText(sqlite3_stmt* s, int i) {
 }
 
 // The contact table's key and columns as the floor's SQL names them.
-inline constexpr const char* kKeyList = "\"Company Name\", \"Phone Number\", \"Type of Job\", \"Fax Number\"";
-inline constexpr const char* kKeyTuple = "(\"Company Name\", \"Phone Number\", \"Type of Job\", \"Fax Number\")";
+inline constexpr const char* kKeyList =
+    "\"Company Name\", \"Phone Number\", \"Type of Job\", \"Fax Number\"";
+inline constexpr const char* kKeyTuple =
+    "(\"Company Name\", \"Phone Number\", \"Type of Job\", \"Fax Number\")";
 inline constexpr const char* kAllColumns =
     "\"Company Name\", \"Phone Number\", \"Type of Job\", \"Fax Number\", \"Address Line 1\", "
     "\"Address Line 2\", \"City\", \"State\", \"Zip\", \"Contact Name\", \"Contact Date\", "

@@ -51,7 +51,8 @@ void floorWalk(RawDb& db, bool skipUnchanged, bool ownTransaction) {
     }
 }
 
-FloorReportQuery::FloorReportQuery(RawDb& db, const std::filesystem::path& dir, bool inputDateIn1993)
+FloorReportQuery::FloorReportQuery(RawDb& db, const std::filesystem::path& dir,
+                                   bool inputDateIn1993)
     : db_(db) {
     db_.exec("ATTACH DATABASE '" + (dir / "MVREPORT.DB").string() + "' AS r");
     db_.exec("PRAGMA r.journal_mode=DELETE; PRAGMA r.synchronous=FULL");
@@ -74,11 +75,13 @@ void FloorReportQuery::run(bool fused, bool ownTransaction) {
     db_.exec("DROP TABLE r.\"MVREPORT\"");
     db_.exec(ddl_);
     if (fused) {
-        db_.exec("INSERT INTO r.\"MVREPORT\" SELECT DISTINCT " + nullIfBlank(kAllColumns) + " FROM MERRIVAN" +
-                 where_ + " ORDER BY 9, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16");
+        db_.exec("INSERT INTO r.\"MVREPORT\" SELECT DISTINCT " + nullIfBlank(kAllColumns) +
+                 " FROM MERRIVAN" + where_ +
+                 " ORDER BY 9, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16");
     } else {
-        db_.exec("INSERT INTO r.\"MVREPORT\" SELECT DISTINCT " + nullIfBlank(kAllColumns) + " FROM MERRIVAN" +
-                 where_ + " ORDER BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16");
+        db_.exec("INSERT INTO r.\"MVREPORT\" SELECT DISTINCT " + nullIfBlank(kAllColumns) +
+                 " FROM MERRIVAN" + where_ +
+                 " ORDER BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16");
         sqlite3_stmt* top = db_.stmt("SELECT max(rowid) FROM r.\"MVREPORT\"");
         sqlite3_step(top);
         const std::int64_t last = sqlite3_column_int64(top, 0);
@@ -95,8 +98,8 @@ void FloorReportQuery::run(bool fused, bool ownTransaction) {
 
 void floorWriteBack(RawDb& db) {
     db.exec("BEGIN IMMEDIATE");
-    sqlite3_stmt* scan =
-        db.stmt(std::string("SELECT ") + kAllColumns + " FROM r.MVREPORT WHERE \"ModRec\" = 'Y' ORDER BY rowid");
+    sqlite3_stmt* scan = db.stmt(std::string("SELECT ") + kAllColumns +
+                                 " FROM r.MVREPORT WHERE \"ModRec\" = 'Y' ORDER BY rowid");
     std::string sets;
     std::stringstream in(kAllColumns);
     std::string c;

@@ -22,11 +22,11 @@ void floorWalk(RawDb& db, bool skipUnchanged, bool ownTransaction = true);
 // MVREPORT.DB beside MERRIVAN.DB, then the sort on Zip and Company Name; `dir` must already hold
 // an MVREPORT.DB as the engine makes it. `fused` sorts in the query itself (one statement).
 class FloorReportQuery {
-public:
+  public:
     FloorReportQuery(RawDb& db, const std::filesystem::path& dir, bool inputDateIn1993 = true);
     void run(bool fused = false, bool ownTransaction = true);
 
-private:
+  private:
     RawDb& db_;
     std::string ddl_;
     std::string where_;

@@ -2,9 +2,9 @@
 // typing into a field, stepping through records with Page Down.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "merrivan/db/cursor.h"
 #include "merrivan/db/session.h"
@@ -21,13 +21,16 @@ using namespace merrivan;
 // A page of n labelled fields bound to "F1" … "Fn", in a form named BENCH.
 std::string benchFdl(int fields, bool bound) {
     std::string s = "fdl 1\nform BENCH\n  window 0 0 8000 6000\n";
-    if (bound) s += "  table \"BENCH.DB\"\n";
+    if (bound)
+        s += "  table \"BENCH.DB\"\n";
     s += "  page\n    at 0 0 8000 6000\n";
     for (int i = 1; i <= fields; ++i) {
         s += "    field F" + std::to_string(i) + "\n      at 100 " + std::to_string(100 + 300 * i) +
              " 3000 300\n      label \"Field " + std::to_string(i) + " : \"\n";
-        if (bound) s += "      bind \"F" + std::to_string(i) + "\"\n";
-        else s += "      type text 60\n";
+        if (bound)
+            s += "      bind \"F" + std::to_string(i) + "\"\n";
+        else
+            s += "      type text 60\n";
         s += "    end\n";
     }
     s += "  end\nend\n";
@@ -52,7 +55,8 @@ struct Bench {
     std::unique_ptr<form::Runtime> runtime;
 
     Bench(int fields, bool bound, int records) {
-        dir = std::filesystem::temp_directory_path() / ("merrivan-form-bench-" + std::to_string(::getpid()));
+        dir = std::filesystem::temp_directory_path() /
+              ("merrivan-form-bench-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         std::ofstream(dir / "BENCH.FDL") << benchFdl(fields, bound);

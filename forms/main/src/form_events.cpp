@@ -34,10 +34,13 @@ void open(Event& e) {
         runtime.errorBox("Table Error", created.status().message());
     } else if (created.value()) {
         alreadyShown(e.form().insertRecord());
-    } else if (Status writable = runtime.session().checkWritable(tables::kContactTableName); !writable) {
+    } else if (Status writable = runtime.session().checkWritable(tables::kContactTableName);
+               !writable) {
         // Said at once, not at the first record the user cannot save.
-        runtime.messageBox("Read-Only Data", writable.message() +
-                                                 " You can look at your records, but changes to them can not be saved.");
+        runtime.messageBox(
+            "Read-Only Data",
+            writable.message() +
+                " You can look at your records, but changes to them can not be saved.");
     }
     buildAndShowMenu(e.form());
 }
@@ -96,13 +99,16 @@ void close(Event& e) {
 
 void registerFormEvents(form::FormModule& m) {
     m.onForm(EventKind::kOpen, [](Event& e) {
-        if (e.isFormEvent()) open(e);
+        if (e.isFormEvent())
+            open(e);
     });
     m.onForm(EventKind::kArrive, [](Event& e) {
-        if (e.isFormEvent()) arrive(e);
+        if (e.isFormEvent())
+            arrive(e);
     });
     m.onForm(EventKind::kClose, [](Event& e) {
-        if (e.isFormEvent()) close(e);
+        if (e.isFormEvent())
+            close(e);
     });
 }
 

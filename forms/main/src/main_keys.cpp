@@ -25,8 +25,9 @@ struct KeyCommand {
 };
 
 constexpr KeyCommand kKeyCommands[] = {
-    {"VK_F1", false, "btnHelp"},    {"VK_F11", false, "ReportBtn"},  {"VK_F12", false, "PrintBtn"},
-    {"VK_F3", false, "SearchBtn"},  {"G", true, "SrchDotBtn"},        {"VK_NEXT", true, "Plus10Btn"},
+    {"VK_F1", false, "btnHelp"},      {"VK_F11", false, "ReportBtn"},
+    {"VK_F12", false, "PrintBtn"},    {"VK_F3", false, "SearchBtn"},
+    {"G", true, "SrchDotBtn"},        {"VK_NEXT", true, "Plus10Btn"},
     {"VK_PRIOR", true, "Minus10Btn"},
 };
 
@@ -41,7 +42,8 @@ void registerKeys(form::FormModule& m) {
             alreadyShown(e.form().pressButton("MinusRecBtn"));
             return;
         }
-        if (!e.isPreFilter()) return;
+        if (!e.isPreFilter())
+            return;
         for (const KeyCommand& c : kKeyCommands) {
             if (key == c.key && (ctrl || !c.needsCtrl)) {
                 e.disableDefault();

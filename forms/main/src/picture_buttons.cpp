@@ -16,9 +16,8 @@ using form::EventKind;
 void registerPictureButtons(form::FormModule& m) {
     attachPictureButtons(m);
     attachHelpPush(m);
-    m.on("btnAbout", EventKind::kPushButton, [](Event& e) {
-        openAboutBox(e.form(), e.form().local<MainFormState>().MVMENU);
-    });
+    m.on("btnAbout", EventKind::kPushButton,
+         [](Event& e) { openAboutBox(e.form(), e.form().local<MainFormState>().MVMENU); });
     m.on("btnExit", EventKind::kPushButton, [](Event& e) { alreadyShown(e.form().close()); });
 }
 

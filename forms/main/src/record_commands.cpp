@@ -23,7 +23,8 @@ void addRecord(Form& f) {
 // Nothing is written before the question: No leaves the typing on screen, unwritten; Yes deletes
 // the record on screen. With no record at all there is nothing to ask about.
 void deleteRecord(Form& f) {
-    if (f.isEmpty()) return;
+    if (f.isEmpty())
+        return;
     alreadyShown(f.enterEditMode());
     const std::string CHOICE =
         f.runtime().questionBox("Confirm", "Are you sure you want to delete this record?");

@@ -23,9 +23,9 @@ void registerReportBrowser(form::ModuleRegistry& modules) {
     report_browser::registerKeys(m);
 
     attachPictureButtons(m);
-    attachSearchCommands(m);                  // over MVREPORT.DB, its own positions
+    attachSearchCommands(m);                     // over MVREPORT.DB, its own positions
     attachPrintCommand(m, kReportBrowserPrint);  // no numbering; the list layout by report kind
-    attachHelpPush(m);  // help at context 4
+    attachHelpPush(m);                           // help at context 4
     m.on("btnAbout", EventKind::kPushButton, [](Event& e) {
         openAboutBox(e.form(), e.form().local<report_browser::BrowserState>().MVRMENU);
     });

@@ -18,15 +18,19 @@ constexpr std::string_view kIsDown = "BTNISDOWN";
 constexpr std::string_view kMouseOk = "MOUSEOK";
 
 void setFace(FormObject& button, std::string_view face, bool visible) {
-    if (FormObject* f = button.find(face)) f->setVisible(visible);
+    if (FormObject* f = button.find(face))
+        f->setVisible(visible);
 }
 
 // The raised face on top; hiding it shows the pressed face underneath.
-void showRaised(FormObject& button, bool raised) { setFace(button, "btnUp", raised); }
+void showRaised(FormObject& button, bool raised) {
+    setFace(button, "btnUp", raised);
+}
 
 // True when the guard swallowed this event (MOUSEOK was 0: it is 1 now).
 bool swallowedByGuard(Event& e) {
-    if (e.form().vars().number(kMouseOk) != 0) return false;
+    if (e.form().vars().number(kMouseOk) != 0)
+        return false;
     e.form().vars().set(kMouseOk, 1);
     e.disableDefault();
     return true;
@@ -47,7 +51,8 @@ void attachPictureButton(form::FormModule& module, const PictureButton& config) 
         b.vars().set(kIsDown, false);
     });
     module.on(button, EventKind::kMouseDown, [guard](Event& e) {
-        if (guard == Guard::kPress && swallowedByGuard(e)) return;
+        if (guard == Guard::kPress && swallowedByGuard(e))
+            return;
         FormObject& b = *e.target();
         showRaised(b, false);
         b.vars().set(kIsDown, true);
@@ -61,19 +66,25 @@ void attachPictureButton(form::FormModule& module, const PictureButton& config) 
             alreadyShown(b.press());
     });
     module.on(button, EventKind::kMouseEnter, [guard, status](Event& e) {
-        if (guard == Guard::kEnter && swallowedByGuard(e)) return;
+        if (guard == Guard::kEnter && swallowedByGuard(e))
+            return;
         FormObject& b = *e.target();
-        if (e.isLeftDown() && b.vars().logical(kIsDown)) showRaised(b, false);
-        if (!status.empty()) e.runtime().setStatus(status);
+        if (e.isLeftDown() && b.vars().logical(kIsDown))
+            showRaised(b, false);
+        if (!status.empty())
+            e.runtime().setStatus(status);
     });
     module.on(button, EventKind::kMouseExit, [](Event& e) {
-        if (e.isLeftDown()) showRaised(*e.target(), true);
+        if (e.isLeftDown())
+            showRaised(*e.target(), true);
     });
 }
 
 void attachHelpPush(form::FormModule& module) {
     for (const PictureButton& config : pictureButtons()) {
-        if (!sameNameAnyCase(config.module, module.name()) || !(config.helpContents || config.helpContext)) continue;
+        if (!sameNameAnyCase(config.module, module.name()) ||
+            !(config.helpContents || config.helpContext))
+            continue;
         std::optional<int> context = config.helpContents ? std::nullopt : config.helpContext;
         module.on(std::string(config.button), EventKind::kPushButton,
                   [context](Event& e) { loadHelp(e.runtime(), context); });
@@ -82,7 +93,8 @@ void attachHelpPush(form::FormModule& module) {
 
 void attachPictureButtons(form::FormModule& module) {
     for (const PictureButton& config : pictureButtons())
-        if (sameNameAnyCase(config.module, module.name())) attachPictureButton(module, config);
+        if (sameNameAnyCase(config.module, module.name()))
+            attachPictureButton(module, config);
 }
 
 }  // namespace merrivan::forms

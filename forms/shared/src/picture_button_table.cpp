@@ -33,6 +33,8 @@ constexpr PictureButton kButtons[] = {
 
 }  // namespace
 
-std::span<const PictureButton> pictureButtons() { return kButtons; }
+std::span<const PictureButton> pictureButtons() {
+    return kButtons;
+}
 
 }  // namespace merrivan::forms

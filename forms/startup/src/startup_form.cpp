@@ -32,7 +32,8 @@ void registerStartupForm(form::ModuleRegistry& modules) {
         // The main form is opened without waiting; a failed open has been reported by the
         // runtime, and the startup form closes all the same: the program then ends, failed.
         auto MERRIVAN = e.runtime().openForm("mvmain");
-        if (!MERRIVAN) e.runtime().failRun(MERRIVAN.status());
+        if (!MERRIVAN)
+            e.runtime().failRun(MERRIVAN.status());
         alreadyShown(e.form().close());
     });
 }

@@ -39,7 +39,7 @@ struct Row {
 };
 
 class CursorImpl {
-public:
+  public:
     enum class State { kEmpty, kOnRecord, kNew };
 
     CursorImpl(std::shared_ptr<Engine> engine, std::shared_ptr<TableState> table);
@@ -96,7 +96,7 @@ public:
     Status write(bool overwrite);  // post() once the cursor is current
     Status syncNow();
     Status step(bool forward);  // next() and prior()
-    Status leave();  // posts a changed buffer before a move
+    Status leave();             // posts a changed buffer before a move
     Status relocate();
     void adoptGenerations();
     void clearWindows();

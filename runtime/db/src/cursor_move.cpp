@@ -49,13 +49,18 @@ Status CursorImpl::last() {
     return Status::ok();
 }
 
-Status CursorImpl::next() { return step(true); }
+Status CursorImpl::next() {
+    return step(true);
+}
 
-Status CursorImpl::prior() { return step(false); }
+Status CursorImpl::prior() {
+    return step(false);
+}
 
 // One record forward or back. The window in the direction of travel is refilled from the table
 // when it runs dry, doubling its size each time (1, 2, 4 ... kMaxChunk rows), so a walk costs O(n)
-// rows read in O(log) growing queries; the record left behind joins the other window, nearest first.
+// rows read in O(log) growing queries; the record left behind joins the other window, nearest
+// first.
 Status CursorImpl::step(bool forward) {
     Status s = leave();
     if (!s || !(s = sync())) {
@@ -74,11 +79,10 @@ Status CursorImpl::step(bool forward) {
             return rows.status();
         }
         if (rows->empty()) {
-            return Status::error(ErrorCode::kNotFound,
-                                 forward ? "There is no record after the last one of " +
-                                               table_->fileName + "."
-                                         : "There is no record before the first one of " +
-                                               table_->fileName + ".");
+            return Status::error(
+                ErrorCode::kNotFound,
+                forward ? "There is no record after the last one of " + table_->fileName + "."
+                        : "There is no record before the first one of " + table_->fileName + ".");
         }
         chunk = std::min(kMaxChunk, chunk * 2);
         for (Row& r : rows.value()) {

@@ -90,8 +90,7 @@ bool looksLikeSqlite(const std::filesystem::path& path) {
     }
     const ssize_t got = ::read(fd, head, sizeof head);
     ::close(fd);
-    return got == static_cast<ssize_t>(sizeof head) &&
-           std::equal(head, head + sizeof head, kMagic);
+    return got == static_cast<ssize_t>(sizeof head) && std::equal(head, head + sizeof head, kMagic);
 }
 
 // "MERRIVAN.DB", "MERRIVAN.DB and SEEKBOX.DB", "A.DB, B.DB and C.DB".
@@ -200,7 +199,8 @@ Status Engine::fail(int rc, std::string_view fileName) const {
                                  "There is no room left on the disk for " + file + ".");
         case SQLITE_READONLY:
         case SQLITE_PERM:
-            return Status::error(ErrorCode::kIo, file + " can not be written" + writeRefusal(file) + ".");
+            return Status::error(ErrorCode::kIo,
+                                 file + " can not be written" + writeRefusal(file) + ".");
         case SQLITE_CANTOPEN:
             return Status::error(ErrorCode::kIo, file + " can not be opened.");
         default:
@@ -234,8 +234,9 @@ std::string Engine::writeRefusal(std::string_view fileName) const {
 Status damaged(const std::string& fileName) {
     return Status::error(
         ErrorCode::kDamaged,
-        fileName + " is damaged, so Merrivan will not use it; the file is left as it is. Close "
-                   "Merrivan and copy " +
+        fileName +
+            " is damaged, so Merrivan will not use it; the file is left as it is. Close "
+            "Merrivan and copy " +
             fileName +
             " back from your backup, as READ.ME says under \"Where your data lives, and backing "
             "it up\".");
@@ -305,8 +306,9 @@ Status Engine::checkTable(TableState& state, const TableFile& file) {
     // A connection of its own, closed again at once: a refused file never reaches the session's.
     // It may roll back what a killed program left in the file's journal, as any opening does.
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(fileUri(file.path, "rw").c_str(), &raw,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc =
+        sqlite3_open_v2(fileUri(file.path, "rw").c_str(), &raw,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close_v2);
     if (rc != SQLITE_OK) {
         return fail(rc, file.fileName);

@@ -20,7 +20,7 @@ namespace merrivan::db::detail {
 using SqlValue = std::variant<std::monostate, std::int64_t, double, std::string>;
 
 class Statement {
-public:
+  public:
     Statement() = default;
     Statement(Statement&& other) noexcept : stmt_(other.stmt_) { other.stmt_ = nullptr; }
     Statement& operator=(Statement&& other) noexcept;
@@ -58,7 +58,7 @@ public:
     // not a value of the type (another program wrote it) also reads blank.
     Value columnValue(int col, const FieldType& type) const;
 
-private:
+  private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 

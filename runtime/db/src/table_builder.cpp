@@ -89,9 +89,9 @@ int publishNoReplace(const std::filesystem::path& from, const std::filesystem::p
 Status buildInto(const std::filesystem::path& path, const TableFile& file, const TableDef& def,
                  const std::vector<std::string>& indexedFields) {
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     auto failed = [&](int code) {
         Status why;
         if ((code & 0xff) == SQLITE_FULL) {
@@ -100,8 +100,9 @@ Status buildInto(const std::filesystem::path& path, const TableFile& file, const
         } else {
             // The system's reason ("Permission denied") where there is one.
             const int err = db ? sqlite3_system_errno(db) : 0;
-            why = cannotCreate(file, err ? systemReason(err)
-                                         : db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+            why = cannotCreate(file, err  ? systemReason(err)
+                                     : db ? sqlite3_errmsg(db)
+                                          : sqlite3_errstr(code));
         }
         sqlite3_close_v2(db);
         return why;

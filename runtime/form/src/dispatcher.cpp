@@ -17,45 +17,52 @@
 namespace merrivan::form {
 namespace {
 
-bool isToggle(const FormObject& o) { return o.kind() == ObjectKind::kRadio || o.kind() == ObjectKind::kCheckBox; }
+bool isToggle(const FormObject& o) {
+    return o.kind() == ObjectKind::kRadio || o.kind() == ObjectKind::kCheckBox;
+}
 
 // Input on a picture button's faces is bound for the picture button.
 FormObject& mouseTarget(FormObject& object) {
     for (FormObject* o = &object; o; o = o->parent())
-        if (o->kind() == ObjectKind::kPictureButton) return *o;
+        if (o->kind() == ObjectKind::kPictureButton)
+            return *o;
     return object;
 }
 
 bool isPrintable(const std::string& text) {
-    if (text.empty()) return false;
+    if (text.empty())
+        return false;
     auto c = static_cast<unsigned char>(text[0]);
     return c >= 0x20 && c != 0x7F;
 }
 
 // RAII: the form is on the stack of forms whose handlers run.
 class Running {
-public:
+  public:
     Running(std::vector<Form*>& stack, Form& form) : stack_(stack) { stack_.push_back(&form); }
     ~Running() { stack_.pop_back(); }
     Running(const Running&) = delete;
     Running& operator=(const Running&) = delete;
 
-private:
+  private:
     std::vector<Form*>& stack_;
 };
 
 }  // namespace
 
-Event Dispatcher::send(EventKind kind, Form& form, FormObject* target, const std::function<void(Event&)>& fill) {
+Event Dispatcher::send(EventKind kind, Form& form, FormObject* target,
+                       const std::function<void(Event&)>& fill) {
     Event ev(kind, form, form.runtime(), target);
-    if (fill) fill(ev);
+    if (fill)
+        fill(ev);
     FormHandle keep = form.shared_from_this();
     Running running(running_, form);
     if (form.module_) {
         const std::vector<Handler>& formLevel = form.module_->formHandlers(kind);
         ev.preFilter_ = target != nullptr;
         for (const Handler& h : formLevel) {
-            if (!form.isOpen()) return ev;
+            if (!form.isOpen())
+                return ev;
             h(ev);
         }
         ev.preFilter_ = false;
@@ -63,7 +70,8 @@ Event Dispatcher::send(EventKind kind, Form& form, FormObject* target, const std
     if (target && form.isOpen()) {
         if (const std::vector<const Handler*>* own = form.handlers_->find(target, kind)) {
             for (const Handler* h : *own) {
-                if (!form.isOpen()) return ev;
+                if (!form.isOpen())
+                    return ev;
                 (*h)(ev);
             }
         }
@@ -71,7 +79,9 @@ Event Dispatcher::send(EventKind kind, Form& form, FormObject* target, const std
     return ev;
 }
 
-bool Dispatcher::takesInput(const Form& form) const { return form.isOpen() && !form.isWaiting(); }
+bool Dispatcher::takesInput(const Form& form) const {
+    return form.isOpen() && !form.isWaiting();
+}
 
 void Dispatcher::setStatus(std::string text) {
     runtime_.setStatus(std::move(text));
@@ -93,17 +103,21 @@ Event Dispatcher::raiseChangeValue(Form& form, FormObject& object, const std::st
 
 Status Dispatcher::moveFocus(Form& form, FormObject* to) {
     FormHandle keep = form.shared_from_this();  // a handler may close the form
-    if (to == form.focus_) return Status::ok();
+    if (to == form.focus_)
+        return Status::ok();
     if (FormObject* from = form.focus_) {
         if (Status s = editor_.commitFocused(form); !s)
             return s;
         send(EventKind::kRemoveFocus, form, from);
-        if (!form.isOpen()) return Status::ok();
-        if (form.focus_ != from) return Status::ok();  // a handler moved the focus itself
+        if (!form.isOpen())
+            return Status::ok();
+        if (form.focus_ != from)
+            return Status::ok();  // a handler moved the focus itself
         form.focus_ = nullptr;
         form.notify(*from, Change::kFocus);
     }
-    if (!to) return Status::ok();
+    if (!to)
+        return Status::ok();
     form.focus_ = to;
     to->caret_ = detail::endCaret(to->value_);
     form.notify(*to, Change::kFocus);
@@ -113,16 +127,20 @@ Status Dispatcher::moveFocus(Form& form, FormObject* to) {
 
 void Dispatcher::moveInTabOrder(Form& form, bool forward) {
     const std::vector<FormObject*>& order = form.tabOrder_;
-    if (order.empty()) return;
+    if (order.empty())
+        return;
     auto usable = [](FormObject* o) { return o->isShown() && !o->isReadOnly(); };
     size_t n = order.size();
     size_t start = n;  // "before the first"
     for (size_t i = 0; i < n; ++i)
-        if (order[i] == form.focus_) start = i;
+        if (order[i] == form.focus_)
+            start = i;
     for (size_t step = 1; step <= n; ++step) {
         size_t i;
-        if (start == n) i = forward ? step - 1 : n - step;
-        else i = forward ? (start + step) % n : (start + n - step) % n;
+        if (start == n)
+            i = forward ? step - 1 : n - step;
+        else
+            i = forward ? (start + step) % n : (start + n - step) % n;
         if (usable(order[i])) {
             alreadyShown(moveFocus(form, order[i]));
             return;
@@ -133,7 +151,8 @@ void Dispatcher::moveInTabOrder(Form& form, bool forward) {
 void Dispatcher::openObjects(Form& form) {
     FormHandle keep = form.shared_from_this();  // a handler may close the form
     for (FormObject* o : form.allObjects()) {
-        if (!form.isOpen()) return;
+        if (!form.isOpen())
+            return;
         send(EventKind::kOpen, form, o);
     }
 }
@@ -143,22 +162,26 @@ void Dispatcher::openObjects(Form& form) {
 Status Dispatcher::press(Form& form, FormObject& object) {
     FormHandle keep = form.shared_from_this();  // a handler may close the form
     Event ev = send(EventKind::kPushButton, form, &object);
-    if (!form.isOpen() || ev.isDefaultDisabled()) return Status::ok();
+    if (!form.isOpen() || ev.isDefaultDisabled())
+        return Status::ok();
     if (isToggle(object))
         return editor_.changeValue(form, object, object.isOn() ? "False" : "True");
     return Status::ok();
 }
 
-// --- keys ------------------------------------------------------------------------------------------
+// --- keys
+// ------------------------------------------------------------------------------------------
 
-void Dispatcher::key(Form& form, FormObject* target, int virtualKey, int shiftState, const std::string& text) {
+void Dispatcher::key(Form& form, FormObject* target, int virtualKey, int shiftState,
+                     const std::string& text) {
     FormHandle keep = form.shared_from_this();  // a handler may close the form
     Event ev = send(EventKind::kKeyPhysical, form, target, [&](Event& e) {
         e.virtualKey_ = virtualKey;
         e.shiftState_ = shiftState;
         e.character_ = text;
     });
-    if (!form.isOpen() || ev.isDefaultDisabled()) return;
+    if (!form.isOpen() || ev.isDefaultDisabled())
+        return;
     keyDefault(form, virtualKey, shiftState, text);
 }
 
@@ -167,20 +190,26 @@ void Dispatcher::keyDefault(Form& form, int virtualKey, int shiftState, const st
     const bool alt = (shiftState & shift::kAlt) != 0;
     FormObject* focus = form.focus_;
     if (isPrintable(text) && !ctrl && !alt) {
-        if (!focus) return;
+        if (!focus)
+            return;
         Event ev = send(EventKind::kKeyChar, form, focus, [&](Event& e) {
             e.virtualKey_ = virtualKey;
             e.shiftState_ = shiftState;
             e.character_ = text;
         });
-        if (!form.isOpen() || ev.isDefaultDisabled() || form.focus_ != focus) return;
+        if (!form.isOpen() || ev.isDefaultDisabled() || form.focus_ != focus)
+            return;
         typeCharacter(form, *focus, text);
         return;
     }
     const bool records = form.hasTable();
     switch (virtualKey) {
-        case vk::kTab: moveInTabOrder(form, (shiftState & shift::kShift) == 0); return;
-        case vk::kReturn: moveInTabOrder(form, true); return;
+        case vk::kTab:
+            moveInTabOrder(form, (shiftState & shift::kShift) == 0);
+            return;
+        case vk::kReturn:
+            moveInTabOrder(form, true);
+            return;
         case vk::kInsert:
             if (records)
                 alreadyShown(form.insertRecord());
@@ -203,7 +232,9 @@ void Dispatcher::keyDefault(Form& form, int virtualKey, int shiftState, const st
             if (focus)
                 editor_.editKey(form, *focus, virtualKey);
             return;
-        case vk::kEscape: escape(form); return;
+        case vk::kEscape:
+            escape(form);
+            return;
         case vk::kBack:
         case vk::kDelete:
         case vk::kLeft:
@@ -211,16 +242,19 @@ void Dispatcher::keyDefault(Form& form, int virtualKey, int shiftState, const st
             if (focus && !ctrl)
                 editor_.editKey(form, *focus, virtualKey);
             return;
-        default: return;
+        default:
+            return;
     }
 }
 
 // Esc undoes the record's typing and says so, so that the user knows where it went.
 void Dispatcher::escape(Form& form) {
     const bool typed = editor_.hasTyping(form);
-    const bool changed = form.record_->isOpen() && form.record_->cursor().isLocked() && !form.record_->isBlankNew();
+    const bool changed =
+        form.record_->isOpen() && form.record_->cursor().isLocked() && !form.record_->isBlankNew();
     alreadyShown(form.cancelEdits());
-    if (typed || changed) runtime_.setStatus("Changes to this record undone.");
+    if (typed || changed)
+        runtime_.setStatus("Changes to this record undone.");
 }
 
 void Dispatcher::typeCharacter(Form& form, FormObject& object, const std::string& character) {
@@ -232,11 +266,13 @@ void Dispatcher::typeCharacter(Form& form, FormObject& object, const std::string
     editor_.type(form, object, character);
 }
 
-// --- desktop input -----------------------------------------------------------------------------------
+// --- desktop input
+// -----------------------------------------------------------------------------------
 
 void Dispatcher::mouseDown(Form& form, FormObject& object, const MouseState& state) {
     FormHandle keep = form.shared_from_this();  // a handler may close the form
-    if (!takesInput(form)) return;
+    if (!takesInput(form))
+        return;
     FormObject& t = mouseTarget(object);
     form.mouseDownOn_ = &t;
     Event ev = send(EventKind::kMouseDown, form, &t, [&](Event& e) {
@@ -244,14 +280,16 @@ void Dispatcher::mouseDown(Form& form, FormObject& object, const MouseState& sta
         e.inside_ = true;
         e.shiftState_ = state.shiftState;
     });
-    if (!form.isOpen() || ev.isDefaultDisabled()) return;
+    if (!form.isOpen() || ev.isDefaultDisabled())
+        return;
     if (t.isTabStop() && t.isShown() && !t.isReadOnly())
         alreadyShown(moveFocus(form, &t));
 }
 
 void Dispatcher::mouseUp(Form& form, FormObject& object, const MouseState& state) {
     FormHandle keep = form.shared_from_this();  // a handler may close the form
-    if (!takesInput(form)) return;
+    if (!takesInput(form))
+        return;
     FormObject& t = mouseTarget(object);
     bool pressedHere = form.mouseDownOn_ == &t;
     form.mouseDownOn_ = nullptr;
@@ -260,20 +298,23 @@ void Dispatcher::mouseUp(Form& form, FormObject& object, const MouseState& state
         e.inside_ = state.inside;
         e.shiftState_ = state.shiftState;
     });
-    if (!form.isOpen() || ev.isDefaultDisabled() || !pressedHere || !state.inside) return;
+    if (!form.isOpen() || ev.isDefaultDisabled() || !pressedHere || !state.inside)
+        return;
     Event click = send(EventKind::kMouseClick, form, &t, [&](Event& e) {
         e.leftDown_ = state.leftDown;
         e.inside_ = true;
         e.shiftState_ = state.shiftState;
     });
-    if (!form.isOpen() || click.isDefaultDisabled()) return;
+    if (!form.isOpen() || click.isDefaultDisabled())
+        return;
     if (t.kind() == ObjectKind::kButton || isToggle(t))
         alreadyShown(press(form, t));
 }
 
 void Dispatcher::mouseEnter(Form& form, FormObject& object, const MouseState& state) {
     FormHandle keep = form.shared_from_this();  // a handler may close the form
-    if (!takesInput(form)) return;
+    if (!takesInput(form))
+        return;
     send(EventKind::kMouseEnter, form, &mouseTarget(object), [&](Event& e) {
         e.leftDown_ = state.leftDown;
         e.inside_ = true;
@@ -283,7 +324,8 @@ void Dispatcher::mouseEnter(Form& form, FormObject& object, const MouseState& st
 
 void Dispatcher::mouseExit(Form& form, FormObject& object, const MouseState& state) {
     FormHandle keep = form.shared_from_this();  // a handler may close the form
-    if (!takesInput(form)) return;
+    if (!takesInput(form))
+        return;
     send(EventKind::kMouseExit, form, &mouseTarget(object), [&](Event& e) {
         e.leftDown_ = state.leftDown;
         e.inside_ = false;
@@ -292,46 +334,57 @@ void Dispatcher::mouseExit(Form& form, FormObject& object, const MouseState& sta
 }
 
 void Dispatcher::keyPressed(Form& form, int virtualKey, int shiftState, const std::string& text) {
-    if (!takesInput(form)) return;
+    if (!takesInput(form))
+        return;
     key(form, form.focus_, virtualKey, shiftState, text);
 }
 
 void Dispatcher::menuChosen(int popupIndex, int itemIndex) {
     const MenuBar* bar = runtime_.menuBar();
     Form* form = runtime_.activeForm();
-    if (!bar || !form || popupIndex < 0 || itemIndex < 0) return;
-    if (static_cast<size_t>(popupIndex) >= bar->popups().size()) return;
+    if (!bar || !form || popupIndex < 0 || itemIndex < 0)
+        return;
+    if (static_cast<size_t>(popupIndex) >= bar->popups().size())
+        return;
     const Menu& menu = bar->popups()[static_cast<size_t>(popupIndex)].menu;
-    if (static_cast<size_t>(itemIndex) >= menu.items().size()) return;
+    if (static_cast<size_t>(itemIndex) >= menu.items().size())
+        return;
     const MenuItem& item = menu.items()[static_cast<size_t>(itemIndex)];
-    if (item.separator) return;
+    if (item.separator)
+        return;
     std::string text = item.text;
     send(EventKind::kMenuAction, *form, nullptr, [&](Event& e) { e.menuChoice_ = text; });
 }
 
 void Dispatcher::focusRequested(Form& form, FormObject& object) {
     FormHandle keep = form.shared_from_this();  // a handler may close the form
-    if (!takesInput(form)) return;
+    if (!takesInput(form))
+        return;
     if (object.isTabStop() && object.isShown() && !object.isReadOnly())
         alreadyShown(moveFocus(form, &object));
 }
 
 void Dispatcher::listItemChosen(Form& form, FormObject& object, int itemIndex) {
     FormHandle keep = form.shared_from_this();  // a handler may close the form
-    if (!takesInput(form) || object.kind() != ObjectKind::kList || object.isReadOnly()) return;
-    if (itemIndex < 0 || static_cast<size_t>(itemIndex) >= object.items().size()) return;
+    if (!takesInput(form) || object.kind() != ObjectKind::kList || object.isReadOnly())
+        return;
+    if (itemIndex < 0 || static_cast<size_t>(itemIndex) >= object.items().size())
+        return;
     if (form.focus_ != &object)
-        if (!moveFocus(form, &object) || form.focus_ != &object) return;
+        if (!moveFocus(form, &object) || form.focus_ != &object)
+            return;
     editor_.chooseItem(form, object, itemIndex);
 }
 
 void Dispatcher::caretMoved(Form& form, FormObject& object, int caret) {
-    if (!takesInput(form) || form.focus_ != &object) return;
+    if (!takesInput(form) || form.focus_ != &object)
+        return;
     editor_.moveCaret(form, object, caret);
 }
 
 void Dispatcher::closeRequested(Form& form) {
-    if (!takesInput(form)) return;
+    if (!takesInput(form))
+        return;
     alreadyShown(form.close());
 }
 

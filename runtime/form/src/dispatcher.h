@@ -33,14 +33,16 @@ class Dispatcher : public DesktopInput, private FieldEditor::Host {
 
     // Builds and dispatches one event; `fill` sets its details. Returns the event after its
     // handlers so the caller can look at isDefaultDisabled(). The default action is the caller's.
-    Event send(EventKind kind, Form& form, FormObject* target, const std::function<void(Event&)>& fill = {});
+    Event send(EventKind kind, Form& form, FormObject* target,
+               const std::function<void(Event&)>& fill = {});
 
     // The form whose handler runs now (the innermost), or nullptr outside any handler.
     Form* runningForm() const { return running_.empty() ? nullptr : running_.back(); }
 
     // Operations with their default actions, used by Form and by the input below.
     Status press(Form& form, FormObject& object);
-    void key(Form& form, FormObject* target, int virtualKey, int shiftState, const std::string& text);
+    void key(Form& form, FormObject* target, int virtualKey, int shiftState,
+             const std::string& text);
     // Typing, edit keys and the change of value.
     FieldEditor& editor() { return editor_; }
     Status moveFocus(Form& form, FormObject* to);
@@ -58,7 +60,7 @@ class Dispatcher : public DesktopInput, private FieldEditor::Host {
     void caretMoved(Form& form, FormObject& object, int caret) override;
     void closeRequested(Form& form) override;
 
-private:
+  private:
     bool takesInput(const Form& form) const;
     void keyDefault(Form& form, int virtualKey, int shiftState, const std::string& text);
     void escape(Form& form);

@@ -19,7 +19,7 @@ struct Token {
 };
 
 struct Statement {
-    int line = 0;  // 1-based
+    int line = 0;               // 1-based
     std::vector<Token> tokens;  // never empty
 };
 

@@ -14,24 +14,32 @@ namespace {
 std::optional<db::FieldType> typeOf(const FormObject& object) {
     switch (object.valueType()) {
         case ValueType::kText:
-            if (object.textLength() > 0) return db::FieldType::alpha(object.textLength());
+            if (object.textLength() > 0)
+                return db::FieldType::alpha(object.textLength());
             return std::nullopt;
-        case ValueType::kDate: return db::FieldType::date();
-        case ValueType::kNumber: return db::FieldType::number();
-        case ValueType::kSmallInt: return db::FieldType::shortInt();
+        case ValueType::kDate:
+            return db::FieldType::date();
+        case ValueType::kNumber:
+            return db::FieldType::number();
+        case ValueType::kSmallInt:
+            return db::FieldType::shortInt();
         case ValueType::kLongInt:
-        case ValueType::kLogical: return std::nullopt;
+        case ValueType::kLogical:
+            return std::nullopt;
     }
     return std::nullopt;
 }
 
 bool isLongIntPrefix(std::string_view s) {
     size_t i = 0;
-    if (i < s.size() && s[i] == '-') ++i;
+    if (i < s.size() && s[i] == '-')
+        ++i;
     size_t digits = 0;
     for (; i < s.size(); ++i, ++digits)
-        if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
-    if (digits > 10) return false;
+        if (!std::isdigit(static_cast<unsigned char>(s[i])))
+            return false;
+    if (digits > 10)
+        return false;
     if (digits == 10) {
         long long v = std::stoll(std::string(s));
         return v >= -2147483648LL && v <= 2147483647LL;
@@ -45,23 +53,29 @@ bool isLongIntPrefix(std::string_view s) {
 constexpr size_t kLongestDate = 10;  // "12/31/1993", "1993-12-31"
 
 bool isDateTyping(std::string_view s) {
-    if (s.size() > kLongestDate) return false;
+    if (s.size() > kLongestDate)
+        return false;
     for (char c : s)
-        if (!std::isdigit(static_cast<unsigned char>(c)) && c != '/' && c != '-' && c != '.') return false;
+        if (!std::isdigit(static_cast<unsigned char>(c)) && c != '/' && c != '-' && c != '.')
+            return false;
     return true;
 }
 
 bool acceptsTyping(const db::FieldType& type, std::string_view partial) {
-    return type.kind == db::FieldKind::kDate ? isDateTyping(partial) : db::isTypingAcceptable(type, partial);
+    return type.kind == db::FieldKind::kDate ? isDateTyping(partial)
+                                             : db::isTypingAcceptable(type, partial);
 }
 
 std::string why(const std::string& name, const db::FieldType& type) {
     switch (type.kind) {
         case db::FieldKind::kAlpha:
             return name + " holds at most " + std::to_string(type.size) + " characters.";
-        case db::FieldKind::kDate: return name + " takes a date, such as 3/1/1993.";
-        case db::FieldKind::kNumber: return name + " takes a number, such as 12 or 2.5.";
-        case db::FieldKind::kShort: return name + " takes a whole number from -32768 to 32767.";
+        case db::FieldKind::kDate:
+            return name + " takes a date, such as 3/1/1993.";
+        case db::FieldKind::kNumber:
+            return name + " takes a number, such as 12 or 2.5.";
+        case db::FieldKind::kShort:
+            return name + " takes a whole number from -32768 to 32767.";
     }
     return name + " does not take that character.";
 }
@@ -69,13 +83,16 @@ std::string why(const std::string& name, const db::FieldType& type) {
 }  // namespace
 
 std::string displayName(const FormObject& object) {
-    if (object.binding() == Binding::kTableField) return object.fieldName();
+    if (object.binding() == Binding::kTableField)
+        return object.fieldName();
     std::string label = object.label();
     while (!label.empty() && (label.back() == ' ' || label.back() == ':')) label.pop_back();
     std::string clean;
     for (char c : label)
-        if (c != '&') clean += c;
-    if (!clean.empty()) return clean;
+        if (c != '&')
+            clean += c;
+    if (!clean.empty())
+        return clean;
     return object.name().empty() ? std::string("This field") : object.name();
 }
 
@@ -83,15 +100,18 @@ std::optional<std::string> refuseTyping(const FormObject& object, const db::Fiel
                                         std::string_view partial) {
     const std::string name = displayName(object);
     if (fieldType) {
-        if (acceptsTyping(*fieldType, partial)) return std::nullopt;
+        if (acceptsTyping(*fieldType, partial))
+            return std::nullopt;
         return why(name, *fieldType);
     }
     if (object.valueType() == ValueType::kLongInt) {
-        if (isLongIntPrefix(partial)) return std::nullopt;
+        if (isLongIntPrefix(partial))
+            return std::nullopt;
         return name + " takes a whole number, such as 42.";
     }
     std::optional<db::FieldType> type = typeOf(object);
-    if (!type || acceptsTyping(*type, partial)) return std::nullopt;
+    if (!type || acceptsTyping(*type, partial))
+        return std::nullopt;
     return why(name, *type);
 }
 
@@ -110,23 +130,28 @@ Result<std::string> normaliseValue(const FormObject& object, const db::FieldType
         if (object.valueType() == ValueType::kLongInt) {
             size_t b = text.find_first_not_of(' ');
             size_t e = text.find_last_not_of(' ');
-            std::string_view t = b == std::string_view::npos ? std::string_view() : text.substr(b, e - b + 1);
-            if (t.empty()) return std::string();
-            if (t != "-" && isLongIntPrefix(t)) return std::to_string(std::stoll(std::string(t)));
+            std::string_view t =
+                b == std::string_view::npos ? std::string_view() : text.substr(b, e - b + 1);
+            if (t.empty())
+                return std::string();
+            if (t != "-" && isLongIntPrefix(t))
+                return std::to_string(std::stoll(std::string(t)));
             return Status::error(ErrorCode::kInvalidValue,
                                  name + ": " + std::string(text) + " is not a whole number.");
         }
         own = typeOf(object);
-        if (!own) return std::string(text);
+        if (!own)
+            return std::string(text);
         fieldType = &*own;
     }
     auto value = db::parseFieldText(*fieldType, text, name);
     if (!value) {
         // The box quotes the date as typed, not as the parser read it back.
         if (fieldType->kind == db::FieldKind::kDate)
-            return Status::error(ErrorCode::kInvalidValue, name + ": " + std::string(text) +
-                                                               " is not a valid date. Dates are typed month/day/year, "
-                                                               "such as 3/1/1993.");
+            return Status::error(ErrorCode::kInvalidValue,
+                                 name + ": " + std::string(text) +
+                                     " is not a valid date. Dates are typed month/day/year, "
+                                     "such as 3/1/1993.");
         return value.status();
     }
     return db::formatFieldText(value.value());

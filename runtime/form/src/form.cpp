@@ -41,7 +41,8 @@ Form::Form(Runtime& runtime, FormDescription desc, const FormModule* module)
 Form::~Form() = default;
 
 void Form::notify(const FormObject& object, Change what) {
-    if (onDesktop_ && open_) runtime_->desktop().objectChanged(*this, object, what);
+    if (onDesktop_ && open_)
+        runtime_->desktop().objectChanged(*this, object, what);
 }
 
 Status Form::closedError() const {
@@ -49,7 +50,8 @@ Status Form::closedError() const {
 }
 
 FormObject* Form::object(std::string_view name) const {
-    if (!page_) return nullptr;
+    if (!page_)
+        return nullptr;
     size_t dot = name.find('.');
     if (dot == std::string_view::npos) {
         if (sameNameAnyCase(page_->name(), name))
@@ -62,7 +64,8 @@ FormObject* Form::object(std::string_view name) const {
         dot = rest.find('.');
         std::string_view part = rest.substr(0, dot);
         container = container->find(part);
-        if (dot == std::string_view::npos) return container;
+        if (dot == std::string_view::npos)
+            return container;
         rest = rest.substr(dot + 1);
     }
     return nullptr;
@@ -70,33 +73,40 @@ FormObject* Form::object(std::string_view name) const {
 
 std::vector<FormObject*> Form::allObjects() const {
     std::vector<FormObject*> out;
-    if (page_) collect(*page_, out);
+    if (page_)
+        collect(*page_, out);
     return out;
 }
 
 // --- window -------------------------------------------------------------------------------------
 
 Status Form::setTitle(std::string title) {
-    if (!open_) return closedError();
+    if (!open_)
+        return closedError();
     title_ = std::move(title);
-    if (onDesktop_) runtime_->desktop().formTitleChanged(*this);
+    if (onDesktop_)
+        runtime_->desktop().formTitleChanged(*this);
     return Status::ok();
 }
 
 Status Form::hide() {
-    if (!open_) return closedError();
+    if (!open_)
+        return closedError();
     if (!hidden_) {
         hidden_ = true;
-        if (onDesktop_) runtime_->desktop().formVisibilityChanged(*this);
+        if (onDesktop_)
+            runtime_->desktop().formVisibilityChanged(*this);
     }
     return Status::ok();
 }
 
 Status Form::show() {
-    if (!open_) return closedError();
+    if (!open_)
+        return closedError();
     if (hidden_) {
         hidden_ = false;
-        if (onDesktop_) runtime_->desktop().formVisibilityChanged(*this);
+        if (onDesktop_)
+            runtime_->desktop().formVisibilityChanged(*this);
     }
     return Status::ok();
 }
@@ -104,20 +114,23 @@ Status Form::show() {
 // --- wait, return, close -----------------------------------------------------------------------
 
 Result<Value> Form::wait() {
-    if (!open_) return closedError();
+    if (!open_)
+        return closedError();
     FormHandle self = shared_from_this();
     std::shared_ptr<Form> caller;
     if (Form* running = runtime_->dispatcher_->runningForm(); running && running != this)
         caller = running->shared_from_this();
     if (caller) {
-        if (caller->waiting_++ == 0 && caller->onDesktop_) runtime_->desktop().formInputEnabled(*caller, false);
+        if (caller->waiting_++ == 0 && caller->onDesktop_)
+            runtime_->desktop().formInputEnabled(*caller, false);
     }
     // The loop ending early (the program quits) is told by returned_ and open_ below.
     if (!returned_)
         runtime_->desktop().runUntil([this] { return returned_ || !open_; });
     if (caller) {
         if (--caller->waiting_ == 0 && caller->open_) {
-            if (caller->onDesktop_) runtime_->desktop().formInputEnabled(*caller, true);
+            if (caller->onDesktop_)
+                runtime_->desktop().formInputEnabled(*caller, true);
             caller->record_->reread();
         }
     }
@@ -129,31 +142,38 @@ Result<Value> Form::wait() {
     }
     if (!open_)
         return Value();
-    return Status::error(ErrorCode::kState,
-                         "The form " + desc_.module + " was still open when the program stopped waiting for it.");
+    return Status::error(
+        ErrorCode::kState,
+        "The form " + desc_.module + " was still open when the program stopped waiting for it.");
 }
 
 Status Form::formReturn(Value value) {
-    if (!open_) return closedError();
-    if (Status s = leaveRecord(); !s) return s;
+    if (!open_)
+        return closedError();
+    if (Status s = leaveRecord(); !s)
+        return s;
     returnValue_ = std::move(value);
     returned_ = true;
     return Status::ok();
 }
 
 Status Form::close() {
-    if (!open_) return closedError();
+    if (!open_)
+        return closedError();
     FormHandle self = shared_from_this();
-    if (Status s = leaveRecord(); !s) return s;
+    if (Status s = leaveRecord(); !s)
+        return s;
     Event ev = runtime_->dispatcher_->send(EventKind::kClose, *this, nullptr);
-    if (!open_) return Status::ok();  // a handler closed it already
+    if (!open_)
+        return Status::ok();  // a handler closed it already
     if (ev.isDefaultDisabled())
         return Status::error(ErrorCode::kState, "The form " + desc_.module + " stays open.");
     open_ = false;
     focus_ = nullptr;
     record_->close();
     runtime_->removeForm(*this);
-    if (onDesktop_) runtime_->desktop().formClosed(*this);
+    if (onDesktop_)
+        runtime_->desktop().formClosed(*this);
     onDesktop_ = false;
     return Status::ok();
 }
@@ -161,27 +181,33 @@ Status Form::close() {
 // --- focus, buttons, keys ----------------------------------------------------------------------
 
 Status Form::moveFocus(FormObject& object) {
-    if (!open_) return closedError();
+    if (!open_)
+        return closedError();
     return runtime_->dispatcher_->moveFocus(*this, &object);
 }
 
 Status Form::pressButton(std::string_view objectName) {
-    if (!open_) return closedError();
+    if (!open_)
+        return closedError();
     FormObject* o = object(objectName);
     if (!o)
-        return Status::error(ErrorCode::kNotFound,
-                             "The form " + desc_.module + " has no object named " + std::string(objectName) + ".");
+        return Status::error(
+            ErrorCode::kNotFound,
+            "The form " + desc_.module + " has no object named " + std::string(objectName) + ".");
     return pressButton(*o);
 }
 
 Status Form::pressButton(FormObject& object) {
-    if (!open_) return closedError();
+    if (!open_)
+        return closedError();
     return runtime_->dispatcher_->press(*this, object);
 }
 
 Status Form::sendKey(int character, int virtualKey, int shiftState) {
-    if (!open_) return closedError();
-    runtime_->dispatcher_->key(*this, nullptr, virtualKey, shiftState, character > 0 ? utf8(character) : std::string());
+    if (!open_)
+        return closedError();
+    runtime_->dispatcher_->key(*this, nullptr, virtualKey, shiftState,
+                               character > 0 ? utf8(character) : std::string());
     return Status::ok();
 }
 

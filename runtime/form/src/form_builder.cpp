@@ -12,7 +12,8 @@ namespace merrivan::form {
 namespace {
 
 void collectTabStops(FormObject& object, std::vector<FormObject*>& out) {
-    if (object.isTabStop()) out.push_back(&object);
+    if (object.isTabStop())
+        out.push_back(&object);
     for (const auto& child : object.children()) collectTabStops(*child, out);
 }
 
@@ -27,7 +28,8 @@ Result<std::shared_ptr<Form>> FormBuilder::build(Runtime& runtime, db::Session& 
             std::vector<ObjectDescription> children = std::move(d.children);
             d.children.clear();
             std::unique_ptr<FormObject> obj(new FormObject(*form, parent, std::move(d)));
-            for (ObjectDescription& c : children) obj->children_.push_back(make(obj.get(), std::move(c)));
+            for (ObjectDescription& c : children)
+                obj->children_.push_back(make(obj.get(), std::move(c)));
             return obj;
         };
     form->page_ = make(nullptr, form->desc_.page);
@@ -38,7 +40,8 @@ Result<std::shared_ptr<Form>> FormBuilder::build(Runtime& runtime, db::Session& 
     collectTabStops(*form->page_, stops);
     for (const std::string& name : form->desc_.tabOrder) {
         FormObject* o = form->object(name);
-        if (o) form->tabOrder_.push_back(o);
+        if (o)
+            form->tabOrder_.push_back(o);
     }
     for (FormObject* o : stops)
         if (std::find(form->tabOrder_.begin(), form->tabOrder_.end(), o) == form->tabOrder_.end())
@@ -47,10 +50,11 @@ Result<std::shared_ptr<Form>> FormBuilder::build(Runtime& runtime, db::Session& 
     if (form->desc_.table.empty()) {
         for (FormObject* o : form->allObjects())
             if (o->binding() == Binding::kTableField)
-                return Status::error(ErrorCode::kSyntax, form->desc_.fileName + ":" + std::to_string(o->description().line) +
-                                                             ": " + (o->name().empty() ? std::string("an object") : o->name()) +
-                                                             " is bound to \"" + o->fieldName() +
-                                                             "\", but the form has no table");
+                return Status::error(
+                    ErrorCode::kSyntax,
+                    form->desc_.fileName + ":" + std::to_string(o->description().line) + ": " +
+                        (o->name().empty() ? std::string("an object") : o->name()) +
+                        " is bound to \"" + o->fieldName() + "\", but the form has no table");
     }
 
     form->handlers_ = std::make_unique<Form::HandlerTable>();

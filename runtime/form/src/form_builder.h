@@ -18,11 +18,11 @@ class Runtime;
 class FormModule;
 
 class FormBuilder {
-public:
-  // Errors: kNotFound when a handler names an object the description lacks. The form's record
-  // opens its table in `session` (the runtime's).
-  static Result<std::shared_ptr<Form>> build(Runtime& runtime, db::Session& session,
-                                             FormDescription desc, const FormModule* module);
+  public:
+    // Errors: kNotFound when a handler names an object the description lacks. The form's record
+    // opens its table in `session` (the runtime's).
+    static Result<std::shared_ptr<Form>> build(Runtime& runtime, db::Session& session,
+                                               FormDescription desc, const FormModule* module);
 };
 
 }  // namespace merrivan::form

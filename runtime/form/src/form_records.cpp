@@ -32,10 +32,13 @@ Status noTable(const Form& form) {
 
 }  // namespace
 
-bool Form::hasTable() const { return !desc_.table.empty(); }
+bool Form::hasTable() const {
+    return !desc_.table.empty();
+}
 
 std::string Form::tableName() const {
-    if (record_ && record_->isOpen()) return record_->cursor().tableName();
+    if (record_ && record_->isOpen())
+        return record_->cursor().tableName();
     return desc_.table;
 }
 
@@ -70,22 +73,26 @@ Status Form::storeFieldValue(FormObject& object, std::string_view text) {
 }
 
 Status Form::leaveRecord() {
-    if (!record_) return Status::ok();
+    if (!record_)
+        return Status::ok();
     if (focus_)
         if (Status s = runtime_->dispatcher_->editor().commitFocused(*this); !s)
             return s;
-    if (!record_->isOpen()) return Status::ok();
+    if (!record_->isOpen())
+        return Status::ok();
     if (record_->isBlankNew()) {
         record_->dropBlankNew();
         return Status::ok();
     }
     db::Cursor& c = record_->cursor();
-    if (!c.isLocked()) return Status::ok();
+    if (!c.isLocked())
+        return Status::ok();
     Status s = c.post();
     if (s.code() == ErrorCode::kConflict) {
         // Another program wrote this record meanwhile: the user decides. No keeps the typing on
         // screen, unwritten (Esc then shows the stored record).
-        if (runtime_->questionBox(kChangedTitle, s.message() + " Write your changes over it?") != "Yes") {
+        if (runtime_->questionBox(kChangedTitle, s.message() + " Write your changes over it?") !=
+            "Yes") {
             record_->refresh();
             return s;
         }
@@ -100,42 +107,58 @@ Status Form::leaveRecord() {
 }
 
 Status Form::recordOp(Status (*op)(db::Cursor&)) {
-    if (!open_) return closedError();
-    if (!hasTable()) return noTable(*this);
-    if (Status s = record_->ensureOpen(); !s) return s;
-    if (Status s = leaveRecord(); !s) return s;
+    if (!open_)
+        return closedError();
+    if (!hasTable())
+        return noTable(*this);
+    if (Status s = record_->ensureOpen(); !s)
+        return s;
+    if (Status s = leaveRecord(); !s)
+        return s;
     Status s = op(record_->cursor());
     record_->refresh();
-    if (focus_) notify(*focus_, Change::kCaret);
+    if (focus_)
+        notify(*focus_, Change::kCaret);
     return s;
 }
 
-Status Form::moveOp(Status (*op)(db::Cursor&), Result<std::int64_t> (*target)(std::int64_t at, std::int64_t count)) {
-    if (!open_) return closedError();
-    if (!hasTable()) return noTable(*this);
-    if (Status s = record_->ensureOpen(); !s) return s;
+Status Form::moveOp(Status (*op)(db::Cursor&),
+                    Result<std::int64_t> (*target)(std::int64_t at, std::int64_t count)) {
+    if (!open_)
+        return closedError();
+    if (!hasTable())
+        return noTable(*this);
+    if (Status s = record_->ensureOpen(); !s)
+        return s;
     if (focus_)
         if (Status s = runtime_->dispatcher_->editor().commitFocused(*this); !s)
             return s;
-    if (!record_->isBlankNew()) return recordOp(op);
+    if (!record_->isBlankNew())
+        return recordOp(op);
     // On a blank new record: the move is counted with it, then it is dropped.
     db::Cursor& c = record_->cursor();
     const std::int64_t at = c.recNo();
     Result<std::int64_t> to = target(at, c.recordCount());
-    if (!to) return to.status();
-    if (to.value() == at) return Status::ok();
+    if (!to)
+        return to.status();
+    if (to.value() == at)
+        return Status::ok();
     record_->dropBlankNew();
     Status s = c.moveTo(to.value() > at ? to.value() - 1 : to.value());
     record_->refresh();
-    if (focus_) notify(*focus_, Change::kCaret);
+    if (focus_)
+        notify(*focus_, Change::kCaret);
     return s;
 }
 
 Status Form::enterEditMode() {
     // Entering edit mode leaves nothing: what is typed stays where it is, unwritten.
-    if (!open_) return closedError();
-    if (!hasTable()) return noTable(*this);
-    if (Status s = record_->ensureOpen(); !s) return s;
+    if (!open_)
+        return closedError();
+    if (!hasTable())
+        return noTable(*this);
+    if (Status s = record_->ensureOpen(); !s)
+        return s;
     db::Cursor& c = record_->cursor();
     return c.isEditing() ? Status::ok() : c.edit();
 }
@@ -151,30 +174,38 @@ bool Form::isEditing() const {
 Status Form::insertRecord() {
     Status s = recordOp([](db::Cursor& c) {
         if (!c.isEditing())
-            if (Status e = c.edit(); !e) return e;
+            if (Status e = c.edit(); !e)
+                return e;
         return c.insertRecord();
     });
     return s;
 }
 
 Status Form::deleteRecord() {
-    if (!open_) return closedError();
-    if (!hasTable()) return noTable(*this);
-    if (Status s = record_->ensureOpen(); !s) return s;
+    if (!open_)
+        return closedError();
+    if (!hasTable())
+        return noTable(*this);
+    if (Status s = record_->ensureOpen(); !s)
+        return s;
     // The typing in the record that goes is dropped with it.
-    if (focus_) focus_->editing_ = false;
+    if (focus_)
+        focus_->editing_ = false;
     db::Cursor& c = record_->cursor();
     if (!c.isEditing())
-        if (Status e = c.edit(); !e) return e;
+        if (Status e = c.edit(); !e)
+            return e;
     Status s = c.deleteRecord();
-    if (!s && s.code() != ErrorCode::kNotFound) runtime_->errorBox("Record not deleted", s.message());
+    if (!s && s.code() != ErrorCode::kNotFound)
+        runtime_->errorBox("Record not deleted", s.message());
     record_->refresh();
     return s;
 }
 
 Status Form::firstRecord() {
-    return moveOp([](db::Cursor& c) { return c.first(); },
-                  [](std::int64_t, std::int64_t) -> Result<std::int64_t> { return std::int64_t{1}; });
+    return moveOp(
+        [](db::Cursor& c) { return c.first(); },
+        [](std::int64_t, std::int64_t) -> Result<std::int64_t> { return std::int64_t{1}; });
 }
 Status Form::lastRecord() {
     return moveOp([](db::Cursor& c) { return c.last(); },
@@ -183,30 +214,37 @@ Status Form::lastRecord() {
 Status Form::nextRecord() {
     return moveOp(
         [](db::Cursor& c) {
-            if (c.isEmpty() || c.atLast()) return Status::error(ErrorCode::kNotFound, "This is the last record.");
+            if (c.isEmpty() || c.atLast())
+                return Status::error(ErrorCode::kNotFound, "This is the last record.");
             return c.next();
         },
         [](std::int64_t at, std::int64_t count) -> Result<std::int64_t> {
-            if (at >= count) return Status::error(ErrorCode::kNotFound, "This is the last record.");
+            if (at >= count)
+                return Status::error(ErrorCode::kNotFound, "This is the last record.");
             return at + 1;
         });
 }
 Status Form::priorRecord() {
     return moveOp(
         [](db::Cursor& c) {
-            if (c.isEmpty() || c.atFirst()) return Status::error(ErrorCode::kNotFound, "This is the first record.");
+            if (c.isEmpty() || c.atFirst())
+                return Status::error(ErrorCode::kNotFound, "This is the first record.");
             return c.prior();
         },
         [](std::int64_t at, std::int64_t) -> Result<std::int64_t> {
-            if (at <= 1) return Status::error(ErrorCode::kNotFound, "This is the first record.");
+            if (at <= 1)
+                return Status::error(ErrorCode::kNotFound, "This is the first record.");
             return at - 1;
         });
 }
 
 Status Form::moveToRecord(std::int64_t n) {
-    if (!open_) return closedError();
-    if (!hasTable()) return noTable(*this);
-    if (Status s = record_->ensureOpen(); !s) return s;
+    if (!open_)
+        return closedError();
+    if (!hasTable())
+        return noTable(*this);
+    if (Status s = record_->ensureOpen(); !s)
+        return s;
     if (focus_)
         if (Status s = runtime_->dispatcher_->editor().commitFocused(*this); !s)
             return s;
@@ -215,10 +253,13 @@ Status Form::moveToRecord(std::int64_t n) {
         // Counted as the user saw it, with the blank new record in its place.
         const std::int64_t at = c.recNo();
         if (n < 1 || n > c.recordCount())
-            return Status::error(ErrorCode::kNotFound, "There is no record " + std::to_string(n) + ".");
-        if (n == at) return Status::ok();
+            return Status::error(ErrorCode::kNotFound,
+                                 "There is no record " + std::to_string(n) + ".");
+        if (n == at)
+            return Status::ok();
         record_->dropBlankNew();
-        if (n > at) --n;
+        if (n > at)
+            --n;
     } else if (Status s = leaveRecord(); !s) {
         return s;
     }
@@ -228,51 +269,63 @@ Status Form::moveToRecord(std::int64_t n) {
 }
 
 bool Form::atFirst() const {
-    if (!record_ || !record_->ensureOpen()) return false;
+    if (!record_ || !record_->ensureOpen())
+        return false;
     return !record_->cursor().isEmpty() && record_->cursor().atFirst();
 }
 
 bool Form::atLast() const {
-    if (!record_ || !record_->ensureOpen()) return false;
+    if (!record_ || !record_->ensureOpen())
+        return false;
     return !record_->cursor().isEmpty() && record_->cursor().atLast();
 }
 
 bool Form::isEmpty() const {
-    if (!record_ || !record_->ensureOpen()) return true;
+    if (!record_ || !record_->ensureOpen())
+        return true;
     return record_->cursor().isEmpty();
 }
 
 std::int64_t Form::recordNumber() const {
-    if (!record_ || !record_->ensureOpen()) return 0;
+    if (!record_ || !record_->ensureOpen())
+        return 0;
     return record_->cursor().recNo();
 }
 
 std::int64_t Form::recordCount() const {
-    if (!record_ || !record_->ensureOpen()) return 0;
+    if (!record_ || !record_->ensureOpen())
+        return 0;
     return record_->cursor().recordCount();
 }
 
 bool Form::isRecordLocked() const {
-    if (!record_ || !record_->isOpen()) return false;
-    if (record_->cursor().isLocked()) return true;
+    if (!record_ || !record_->isOpen())
+        return false;
+    if (record_->cursor().isLocked())
+        return true;
     return focus_ && focus_->editing_ && focus_->binding() == Binding::kTableField &&
            focus_->value_ != record_->bufferText(*focus_);
 }
 
 Status Form::postRecord() {
-    if (!open_) return closedError();
-    if (!hasTable()) return noTable(*this);
-    if (Status s = record_->ensureOpen(); !s) return s;
+    if (!open_)
+        return closedError();
+    if (!hasTable())
+        return noTable(*this);
+    if (Status s = record_->ensureOpen(); !s)
+        return s;
     if (focus_)
         if (Status s = runtime_->dispatcher_->editor().commitFocused(*this); !s)
             return s;
     // A blank new record is not written; the form stays on it, ready for typing.
-    if (record_->isBlankNew()) return Status::ok();
+    if (record_->isBlankNew())
+        return Status::ok();
     return leaveRecord();
 }
 
 Status Form::cancelEdits() {
-    if (!open_) return closedError();
+    if (!open_)
+        return closedError();
     if (focus_ && focus_->editing_) {
         focus_->editing_ = false;
         if (focus_->binding() == Binding::kNone) {
@@ -280,15 +333,19 @@ Status Form::cancelEdits() {
             notify(*focus_, Change::kValue);
         }
     }
-    if (record_->isOpen()) record_->cursor().cancelEdits();
+    if (record_->isOpen())
+        record_->cursor().cancelEdits();
     record_->refresh();
     return Status::ok();
 }
 
 Result<bool> Form::locateNext(std::string_view field, std::string_view text) {
-    if (!open_) return closedError();
-    if (!hasTable()) return noTable(*this);
-    if (Status s = record_->ensureOpen(); !s) return s;
+    if (!open_)
+        return closedError();
+    if (!hasTable())
+        return noTable(*this);
+    if (Status s = record_->ensureOpen(); !s)
+        return s;
     if (focus_)
         if (Status s = runtime_->dispatcher_->editor().commitFocused(*this); !s)
             return s;
@@ -297,10 +354,12 @@ Result<bool> Form::locateNext(std::string_view field, std::string_view text) {
         // The search starts with the record that followed the dropped one.
         const std::int64_t at = c.recNo();
         record_->dropBlankNew();
-        if (c.isEmpty()) return false;
+        if (c.isEmpty())
+            return false;
         Result<bool> found = at <= 1 ? c.locateFirst(field, text) : Result<bool>(false);
         if (at > 1) {
-            if (Status s = c.moveTo(at - 1); !s) return s;
+            if (Status s = c.moveTo(at - 1); !s)
+                return s;
             found = c.locateNext(field, text);
             // Not found: back where the dropped record stood; failing that, where the search left
             // off.
@@ -310,19 +369,25 @@ Result<bool> Form::locateNext(std::string_view field, std::string_view text) {
         record_->refresh();
         return found;
     }
-    if (Status s = leaveRecord(); !s) return s;
+    if (Status s = leaveRecord(); !s)
+        return s;
     Result<bool> found = c.locateNext(field, text);
     record_->refresh();
     return found;
 }
 
 Status Form::attachCursor(db::Cursor& cursor) {
-    if (!open_) return closedError();
-    if (!hasTable()) return noTable(*this);
-    if (Status s = record_->ensureOpen(); !s) return s;
-    if (Status s = leaveRecord(); !s) return s;
+    if (!open_)
+        return closedError();
+    if (!hasTable())
+        return noTable(*this);
+    if (Status s = record_->ensureOpen(); !s)
+        return s;
+    if (Status s = leaveRecord(); !s)
+        return s;
     if (record_->cursor().isEmpty())
-        return Status::error(ErrorCode::kNotFound, "The form " + desc_.module + " has no record to attach to.");
+        return Status::error(ErrorCode::kNotFound,
+                             "The form " + desc_.module + " has no record to attach to.");
     return cursor.attach(record_->cursor());
 }
 

@@ -16,7 +16,8 @@ struct Form::HandlerTable {
 
     const std::vector<const Handler*>* find(const FormObject* object, EventKind kind) const {
         auto it = byObject.find(object);
-        if (it == byObject.end()) return nullptr;
+        if (it == byObject.end())
+            return nullptr;
         return &it->second[static_cast<int>(kind)];
     }
 };

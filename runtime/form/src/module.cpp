@@ -20,7 +20,8 @@ const std::vector<Handler>& FormModule::formHandlers(EventKind kind) const {
 
 FormModule& ModuleRegistry::add(std::string_view name) {
     std::unique_ptr<FormModule>& slot = modules_[asciiUpper(name)];
-    if (!slot) slot = std::make_unique<FormModule>(std::string(name));
+    if (!slot)
+        slot = std::make_unique<FormModule>(std::string(name));
     return *slot;
 }
 

@@ -9,10 +9,14 @@ namespace {
 
 ValueType valueTypeOf(const db::FieldType& t) {
     switch (t.kind) {
-        case db::FieldKind::kAlpha: return ValueType::kText;
-        case db::FieldKind::kDate: return ValueType::kDate;
-        case db::FieldKind::kNumber: return ValueType::kNumber;
-        case db::FieldKind::kShort: return ValueType::kSmallInt;
+        case db::FieldKind::kAlpha:
+            return ValueType::kText;
+        case db::FieldKind::kDate:
+            return ValueType::kDate;
+        case db::FieldKind::kNumber:
+            return ValueType::kNumber;
+        case db::FieldKind::kShort:
+            return ValueType::kSmallInt;
     }
     return ValueType::kText;
 }
@@ -20,21 +24,25 @@ ValueType valueTypeOf(const db::FieldType& t) {
 }  // namespace
 
 Status RecordModel::ensureOpen() {
-    if (cursor_.isOpen()) return Status::ok();
+    if (cursor_.isOpen())
+        return Status::ok();
     const std::string& table = form_.description().table;
     if (table.empty())
-        return Status::error(ErrorCode::kState, "The form " + form_.moduleName() + " has no table.");
+        return Status::error(ErrorCode::kState,
+                             "The form " + form_.moduleName() + " has no table.");
     if (Status s = cursor_.open(session_, table); !s)
         return s;
     const db::TableDef& def = cursor_.definition();
     for (FormObject* o : form_.allObjects()) {
-        if (o->binding() != Binding::kTableField) continue;
+        if (o->binding() != Binding::kTableField)
+            continue;
         auto index = def.indexOf(o->fieldName());
         if (!index) {
             Status s = Status::error(ErrorCode::kNotFound,
-                                     form_.description().fileName + ": " + (o->name().empty() ? "an object" : o->name()) +
-                                         " is bound to the field \"" + o->fieldName() + "\", which " +
-                                         cursor_.tableName() + " does not have.");
+                                     form_.description().fileName + ": " +
+                                         (o->name().empty() ? "an object" : o->name()) +
+                                         " is bound to the field \"" + o->fieldName() +
+                                         "\", which " + cursor_.tableName() + " does not have.");
             cursor_.abandon();
             return s;
         }
@@ -49,55 +57,70 @@ Status RecordModel::ensureOpen() {
 }
 
 Status RecordModel::ensureRecord() {
-    if (!cursor_.isOpen() || !cursor_.isEmpty()) return Status::ok();
+    if (!cursor_.isOpen() || !cursor_.isEmpty())
+        return Status::ok();
     if (!cursor_.isEditing())
-        if (Status s = cursor_.edit(); !s) return s;
+        if (Status s = cursor_.edit(); !s)
+            return s;
     Status s = cursor_.insertRecord();
     refresh();
     return s;
 }
 
 bool RecordModel::isBlankNew() const {
-    if (!cursor_.isOpen() || !cursor_.isNew()) return false;
+    if (!cursor_.isOpen() || !cursor_.isNew())
+        return false;
     for (const db::FieldDef& f : cursor_.definition().fields) {
         auto v = cursor_.value(f.name);
-        if (!v || !v.value().isBlank()) return false;
+        if (!v || !v.value().isBlank())
+            return false;
     }
     return true;
 }
 
 void RecordModel::dropBlankNew() {
-    if (!isBlankNew()) return;
+    if (!isBlankNew())
+        return;
     cursor_.cancelEdits();
     refresh();
 }
 
 const db::FieldType* RecordModel::fieldType(const FormObject& object) const {
-    if (!cursor_.isOpen() || object.binding() != Binding::kTableField) return nullptr;
+    if (!cursor_.isOpen() || object.binding() != Binding::kTableField)
+        return nullptr;
     const db::TableDef& def = cursor_.definition();
     auto index = def.indexOf(object.fieldName());
-    if (!index) return nullptr;
+    if (!index)
+        return nullptr;
     return &def.fields[static_cast<size_t>(*index)].type;
 }
 
 std::string RecordModel::bufferText(const FormObject& object) const {
-    if (!cursor_.isOpen()) return "";
+    if (!cursor_.isOpen())
+        return "";
     auto t = cursor_.text(object.fieldName());
     return t ? t.value() : std::string();
 }
 
 void RecordModel::refresh() {
-    if (!cursor_.isOpen()) return;
+    if (!cursor_.isOpen())
+        return;
     for (FormObject* o : form_.allObjects()) {
         std::string text;
         switch (o->binding()) {
-            case Binding::kNone: continue;
+            case Binding::kNone:
+                continue;
             case Binding::kTableField:
-                if (o->editing_) continue;
+                if (o->editing_)
+                    continue;
                 text = bufferText(*o);
                 break;
-            case Binding::kRecordNumber: text = std::to_string(cursor_.recNo()); break;
-            case Binding::kRecordCount: text = std::to_string(cursor_.recordCount()); break;
+            case Binding::kRecordNumber:
+                text = std::to_string(cursor_.recNo());
+                break;
+            case Binding::kRecordCount:
+                text = std::to_string(cursor_.recordCount());
+                break;
         }
         if (o->value_ != text) {
             o->value_ = std::move(text);
@@ -109,7 +132,8 @@ void RecordModel::refresh() {
 }
 
 void RecordModel::reread() {
-    if (!cursor_.isOpen() || cursor_.isLocked()) return;
+    if (!cursor_.isOpen() || cursor_.isLocked())
+        return;
     bool editing = cursor_.isEditing();
     db::Cursor fresh;
     if (cursor_.recNo() > 0 && fresh.attach(cursor_)) {
@@ -128,16 +152,21 @@ void RecordModel::reread() {
 }
 
 void RecordModel::writeBack(FormObject* focused) {
-    if (!cursor_.isOpen()) return;
-    if (focused && focused->editing_ && focused->binding() == Binding::kTableField && cursor_.isEditing())
+    if (!cursor_.isOpen())
+        return;
+    if (focused && focused->editing_ && focused->binding() == Binding::kTableField &&
+        cursor_.isEditing())
         bestEffort(cursor_.setText(focused->fieldName(), focused->value_));
-    if (isBlankNew()) cursor_.cancelEdits();
+    if (isBlankNew())
+        cursor_.cancelEdits();
     bestEffort(cursor_.close());
-    if (cursor_.isOpen()) cursor_.abandon();
+    if (cursor_.isOpen())
+        cursor_.abandon();
 }
 
 void RecordModel::close() {
-    if (cursor_.isOpen()) cursor_.abandon();
+    if (cursor_.isOpen())
+        cursor_.abandon();
 }
 
 }  // namespace merrivan::form

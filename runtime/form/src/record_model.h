@@ -16,42 +16,42 @@ class Form;
 class FormObject;
 
 class RecordModel {
-public:
-  // `session` holds the form's table (the runtime's session).
-  RecordModel(Form& form, db::Session& session) : form_(form), session_(session) {}
+  public:
+    // `session` holds the form's table (the runtime's session).
+    RecordModel(Form& form, db::Session& session) : form_(form), session_(session) {}
 
-  bool isOpen() const { return cursor_.isOpen(); }
-  // Opens the cursor on the form's table when it is not open yet, takes the bound objects'
-  // types from the table and checks that every bound field exists. Errors name the FDL file.
-  Status ensureOpen();
-  db::Cursor& cursor() const { return cursor_; }
+    bool isOpen() const { return cursor_.isOpen(); }
+    // Opens the cursor on the form's table when it is not open yet, takes the bound objects'
+    // types from the table and checks that every bound field exists. Errors name the FDL file.
+    Status ensureOpen();
+    db::Cursor& cursor() const { return cursor_; }
 
-  // The table field type of a bound object; nullptr when unbound or the table is not open.
-  const db::FieldType* fieldType(const FormObject& object) const;
-  // The stored (buffer) text of a bound object's field.
-  std::string bufferText(const FormObject& object) const;
+    // The table field type of a bound object; nullptr when unbound or the table is not open.
+    const db::FieldType* fieldType(const FormObject& object) const;
+    // The stored (buffer) text of a bound object's field.
+    std::string bufferText(const FormObject& object) const;
 
-  // True while the record is a new one that nothing was put into: every field blank. Such a
-  // record is never written; leaving it drops it.
-  bool isBlankNew() const;
-  // Drops a blank new record: the cursor stands on the record it was inserted next to.
-  void dropBlankNew();
+    // True while the record is a new one that nothing was put into: every field blank. Such a
+    // record is never written; leaving it drops it.
+    bool isBlankNew() const;
+    // Drops a blank new record: the cursor stands on the record it was inserted next to.
+    void dropBlankNew();
 
-  // A form in edit mode on an empty table starts a new blank record when the user (or a handler)
-  // first puts a value into it, as if Insert had been pressed.
-  Status ensureRecord();
-  // Shows the cursor's record in every bound object that is not being typed into, and the
-  // counters; sends change notices for what changed.
-  void refresh();
-  // Reads the current record again from the table (another form may have written it).
-  void reread();
-  // Closes the cursor without posting (the form posted before).
-  void close();
-  // Last chance when the program goes: the focused object's typing into the buffer, then post and
-  // close, ignoring refusals (there is nobody left to tell).
-  void writeBack(FormObject* focused);
+    // A form in edit mode on an empty table starts a new blank record when the user (or a handler)
+    // first puts a value into it, as if Insert had been pressed.
+    Status ensureRecord();
+    // Shows the cursor's record in every bound object that is not being typed into, and the
+    // counters; sends change notices for what changed.
+    void refresh();
+    // Reads the current record again from the table (another form may have written it).
+    void reread();
+    // Closes the cursor without posting (the form posted before).
+    void close();
+    // Last chance when the program goes: the focused object's typing into the buffer, then post and
+    // close, ignoring refusals (there is nobody left to tell).
+    void writeBack(FormObject* focused);
 
-private:
+  private:
     Form& form_;
     db::Session& session_;
     mutable db::Cursor cursor_;

@@ -19,16 +19,21 @@ constexpr std::uintmax_t kMaxFdlBytes = 16u * 1024u * 1024u;
 
 // NAME.FDL in `dir`, found without regard to case (the exact spelling first); nullopt when
 // there is none.
-std::optional<std::filesystem::path> findFdl(const std::filesystem::path& dir, const std::string& name) {
+std::optional<std::filesystem::path> findFdl(const std::filesystem::path& dir,
+                                             const std::string& name) {
     Result<std::filesystem::path> found = findFileAnyCase(asciiUpper(name) + ".FDL", {dir});
-    if (!found) return std::nullopt;
+    if (!found)
+        return std::nullopt;
     return found.value();
 }
 
 bool isPlainName(std::string_view name) {
-    if (name.empty() || name.size() > 64) return false;
+    if (name.empty() || name.size() > 64)
+        return false;
     for (char c : name)
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+              c == '_'))
+            return false;
     return true;
 }
 
@@ -36,7 +41,10 @@ bool isPlainName(std::string_view name) {
 
 Runtime::Runtime(Desktop& desktop, db::Session& session, const ModuleRegistry& modules,
                  std::filesystem::path applicationDirectory)
-    : desktop_(&desktop), session_(&session), modules_(&modules), appDir_(std::move(applicationDirectory)),
+    : desktop_(&desktop),
+      session_(&session),
+      modules_(&modules),
+      appDir_(std::move(applicationDirectory)),
       dispatcher_(std::make_unique<Dispatcher>(*this)) {
     desktop_->attach(*dispatcher_);
 }
@@ -50,7 +58,9 @@ Runtime::~Runtime() {
     }
 }
 
-DesktopInput& Runtime::input() { return *dispatcher_; }
+DesktopInput& Runtime::input() {
+    return *dispatcher_;
+}
 
 Status Runtime::fail(Status status) {
     errorBox(kFormErrorTitle, status.message());
@@ -60,7 +70,8 @@ Status Runtime::fail(Status status) {
 Result<FormHandle> Runtime::openForm(std::string_view name) {
     std::string module(name);
     if (!isPlainName(module))
-        return fail(Status::error(ErrorCode::kNotFound, "Can not open form \"" + module + "\": not a form name."));
+        return fail(Status::error(ErrorCode::kNotFound,
+                                  "Can not open form \"" + module + "\": not a form name."));
     auto path = findFdl(appDir_, module);
     if (!path)
         return fail(Status::error(ErrorCode::kNotFound, "Can not open form " + asciiUpper(module) +
@@ -80,41 +91,50 @@ Result<FormHandle> Runtime::openForm(std::string_view name) {
                                                       path->filename().string() +
                                                       " can not be read."));
     auto desc = parseFdl(text.str(), path->filename().string());
-    if (!desc) return fail(desc.status());
+    if (!desc)
+        return fail(desc.status());
     if (!sameNameAnyCase(desc.value().module, module))
         return fail(Status::error(ErrorCode::kSyntax,
                                   path->filename().string() + " describes the form " +
                                       desc.value().module + ", not " + asciiUpper(module) + "."));
     const FormModule* mod = modules_->find(module);
     auto built = FormBuilder::build(*this, *session_, std::move(desc.value()), mod);
-    if (!built) return fail(built.status());
+    if (!built)
+        return fail(built.status());
     FormHandle form = std::move(built.value());
 
     forms_.push_back(form);
     form->open_ = true;
     // The form's open; its default action opens the data model on its first record.
     Event ev = dispatcher_->send(EventKind::kOpen, *form, nullptr);
-    if (!form->open_) return Status::error(ErrorCode::kState, "The form " + form->moduleName() + " closed while opening.");
+    if (!form->open_)
+        return Status::error(ErrorCode::kState,
+                             "The form " + form->moduleName() + " closed while opening.");
     if (ev.isDefaultDisabled()) {
         form->open_ = false;
         removeForm(*form);
-        return Status::error(ErrorCode::kState, "The form " + form->moduleName() + " did not open.");
+        return Status::error(ErrorCode::kState,
+                             "The form " + form->moduleName() + " did not open.");
     }
     if (form->hasTable()) {
         if (Status s = form->record_->ensureOpen(); !s) {
             form->open_ = false;
             removeForm(*form);
-            return fail(Status::error(s.code(), "Can not open form " + form->moduleName() + ": " + s.message()));
+            return fail(Status::error(
+                s.code(), "Can not open form " + form->moduleName() + ": " + s.message()));
         }
     }
     dispatcher_->openObjects(*form);
-    if (!form->open_) return form;
+    if (!form->open_)
+        return form;
     form->onDesktop_ = true;
     desktop_->formOpened(*form);
     dispatcher_->send(EventKind::kArrive, *form, nullptr);
-    if (!form->open_) return form;
+    if (!form->open_)
+        return form;
     FormObject* first = nullptr;
-    if (!form->desc_.focus.empty()) first = form->object(form->desc_.focus);
+    if (!form->desc_.focus.empty())
+        first = form->object(form->desc_.focus);
     if (!first)
         for (FormObject* o : form->tabOrder_)
             if (o->isShown() && !o->isReadOnly()) {
@@ -124,32 +144,38 @@ Result<FormHandle> Runtime::openForm(std::string_view name) {
     if (first && !form->focus_) {
         alreadyShown(dispatcher_->moveFocus(*form, first));
         // The caret starts at the beginning, so a long value shows its start when the form opens.
-        if (form->focus_ == first && first->caret() != 0) dispatcher_->caretMoved(*form, *first, 0);
+        if (form->focus_ == first && first->caret() != 0)
+            dispatcher_->caretMoved(*form, *first, 0);
     }
     return form;
 }
 
 void Runtime::removeForm(Form& form) {
-    forms_.erase(std::remove_if(forms_.begin(), forms_.end(), [&](const FormHandle& f) { return f.get() == &form; }),
+    forms_.erase(std::remove_if(forms_.begin(), forms_.end(),
+                                [&](const FormHandle& f) { return f.get() == &form; }),
                  forms_.end());
 }
 
 Form* Runtime::activeForm() const {
     for (auto it = forms_.rbegin(); it != forms_.rend(); ++it)
-        if ((*it)->isOpen() && !(*it)->isWaiting()) return it->get();
+        if ((*it)->isOpen() && !(*it)->isWaiting())
+            return it->get();
     return nullptr;
 }
 
 Status Runtime::run(std::string_view firstForm) {
     auto first = openForm(firstForm);
-    if (!first) return first.status();
+    if (!first)
+        return first.status();
     first.value().reset();
-    if (desktop_->runUntil([this] { return forms_.empty(); })) return Status::ok();
+    if (desktop_->runUntil([this] { return forms_.empty(); }))
+        return Status::ok();
     return Status::error(ErrorCode::kState, "The program stopped with forms still open.");
 }
 
 void Runtime::failRun(Status reason) {
-    if (!runFailure_.isOk() || reason.isOk()) return;
+    if (!runFailure_.isOk() || reason.isOk())
+        return;
     runFailure_ = std::move(reason);
 }
 
@@ -163,8 +189,12 @@ void Runtime::showProgress(std::string text) {
     desktop_->repaintNow();
 }
 
-void Runtime::messageBox(const std::string& title, const std::string& text) { desktop_->messageBox(title, text); }
-void Runtime::errorBox(const std::string& title, const std::string& text) { desktop_->errorBox(title, text); }
+void Runtime::messageBox(const std::string& title, const std::string& text) {
+    desktop_->messageBox(title, text);
+}
+void Runtime::errorBox(const std::string& title, const std::string& text) {
+    desktop_->errorBox(title, text);
+}
 
 bool Runtime::showIfFailed(const Status& status, const std::string& title) {
     if (status.isOk())
@@ -177,9 +207,15 @@ std::string Runtime::questionBox(const std::string& title, const std::string& te
     return desktop_->questionBox(title, text) == Answer::kYes ? "Yes" : "No";
 }
 
-Status Runtime::helpContents(const std::string& helpFile) { return desktop_->showHelp(helpFile, std::nullopt); }
-Status Runtime::helpContext(const std::string& helpFile, int context) { return desktop_->showHelp(helpFile, context); }
-Status Runtime::printReport(const std::string& reportName) { return desktop_->printReport(reportName); }
+Status Runtime::helpContents(const std::string& helpFile) {
+    return desktop_->showHelp(helpFile, std::nullopt);
+}
+Status Runtime::helpContext(const std::string& helpFile, int context) {
+    return desktop_->showHelp(helpFile, context);
+}
+Status Runtime::printReport(const std::string& reportName) {
+    return desktop_->printReport(reportName);
+}
 
 void Runtime::showMenuBar(const MenuBar& bar) {
     menuBar_ = bar;
@@ -191,7 +227,11 @@ void Runtime::removeMenuBar() {
     desktop_->showMenuBar(nullptr);
 }
 
-void Runtime::hideHostToolBar() { desktop_->setHostToolBarVisible(false); }
-void Runtime::showHostToolBar() { desktop_->setHostToolBarVisible(true); }
+void Runtime::hideHostToolBar() {
+    desktop_->setHostToolBarVisible(false);
+}
+void Runtime::showHostToolBar() {
+    desktop_->setHostToolBarVisible(true);
+}
 
 }  // namespace merrivan::form

@@ -12,7 +12,7 @@ namespace {
 using detail::isSpace;
 
 class CellReader {
-public:
+  public:
     explicit CellReader(std::string_view s) : s_(s) {}
 
     Result<CellMeaning> read(int* offset) {
@@ -55,7 +55,7 @@ public:
         }
     }
 
-private:
+  private:
     bool atEnd() const { return pos_ >= s_.size(); }
 
     void skipSpaces() {

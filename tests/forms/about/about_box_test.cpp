@@ -11,7 +11,7 @@ namespace {
 using testing::AppFixture;
 
 class AboutBox : public AppFixture {
-protected:
+  protected:
     form::FormHandle main;
     std::optional<form::MenuBar> mainMenu;
 
@@ -24,7 +24,8 @@ protected:
 
     form::Form* about() {
         for (const auto& f : runtime().openForms())
-            if (f->moduleName() == "MVABOUT") return f.get();
+            if (f->moduleName() == "MVABOUT")
+                return f.get();
         return nullptr;
     }
 

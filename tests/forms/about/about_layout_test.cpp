@@ -22,9 +22,21 @@ TEST(AboutBoxLayout, TextsFontsAndOk) {
     const Case cases[] = {
         {"ProductName", {1020, 90, 2280, 540}, {"Times New Roman", 24}, Align::kCentre, "Merrivan"},
         {"Version", {1718, 630, 885, 225}, {"Times New Roman", 10}, Align::kCentre, "Version 1.0"},
-        {"Invitation", {653, 990, 3015, 1680}, {"Arial", 10}, Align::kLeft, "If you have questions or comments"},
-        {"NoticeLeft", {90, 3600, 1575, 240}, {"Arial", 10}, Align::kCentre, "Copyright \u00a9 2026"},
-        {"NoticeRight", {1710, 3600, 2490, 240}, {"Arial", 10}, Align::kCentre, "The Merrivan Project"},
+        {"Invitation",
+         {653, 990, 3015, 1680},
+         {"Arial", 10},
+         Align::kLeft,
+         "If you have questions or comments"},
+        {"NoticeLeft",
+         {90, 3600, 1575, 240},
+         {"Arial", 10},
+         Align::kCentre,
+         "Copyright \u00a9 2026"},
+        {"NoticeRight",
+         {1710, 3600, 2490, 240},
+         {"Arial", 10},
+         Align::kCentre,
+         "The Merrivan Project"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -44,9 +44,11 @@ class AppFixture : public ::testing::Test {
         fs::create_directories(root_ / "app");
         moduleNames_.clear();
         for (const auto& dir : fs::directory_iterator(fs::path(MERRIVAN_SOURCE_DIR) / "forms")) {
-            if (!dir.is_directory()) continue;
+            if (!dir.is_directory())
+                continue;
             for (const auto& file : fs::directory_iterator(dir.path())) {
-                if (file.path().extension() != ".FDL") continue;
+                if (file.path().extension() != ".FDL")
+                    continue;
                 fs::copy_file(file.path(), root_ / "app" / file.path().filename());
                 moduleNames_.push_back(file.path().stem().string());
             }

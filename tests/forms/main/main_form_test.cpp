@@ -26,12 +26,19 @@ MenuBar expectedMenuBar() {
     file.addItem("&Report\tF11").addItem("&Print\tF12").addSeparator().addItem("&Exit");
     edit.addItem("&Add Record\tInsert").addItem("&Delete Record\tCtrl+Del").addSeparator();
     edit.addItem("&Search...\tF3").addItem("Search &Next\tCtrl+G");
-    movement.addItem("&Next Record\tPgDn").addItem("&Previous Record\tPgUp").addItem("Next &Set\tCtrl+PgDn");
-    movement.addItem("Pre&vious Set\tCtrl+PgUp").addItem("&Beginning\tCtrl+Home").addItem("&End\tCtrl+End");
+    movement.addItem("&Next Record\tPgDn")
+        .addItem("&Previous Record\tPgUp")
+        .addItem("Next &Set\tCtrl+PgDn");
+    movement.addItem("Pre&vious Set\tCtrl+PgUp")
+        .addItem("&Beginning\tCtrl+Home")
+        .addItem("&End\tCtrl+End");
     help.addItem("&Contents\tF1").addSeparator().addItem("&Support Info").addSeparator();
     help.addItem("&About Merrivan...");
     MenuBar bar;
-    bar.addPopup("&File", file).addPopup("&Edit", edit).addPopup("&Movement", movement).addPopup("&Help", help);
+    bar.addPopup("&File", file)
+        .addPopup("&Edit", edit)
+        .addPopup("&Movement", movement)
+        .addPopup("&Help", help);
     return bar;
 }
 
@@ -74,7 +81,8 @@ TEST_F(MainForm, FirstRunCreatesTheTablesAndShowsOneBlankRecord) {
 }
 
 TEST_F(MainForm, AContactTableThatCannotBeCreatedIsReportedWithTheReason) {
-    std::filesystem::remove_all(workDir());  // nowhere to create MERRIVAN.DB, as in a folder that can't be written
+    std::filesystem::remove_all(
+        workDir());  // nowhere to create MERRIVAN.DB, as in a folder that can't be written
     auto f = runtime().openForm("mvmain");
     EXPECT_FALSE(f.isOk());
     ASSERT_EQ(desk().boxes().size(), 2u);
@@ -108,7 +116,11 @@ TEST_F(MainForm, ArrivingResetsSeekBox) {
         SCOPED_TRACE(c.what);
         restart();
         if (c.exists) {
-            ASSERT_TRUE(session().create("SEEKBOX.DB", db::makeTableDef({{"Value", "A30"}, {"FieldName", "A30"}}).value()).isOk());
+            ASSERT_TRUE(
+                session()
+                    .create("SEEKBOX.DB",
+                            db::makeTableDef({{"Value", "A30"}, {"FieldName", "A30"}}).value())
+                    .isOk());
             db::Cursor cur;
             ASSERT_TRUE(cur.open(session(), "SEEKBOX").isOk());
             ASSERT_TRUE(cur.edit().isOk());
@@ -128,7 +140,8 @@ TEST_F(MainForm, ArrivingResetsSeekBox) {
 // A SEEKBOX.DB of another structure is another program's file: the main form neither prepares
 // it on arriving nor blanks it on leaving.
 TEST_F(MainForm, ASeekBoxThatIsNotOursIsLeftAsItIs) {
-    ASSERT_TRUE(session().create("SEEKBOX.DB", db::makeTableDef({{"Value", "A30"}}).value()).isOk());
+    ASSERT_TRUE(
+        session().create("SEEKBOX.DB", db::makeTableDef({{"Value", "A30"}}).value()).isOk());
     {
         db::Cursor cur;
         ASSERT_TRUE(cur.open(session(), "SEEKBOX").isOk());
@@ -180,7 +193,8 @@ TEST_F(MainForm, MovesOnAnEmptyTableDoNothing) {
     auto f = open("mvmain");
     ASSERT_TRUE(f);
     ASSERT_TRUE(f->isEmpty());
-    for (const char* button : {"BeginBtn", "EndBtn", "Plus10Btn", "Minus10Btn", "Plus1Btn", "Minus1Btn"}) {
+    for (const char* button :
+         {"BeginBtn", "EndBtn", "Plus10Btn", "Minus10Btn", "Plus1Btn", "Minus1Btn"}) {
         SCOPED_TRACE(button);
         ASSERT_TRUE(f->pressButton(button).isOk());
         EXPECT_TRUE(f->isEmpty());
@@ -208,7 +222,8 @@ TEST_F(MainForm, DeleteAsksFirst) {
     ASSERT_TRUE(f->pressButton("MinusRecBtn").isOk());
     EXPECT_EQ(desk().boxes().size(), 2U);
     EXPECT_EQ(f->recordCount(), 2);
-    EXPECT_EQ(column("MERRIVAN.DB", "Company Name"), (std::vector<std::string>{"Company 01", "Company 03"}));
+    EXPECT_EQ(column("MERRIVAN.DB", "Company Name"),
+              (std::vector<std::string>{"Company 01", "Company 03"}));
     EXPECT_TRUE(f->isEditing());
 }
 
@@ -220,9 +235,12 @@ TEST_F(MainForm, FirstUseWithoutTypingMeetsNoKeyViolation) {
         std::function<void(form::ScriptedDesktop&)> steps;
     };
     const Case cases[] = {
-        {"Add Record, Plus 1 Record", [](form::ScriptedDesktop& d) { d.click("AddRecBtn").click("Plus1Btn"); }},
-        {"Insert twice", [](form::ScriptedDesktop& d) { d.key(vk::kInsert).key(vk::kInsert).key(vk::kNext); }},
-        {"Add Record, Page Up", [](form::ScriptedDesktop& d) { d.click("AddRecBtn").key(vk::kPrior); }},
+        {"Add Record, Plus 1 Record",
+         [](form::ScriptedDesktop& d) { d.click("AddRecBtn").click("Plus1Btn"); }},
+        {"Insert twice",
+         [](form::ScriptedDesktop& d) { d.key(vk::kInsert).key(vk::kInsert).key(vk::kNext); }},
+        {"Add Record, Page Up",
+         [](form::ScriptedDesktop& d) { d.click("AddRecBtn").key(vk::kPrior); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -244,7 +262,8 @@ TEST_F(MainForm, DeleteWritesNothingBeforeTheQuestion) {
     auto f = open("mvmain");
     ASSERT_TRUE(f);
     // Record 1 typed into until its key is record 2's: the question comes first, no key violation.
-    desk().caret("Company_Name", 10).key(vk::kBack).type("2").key(vk::kDelete, shift::kCtrl);  // answered No
+    // The question is answered No.
+    desk().caret("Company_Name", 10).key(vk::kBack).type("2").key(vk::kDelete, shift::kCtrl);
     desk().runPending();
     ASSERT_EQ(desk().boxes().size(), 1U);
     EXPECT_EQ(desk().boxes()[0].title, "Confirm");
@@ -257,7 +276,8 @@ TEST_F(MainForm, DeleteWritesNothingBeforeTheQuestion) {
     desk().answer(Answer::kYes).key(vk::kDelete, shift::kCtrl);
     desk().runPending();
     EXPECT_EQ(desk().boxes().size(), 2U);
-    EXPECT_EQ(column("MERRIVAN.DB", "Company Name"), (std::vector<std::string>{"Company 02", "Company 03"}));
+    EXPECT_EQ(column("MERRIVAN.DB", "Company Name"),
+              (std::vector<std::string>{"Company 02", "Company 03"}));
     EXPECT_EQ(fieldText(*f, "Company_Name"), "Company 02");
     EXPECT_EQ(fieldText(*f, "Number_of_Records"), "2");
 }
@@ -286,13 +306,20 @@ TEST_F(MainForm, AddStartsABlankRecord) {
 
 TEST_F(MainForm, ButtonStatusTexts) {
     const std::pair<const char*, const char*> cases[] = {
-        {"AddRecBtn", "Add Record"},        {"MinusRecBtn", "Delete Record"},
-        {"BeginBtn", "Beginning of Table"}, {"Minus10Btn", "Minus 10 Records"},
-        {"Minus1Btn", "Minus 1 Record"},    {"Plus1Btn", "Plus 1 Record"},
-        {"Plus10Btn", "Plus 10 Records"},   {"EndBtn", "End of Table"},
-        {"SearchBtn", "Search"},            {"SrchDotBtn", "Search Next..."},
-        {"ReportBtn", "Report"},            {"PrintBtn", "Print"},
-        {"btnAbout", "About Merrivan"},     {"btnHelp", "Load help file"},
+        {"AddRecBtn", "Add Record"},
+        {"MinusRecBtn", "Delete Record"},
+        {"BeginBtn", "Beginning of Table"},
+        {"Minus10Btn", "Minus 10 Records"},
+        {"Minus1Btn", "Minus 1 Record"},
+        {"Plus1Btn", "Plus 1 Record"},
+        {"Plus10Btn", "Plus 10 Records"},
+        {"EndBtn", "End of Table"},
+        {"SearchBtn", "Search"},
+        {"SrchDotBtn", "Search Next..."},
+        {"ReportBtn", "Report"},
+        {"PrintBtn", "Print"},
+        {"btnAbout", "About Merrivan"},
+        {"btnHelp", "Load help file"},
         {"btnExit", "Exit Merrivan"},
     };
     ASSERT_TRUE(open("mvmain"));
@@ -310,10 +337,10 @@ TEST_F(MainForm, KeysWithAndWithoutCtrl) {
     struct Case {
         int key;
         int shiftState;
-        const char* text;            // what the key types
-        const char* button;          // pressed, or "" for none
-        int recordAfter;             // from record 5 of 25
-        const char* companyTyped;    // Company_Name afterwards
+        const char* text;          // what the key types
+        const char* button;        // pressed, or "" for none
+        int recordAfter;           // from record 5 of 25
+        const char* companyTyped;  // Company_Name afterwards
     };
     const Case cases[] = {
         {vk::kF1, shift::kNone, "", "btnHelp", 5, "Company 05"},
@@ -344,7 +371,8 @@ TEST_F(MainForm, KeysWithAndWithoutCtrl) {
         clearPressed();
         desk().key(c.key, c.shiftState, c.text);
         desk().runPending();
-        EXPECT_EQ(pressed(), c.button[0] ? std::vector<std::string>{c.button} : std::vector<std::string>{});
+        EXPECT_EQ(pressed(),
+                  c.button[0] ? std::vector<std::string>{c.button} : std::vector<std::string>{});
         EXPECT_EQ(f->recordNumber(), c.recordAfter);
         EXPECT_EQ(fieldText(*f, "Company_Name"), c.companyTyped);
         ASSERT_TRUE(f->cancelEdits().isOk());
@@ -381,7 +409,8 @@ TEST_F(MainForm, MenuItems) {
     const Case cases[] = {
         {"&Report\tF11", "ReportBtn", 5, 25},
         {"&Print\tF12", "PrintBtn", 5, 25},
-        {"&Add Record\tInsert", "", 5, 26},  // Insert's own default: a blank record before the current
+        {"&Add Record\tInsert", "", 5,
+         26},  // Insert's own default: a blank record before the current
         {"&Search...\tF3", "SearchBtn", 5, 25},
         {"Search &Next\tCtrl+G", "SrchDotBtn", 5, 25},
         {"&Next Record\tPgDn", "", 6, 25},
@@ -402,7 +431,8 @@ TEST_F(MainForm, MenuItems) {
         clearPressed();
         desk().chooseMenu(c.item);
         desk().runPending();
-        EXPECT_EQ(pressed(), c.button[0] ? std::vector<std::string>{c.button} : std::vector<std::string>{});
+        EXPECT_EQ(pressed(),
+                  c.button[0] ? std::vector<std::string>{c.button} : std::vector<std::string>{});
         EXPECT_EQ(f->recordNumber(), c.recordAfter);
         EXPECT_EQ(f->recordCount(), c.countAfter);
     }
@@ -445,7 +475,8 @@ TEST_F(MainForm, ExitCleansUp) {
     desk().runPending();
     EXPECT_EQ(pressed(), std::vector<std::string>{"btnExit"});
     EXPECT_FALSE(f->isOpen());
-    EXPECT_EQ(column("MERRIVAN.DB", "Company Name"), (std::vector<std::string>{"Company 02", "XCompany 01"}));
+    EXPECT_EQ(column("MERRIVAN.DB", "Company Name"),
+              (std::vector<std::string>{"Company 02", "XCompany 01"}));
     EXPECT_EQ(column("SEEKBOX.DB", "Value"), std::vector<std::string>{""});
     EXPECT_EQ(column("SEEKBOX.DB", "FieldName"), std::vector<std::string>{"City"});
     EXPECT_EQ(desk().statusText(), "");

@@ -9,7 +9,7 @@ using testing::expectPictureButton;
 using testing::findObject;
 
 class MainFormLayout : public ::testing::Test {
-protected:
+  protected:
     FormDescription form = testing::loadForm("forms/main/MVMAIN.FDL");
 };
 
@@ -63,9 +63,10 @@ TEST_F(MainFormLayout, FieldsWithTheirLabelsBindingsAndPlaces) {
 
 TEST_F(MainFormLayout, TabGoesThroughTheFieldsInObjectOrder) {
     EXPECT_EQ(testing::tabOrder(form),
-              (std::vector<std::string>{"Company_Name", "Phone_Number", "Fax_Number", "Address_Line_1",
-                                        "Address_Line_2", "City", "State", "Zip", "Contact_Name", "Type_of_Job",
-                                        "Contact_Date", "Follow_Up_Date", "Response", "Input_Date"}));
+              (std::vector<std::string>{"Company_Name", "Phone_Number", "Fax_Number",
+                                        "Address_Line_1", "Address_Line_2", "City", "State", "Zip",
+                                        "Contact_Name", "Type_of_Job", "Contact_Date",
+                                        "Follow_Up_Date", "Response", "Input_Date"}));
     EXPECT_TRUE(form.tabOrder.empty());
 }
 

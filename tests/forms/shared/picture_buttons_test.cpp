@@ -20,16 +20,18 @@ using form::EventKind;
 using form::FormHandle;
 
 class PictureButtonsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto s = db::Session::open(db::SessionPaths{dir_, dir_});
         ASSERT_TRUE(s.isOk()) << s.status().message();
         session_.emplace(std::move(s).value());
-        runtime_ = std::make_unique<form::Runtime>(desk_, *session_, modules_, MERRIVAN_SHARED_FIXTURES);
+        runtime_ =
+            std::make_unique<form::Runtime>(desk_, *session_, modules_, MERRIVAN_SHARED_FIXTURES);
 
         form::FormModule& seek = modules_.add("SEEKBOX");
         seek.onForm(EventKind::kOpen, [](Event& e) {
-            if (!e.isPreFilter()) e.form().vars().set("MOUSEOK", 0);
+            if (!e.isPreFilter())
+                e.form().vars().set("MOUSEOK", 0);
         });
         attachPictureButtons(seek);
         attachHelpPush(seek);
@@ -39,8 +41,10 @@ protected:
     // The startup form's button as the table has it, or as `config` says.
     void registerStartup(const PictureButton* config = nullptr) {
         form::FormModule& start = modules_.add("MERRIVAN");
-        if (config) attachPictureButton(start, *config);
-        else attachPictureButtons(start);
+        if (config)
+            attachPictureButton(start, *config);
+        else
+            attachPictureButtons(start);
         start.on("btnOK", EventKind::kPushButton, [this](Event&) { pushes_.push_back("start"); });
     }
     void TearDown() override {
@@ -79,8 +83,8 @@ TEST_F(PictureButtonsTest, DragOffAndReleasePressesNothing) {
     EXPECT_TRUE(isDown(f, "btnOK"));
     desk_.mouseExit("btnOK", true);
     desk_.runPending();
-    EXPECT_TRUE(raised(f, "btnOK"));   // raised while the pointer is outside
-    EXPECT_TRUE(isDown(f, "btnOK"));   // still held
+    EXPECT_TRUE(raised(f, "btnOK"));  // raised while the pointer is outside
+    EXPECT_TRUE(isDown(f, "btnOK"));  // still held
     desk_.mouseUp("btnOK", false);
     desk_.runPending();
     EXPECT_TRUE(raised(f, "btnOK"));
@@ -137,9 +141,14 @@ TEST_F(PictureButtonsTest, PressesByKeyAreNeverGuarded) {
 TEST_F(PictureButtonsTest, StatusTextOnEveryEntryStaysAfterExit) {
     auto f = open("SEEKBOX");
     ASSERT_TRUE(f);
-    desk_.mouseEnter("btnOK").mouseExit("btnOK").mouseEnter("btnCancel").mouseExit("btnCancel").mouseEnter("btnOK");
+    desk_.mouseEnter("btnOK")
+        .mouseExit("btnOK")
+        .mouseEnter("btnCancel")
+        .mouseExit("btnCancel")
+        .mouseEnter("btnOK");
     desk_.runPending();
-    EXPECT_EQ(desk_.statusTexts(), (std::vector<std::string>{"Begin Search", "Cancel Search", "Begin Search"}));
+    EXPECT_EQ(desk_.statusTexts(),
+              (std::vector<std::string>{"Begin Search", "Cancel Search", "Begin Search"}));
     EXPECT_EQ(runtime_->statusText(), "Begin Search");
 }
 
@@ -152,7 +161,8 @@ TEST_F(PictureButtonsTest, HelpButtonLoadsHelpAtItsContext) {
     ASSERT_EQ(desk_.helpCalls().size(), 1u);
     EXPECT_EQ(desk_.helpCalls()[0].file, "merrivan.hlp");
     EXPECT_EQ(desk_.helpCalls()[0].context, 3);
-    EXPECT_EQ(desk_.statusTexts(), (std::vector<std::string>{"Load Help System", "Loading help system, please wait..."}));
+    EXPECT_EQ(desk_.statusTexts(), (std::vector<std::string>{
+                                       "Load Help System", "Loading help system, please wait..."}));
 }
 
 TEST_F(PictureButtonsTest, GuardedEntryShowsNoStatusTheFirstTime) {
@@ -170,7 +180,8 @@ TEST_F(PictureButtonsTest, GuardedEntryShowsNoStatusTheFirstTime) {
 TEST_F(PictureButtonsTest, TheTableNamesEveryButtonOnce) {
     std::set<std::string> seen;
     for (const PictureButton& b : pictureButtons())
-        EXPECT_TRUE(seen.insert(std::string(b.module) + "." + std::string(b.button)).second) << b.module << "." << b.button;
+        EXPECT_TRUE(seen.insert(std::string(b.module) + "." + std::string(b.button)).second)
+            << b.module << "." << b.button;
     EXPECT_EQ(seen.size(), 17u);
 }
 

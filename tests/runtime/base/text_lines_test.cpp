@@ -15,12 +15,9 @@ TEST(TextLines, SplitsAtNewlinesAndNumbersEachLine) {
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"", {}},
-        {"one", {"one"}},
-        {"one\n", {"one"}},
-        {"one\n\ntwo", {"one", "", "two"}},
-        {"\n", {""}},
-        {"one\r\ntwo\r\n", {"one\r", "two\r"}},
+        {"", {}},           {"one", {"one"}},
+        {"one\n", {"one"}}, {"one\n\ntwo", {"one", "", "two"}},
+        {"\n", {""}},       {"one\r\ntwo\r\n", {"one\r", "two\r"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.text));

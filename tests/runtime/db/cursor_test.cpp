@@ -12,7 +12,7 @@ namespace {
 using merrivan::testing::DbTest;
 
 class KeyedTest : public DbTest {
-protected:
+  protected:
     void SetUp() override {
         create("PEOPLE.DB",
                {{"Name", "A20"}, {"City", "A20"}, {"Born", "D"}, {"Score", "N"}, {"Rank", "S"}}, 2);
@@ -383,7 +383,7 @@ TEST_F(DbTest, CopyRecordGoesFieldByFieldByName) {
 }
 
 class UnkeyedTest : public DbTest {
-protected:
+  protected:
     void SetUp() override { create("SUMUPBOX.DB", {{"Which", "S"}, {"StartDate", "D"}}); }
 };
 

@@ -26,7 +26,7 @@ inline void writeFile(const std::filesystem::path& p, const std::string& bytes) 
 }
 
 class DbTest : public ::testing::Test {
-protected:
+  protected:
     DbTest() {
         std::filesystem::create_directory(work_ / "work");
         std::filesystem::create_directory(work_ / "priv");
@@ -86,7 +86,7 @@ protected:
         return out;
     }
 
-private:
+  private:
     TempDir work_;
     std::optional<db::Session> session_;
 };

@@ -157,9 +157,10 @@ TEST_F(DbTest, ADamagedFileOrOneThatIsNotATableIsRefusedByNameAndNeverWritten) {
          "INSERT INTO MERRIVAN VALUES ('date', 'd');",
          "PRAGMA writable_schema = ON; INSERT INTO sqlite_schema SELECT * FROM saved;"
          "PRAGMA writable_schema = OFF; DROP TABLE saved;"});
-    const std::string keysOutOfOrder = runSteps(
-        "order.sqlite", {ours, "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = "
-                               "replace(sql, ' COLLATE NOCASE', '') WHERE name = 'MERRIVAN';"});
+    const std::string keysOutOfOrder =
+        runSteps("order.sqlite", {ours,
+                                  "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = "
+                                  "replace(sql, ' COLLATE NOCASE', '') WHERE name = 'MERRIVAN';"});
     const std::string damaged =
         "MERRIVAN.DB is damaged, so Merrivan will not use it; the file is left as it is. Close "
         "Merrivan and copy MERRIVAN.DB back from your backup, as READ.ME says under \"Where your "
@@ -239,7 +240,7 @@ TEST_F(DbTest, AZeroLengthFileIsMissingAndCreationPutsTheTableInItsPlace) {
 }
 
 class TransactionTest : public DbTest {
-protected:
+  protected:
     void SetUp() override {
         create("T.DB", {{"K", "A5"}, {"N", "N"}}, 1);
         insertRows("T", {{"a", "1"}, {"b", "2"}, {"c", "3"}});
@@ -366,7 +367,7 @@ TEST_F(TransactionTest, ABatchThatMeetsABusyTableNamesIt) {
 
 // Two programs on one data directory: this session and a second one, as another program.
 class TwoProgramsTest : public TransactionTest {
-protected:
+  protected:
     void SetUp() override {
         TransactionTest::SetUp();
         other_.emplace(Session::open(session().paths()).value());
@@ -396,7 +397,7 @@ TEST_F(TwoProgramsTest, AnUpdateFromAnotherProgramIsNeverLostSilently) {
     EXPECT_EQ(refused.message(),
               "Another program changed this record in T.DB while you were changing it.");
     EXPECT_TRUE(c.isLocked());
-    EXPECT_EQ(c.text("N").value(), "10");  // the typing is kept
+    EXPECT_EQ(c.text("N").value(), "10");              // the typing is kept
     EXPECT_EQ(c.next().code(), ErrorCode::kConflict);  // and not left behind by a move
     EXPECT_EQ(column("T", "N"), "99|2|3");
     // Yes: this typing is written over it.

@@ -99,7 +99,8 @@ TEST(HelpViewer, OpensAtContentsOrContextAndFollowsLinks) {
 
 TEST(HelpViewer, TitleOnceBackAfterEveryJumpEscClosesOverTheProgramsWindow) {
     TempDir dist;
-    dist.write("MERRIVAN.HLP", std::string(kHelp) + "@topic 5 Support information\n<h1>Support</h1>\n");
+    dist.write("MERRIVAN.HLP",
+               std::string(kHelp) + "@topic 5 Support information\n<h1>Support</h1>\n");
     QWidget program;
     program.setGeometry(300, 200, 640, 480);
     program.show();

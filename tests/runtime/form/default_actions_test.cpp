@@ -9,7 +9,7 @@ namespace merrivan::form::testing {
 namespace {
 
 class DefaultActionsTest : public FormTest {
-protected:
+  protected:
     void SetUp() override {
         FormTest::SetUp();
         form_ = open("EVENTS");
@@ -21,16 +21,22 @@ protected:
 };
 
 TEST_F(DefaultActionsTest, TabShiftTabAndEnterMoveInTabOrder) {
-    // Tab stops in object order: Short, When, Amount, Choice, Tick, Pick (buttons are not tab stops).
+    // Tab stops in object order: Short, When, Amount, Choice, Tick, Pick (buttons are not tab
+    // stops).
     struct Step {
         int key;
         int shift;
         const char* expected;
     };
     const Step steps[] = {
-        {vk::kTab, 0, "When"},   {vk::kReturn, 0, "Amount"}, {vk::kTab, 0, "Choice"},
-        {vk::kTab, 0, "Tick"},   {vk::kTab, 0, "Pick"},      {vk::kTab, 0, "Short"},
-        {vk::kTab, shift::kShift, "Pick"}, {vk::kTab, shift::kShift, "Tick"},
+        {vk::kTab, 0, "When"},
+        {vk::kReturn, 0, "Amount"},
+        {vk::kTab, 0, "Choice"},
+        {vk::kTab, 0, "Tick"},
+        {vk::kTab, 0, "Pick"},
+        {vk::kTab, 0, "Short"},
+        {vk::kTab, shift::kShift, "Pick"},
+        {vk::kTab, shift::kShift, "Tick"},
     };
     for (const Step& s : steps) {
         desk_.key(s.key, s.shift);
@@ -76,8 +82,9 @@ TEST_F(DefaultActionsTest, AnInvalidDateIsQuotedAsTypedWhenTheFieldIsLeft) {
     desk_.runPending();
     ASSERT_EQ(desk_.boxes().size(), 1u);
     EXPECT_EQ(desk_.boxes()[0].title, "Invalid value");
-    EXPECT_EQ(desk_.boxes()[0].text,
-              "When: 13/1/1993 is not a valid date. Dates are typed month/day/year, such as 3/1/1993.");
+    EXPECT_EQ(
+        desk_.boxes()[0].text,
+        "When: 13/1/1993 is not a valid date. Dates are typed month/day/year, such as 3/1/1993.");
     EXPECT_EQ(focused(), "When");
     EXPECT_EQ(value("When"), "13/1/1993");
     // Mended in place, the date is taken.
@@ -118,11 +125,15 @@ TEST_F(DefaultActionsTest, PushTogglesRadioButtonsAndCheckBoxes) {
 
 TEST_F(DefaultActionsTest, AListChoiceIsCommittedThroughChangeValue) {
     std::vector<std::string> changes;
-    modules_.add("EVENTS").on("Pick", EventKind::kChangeValue,
-                              [&](Event& e) { changes.push_back(e.oldValue() + ">" + e.newValue()); });
+    modules_.add("EVENTS").on("Pick", EventKind::kChangeValue, [&](Event& e) {
+        changes.push_back(e.oldValue() + ">" + e.newValue());
+    });
     auto f = open("EVENTS");  // a second form, with the handler
     ASSERT_TRUE(f);
-    desk_.in("").chooseListItem("Pick", "Pears").chooseListItem("Pick", "Apples").chooseListItem("Pick", "Plums");
+    desk_.in("")
+        .chooseListItem("Pick", "Pears")
+        .chooseListItem("Pick", "Apples")
+        .chooseListItem("Pick", "Plums");
     desk_.runPending();
     EXPECT_EQ(f->object("Pick")->value(), "Apples");
     EXPECT_EQ(changes, (std::vector<std::string>{">Pears", "Pears>Apples"}));
@@ -130,7 +141,8 @@ TEST_F(DefaultActionsTest, AListChoiceIsCommittedThroughChangeValue) {
 }
 
 TEST_F(DefaultActionsTest, EditingKeysAndEscape) {
-    desk_.type("abd").key(vk::kLeft).type("c").key(vk::kEnd).key(vk::kBack).key(vk::kHome).key(vk::kDelete);
+    desk_.type("abd").key(vk::kLeft).type("c").key(vk::kEnd).key(vk::kBack).key(vk::kHome).key(
+        vk::kDelete);
     desk_.runPending();
     EXPECT_EQ(value("Short"), "bc");
     desk_.key(vk::kTab);  // committed

@@ -9,27 +9,32 @@ namespace merrivan::form::testing {
 namespace {
 
 constexpr EventKind kAllKinds[] = {
-    EventKind::kOpen,       EventKind::kArrive,     EventKind::kClose,       EventKind::kKeyPhysical,
-    EventKind::kKeyChar,    EventKind::kMenuAction, EventKind::kPushButton,  EventKind::kMouseEnter,
-    EventKind::kMouseExit,  EventKind::kMouseDown,  EventKind::kMouseUp,     EventKind::kMouseClick,
+    EventKind::kOpen,        EventKind::kArrive,      EventKind::kClose,
+    EventKind::kKeyPhysical, EventKind::kKeyChar,     EventKind::kMenuAction,
+    EventKind::kPushButton,  EventKind::kMouseEnter,  EventKind::kMouseExit,
+    EventKind::kMouseDown,   EventKind::kMouseUp,     EventKind::kMouseClick,
     EventKind::kChangeValue, EventKind::kRemoveFocus,
 };
 
 // "form:open", "form>Short:keyChar" (pre-filter for Short), "Short:keyChar" (Short's own).
 std::string describe(const Event& e, bool formLevel) {
     std::string kind(eventKindName(e.kind()));
-    if (!formLevel) return e.target()->name() + ":" + kind;
-    if (e.isPreFilter()) return "form>" + (e.target()->name().empty() ? std::string("?") : e.target()->name()) + ":" + kind;
+    if (!formLevel)
+        return e.target()->name() + ":" + kind;
+    if (e.isPreFilter())
+        return "form>" + (e.target()->name().empty() ? std::string("?") : e.target()->name()) +
+               ":" + kind;
     return "form:" + kind;
 }
 
 class EventsTest : public FormTest {
-protected:
+  protected:
     void logEverything(const std::vector<std::string>& objects) {
         FormModule& m = modules_.add("EVENTS");
         for (EventKind k : kAllKinds) {
             m.onForm(k, [this](Event& e) { log_.push_back(describe(e, true)); });
-            for (const std::string& o : objects) m.on(o, k, [this](Event& e) { log_.push_back(describe(e, false)); });
+            for (const std::string& o : objects)
+                m.on(o, k, [this](Event& e) { log_.push_back(describe(e, false)); });
         }
     }
     std::vector<std::string> log_;
@@ -46,7 +51,9 @@ TEST_F(EventsTest, OpenRunsFormThenObjectsThenArriveAndFocus) {
     EXPECT_EQ(opening[1], "form>?:open");  // the page (anonymous)
     EXPECT_EQ(opening[2], "form>Short:open");
     EXPECT_EQ(opening[3], "Short:open");
-    auto at = [&](const std::string& s) { return std::find(opening.begin(), opening.end(), s) - opening.begin(); };
+    auto at = [&](const std::string& s) {
+        return std::find(opening.begin(), opening.end(), s) - opening.begin();
+    };
     EXPECT_LT(at("form>When:open"), at("form>Go:open"));
     EXPECT_LT(at("Go:open"), at("form:arrive"));
     // Then the focus goes to the first tab stop.
@@ -65,10 +72,10 @@ TEST_F(EventsTest, KeysAndTypingPassTheFormFirst) {
     desk_.type("x").key(vk::kTab);
     desk_.runPending();
     EXPECT_EQ(log_, (std::vector<std::string>{
-                        "form>Short:keyPhysical", "Short:keyPhysical", "form>Short:keyChar", "Short:keyChar",
-                        "form>Short:keyPhysical", "Short:keyPhysical",  // Tab
-                        "form>Short:changeValue", "Short:changeValue", "form>Short:removeFocus", "Short:removeFocus",
-                        "form>When:arrive", "When:arrive"}));
+                        "form>Short:keyPhysical", "Short:keyPhysical", "form>Short:keyChar",
+                        "Short:keyChar", "form>Short:keyPhysical", "Short:keyPhysical",  // Tab
+                        "form>Short:changeValue", "Short:changeValue", "form>Short:removeFocus",
+                        "Short:removeFocus", "form>When:arrive", "When:arrive"}));
     EXPECT_EQ(f->object("Short")->value(), "x");
     EXPECT_EQ(f->focus(), f->object("When"));
     EXPECT_TRUE(desk_.problems().empty());
@@ -77,7 +84,8 @@ TEST_F(EventsTest, KeysAndTypingPassTheFormFirst) {
 TEST_F(EventsTest, SendKeyIsTheFormsOwnEvent) {
     std::vector<std::string> seen;
     modules_.add("EVENTS").onForm(EventKind::kKeyPhysical, [&](Event& e) {
-        seen.push_back(e.keyName() + (e.isPreFilter() ? " pre" : " own") + (e.isControlKeyDown() ? " ctrl" : ""));
+        seen.push_back(e.keyName() + (e.isPreFilter() ? " pre" : " own") +
+                       (e.isControlKeyDown() ? " ctrl" : ""));
     });
     auto f = open("EVENTS");
     ASSERT_TRUE(f);
@@ -92,10 +100,12 @@ TEST_F(EventsTest, DisabledDefaultsDoNotRun) {
     // The form consumes Enter (no focus move); Short refuses 'q'; Choice keeps its toggle off;
     // When refuses every change.
     m.onForm(EventKind::kKeyPhysical, [](Event& e) {
-        if (e.keyName() == "VK_RETURN") e.disableDefault();
+        if (e.keyName() == "VK_RETURN")
+            e.disableDefault();
     });
     m.on("Short", EventKind::kKeyChar, [](Event& e) {
-        if (e.character() == "q") e.disableDefault();
+        if (e.character() == "q")
+            e.disableDefault();
     });
     m.on("Choice", EventKind::kPushButton, [](Event& e) { e.disableDefault(); });
     m.on("When", EventKind::kChangeValue, [](Event& e) { e.disableDefault(); });
@@ -118,15 +128,18 @@ TEST_F(EventsTest, DisabledDefaultsDoNotRun) {
 TEST_F(EventsTest, ClickOrderAndReleaseOutside) {
     std::vector<std::string> order;
     FormModule& m = modules_.add("EVENTS");
-    for (EventKind k : {EventKind::kMouseDown, EventKind::kMouseUp, EventKind::kMouseClick, EventKind::kPushButton})
+    for (EventKind k : {EventKind::kMouseDown, EventKind::kMouseUp, EventKind::kMouseClick,
+                        EventKind::kPushButton})
         m.on("Go", k, [&order](Event& e) {
-            order.push_back(std::string(eventKindName(e.kind())) + (e.kind() == EventKind::kMouseUp && !e.isInside() ? "(outside)" : ""));
+            order.push_back(std::string(eventKindName(e.kind())) +
+                            (e.kind() == EventKind::kMouseUp && !e.isInside() ? "(outside)" : ""));
         });
     auto f = open("EVENTS");
     ASSERT_TRUE(f);
     desk_.click("Go");
     desk_.runPending();
-    EXPECT_EQ(order, (std::vector<std::string>{"mouseDown", "mouseUp", "mouseClick", "pushButton"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"mouseDown", "mouseUp", "mouseClick", "pushButton"}));
     order.clear();
     desk_.mouseDown("Go").mouseExit("Go", true).mouseUp("Go", false);
     desk_.runPending();
@@ -135,7 +148,8 @@ TEST_F(EventsTest, ClickOrderAndReleaseOutside) {
 
 TEST_F(EventsTest, FacesBindToTheirPictureButton) {
     std::vector<std::string> seen;
-    modules_.add("EVENTS").on("Pic", EventKind::kMouseDown, [&](Event& e) { seen.push_back(e.target()->name()); });
+    modules_.add("EVENTS").on("Pic", EventKind::kMouseDown,
+                              [&](Event& e) { seen.push_back(e.target()->name()); });
     auto f = open("EVENTS");
     ASSERT_TRUE(f);
     desk_.mouseDown("Pic.btnUp");
@@ -194,9 +208,12 @@ TEST_F(EventsTest, OpenFailuresNameTheReason) {
     modules_.add("ASKER").on("NoSuchButton", EventKind::kPushButton, [](Event&) {});
     const Case cases[] = {
         {"NOWHERE", ErrorCode::kNotFound, "Can not open form NOWHERE: NOWHERE.FDL was not found."},
-        {"broken", ErrorCode::kSyntax, "BROKEN.FDL:7: expected a number (width) after 'at', found word 'ten'"},
-        {"asker", ErrorCode::kNotFound, "ASKER.FDL has no object named NoSuchButton, which the handlers of ASKER expect."},
-        {"notable", ErrorCode::kSyntax, "NOTABLE.FDL:7: Name is bound to \"Name\", but the form has no table"},
+        {"broken", ErrorCode::kSyntax,
+         "BROKEN.FDL:7: expected a number (width) after 'at', found word 'ten'"},
+        {"asker", ErrorCode::kNotFound,
+         "ASKER.FDL has no object named NoSuchButton, which the handlers of ASKER expect."},
+        {"notable", ErrorCode::kSyntax,
+         "NOTABLE.FDL:7: Name is bound to \"Name\", but the form has no table"},
         {"../etc/x", ErrorCode::kNotFound, "Can not open form \"../etc/x\": not a form name."},
     };
     for (const Case& c : cases) {

@@ -16,9 +16,11 @@ std::string readFixture(const std::string& name) {
 }
 
 const ObjectDescription* find(const ObjectDescription& root, std::string_view name) {
-    if (root.name == name) return &root;
+    if (root.name == name)
+        return &root;
     for (const auto& c : root.children)
-        if (auto* f = find(c, name)) return f;
+        if (auto* f = find(c, name))
+            return f;
     return nullptr;
 }
 
@@ -70,7 +72,8 @@ TEST(FdlParser, ReadsTheDocumentedExample) {
     EXPECT_EQ(ok->children[1].picture->width, 2);
     EXPECT_EQ(ok->children[1].picture->height, 1);
     EXPECT_EQ(ok->children[1].picture->xpm("btnUp"),
-              "/* XPM */\nstatic const char *btnUp[] = {\n\"2 1 2 1\",\n\". c #C0C0C0\",\n\"X c #008000\",\n\".X\"\n};\n");
+              "/* XPM */\nstatic const char *btnUp[] = {\n\"2 1 2 1\",\n\". c #C0C0C0\",\n\"X c "
+              "#008000\",\n\".X\"\n};\n");
 }
 
 TEST(FdlParser, KindsDefaultsAndEscapes) {
@@ -153,11 +156,13 @@ TEST(FdlParser, RefusesFaultsWithFileLineAndReason) {
         {"form T\n", "X.FDL:1: expected 'fdl 1' as the first statement"},
         {"fdl 2\nform T\n", "X.FDL:1: FDL version 2 is not supported"},
         {"fdl 1\nform T\n  colur 1 2 3\n", "X.FDL:3: unknown statement 'colur' in form"},
-        {"fdl 1\nform T\n  page\n    at 0 0 1 1\n  end\nend\n", "X.FDL:2: the form needs 'window x y width height'"},
+        {"fdl 1\nform T\n  page\n    at 0 0 1 1\n  end\nend\n",
+         "X.FDL:2: the form needs 'window x y width height'"},
         {head + "    box\n      at 0 0 left 1\n    end\n" + tail,
          "X.FDL:7: expected a number (width) after 'at', found word 'left'"},
         {head + "    box\n    end\n" + tail, "X.FDL:6: the box needs 'at x y width height'"},
-        {head + "    box\n      at 0 0 1 1\n" + tail, "X.FDL:9: 'end' missing for form opened at line 2"},
+        {head + "    box\n      at 0 0 1 1\n" + tail,
+         "X.FDL:9: 'end' missing for form opened at line 2"},
         {head + "    text\n      at 0 0 1 1\n      line \"open\n    end\n" + tail,
          "X.FDL:8: string not closed"},
         {head + "    text\n      at 0 0 1 1\n      line \"a\\qb\"\n    end\n" + tail,
@@ -166,24 +171,39 @@ TEST(FdlParser, RefusesFaultsWithFileLineAndReason) {
          "X.FDL:8: 'item' does not apply to a field"},
         {head + "    field F\n      at 0 0 1 1\n      at 0 0 1 1\n    end\n" + tail,
          "X.FDL:8: 'at' is given twice in this field"},
-        {head + "    field F\n      at 0 0 1 1\n    end\n    field f\n      at 0 0 1 1\n    end\n" + tail,
+        {head + "    field F\n      at 0 0 1 1\n    end\n    field f\n      at 0 0 1 1\n    end\n" +
+             tail,
          "X.FDL:9: a second object named 'f' in the same page"},
-        {head + "    text\n      at 0 0 1 1\n      box\n" + tail, "X.FDL:8: a text cannot hold other objects"},
+        {head + "    text\n      at 0 0 1 1\n      box\n" + tail,
+         "X.FDL:8: a text cannot hold other objects"},
         {head + "    picturebutton P\n      at 0 0 1 1\n      field F\n" + tail,
          "X.FDL:8: a picture button holds only bitmaps"},
         {head + "    box\n      at 0 0 1 1\n      colour 1 2 256\n    end\n" + tail,
          "X.FDL:8: blue 256 is out of range (0 to 255)"},
-        {head + "    bitmap B\n      at 0 0 1 1\n    end\n" + tail, "X.FDL:6: the bitmap needs a 'picture' block"},
-        {head + "    bitmap B\n      at 0 0 1 1\n      picture\n        \"2 1 1 1\"\n        \". c #000000\"\n"
-                "        \"...\"\n      end\n    end\n" + tail,
+        {head + "    bitmap B\n      at 0 0 1 1\n    end\n" + tail,
+         "X.FDL:6: the bitmap needs a 'picture' block"},
+        {head +
+             "    bitmap B\n      at 0 0 1 1\n      picture\n        \"2 1 1 1\"\n        \". c "
+             "#000000\"\n"
+             "        \"...\"\n      end\n    end\n" +
+             tail,
          "X.FDL:11: picture row 1 has 3 characters, expected 2"},
-        {head + "    bitmap B\n      at 0 0 1 1\n      picture\n        \"1 1 17 1\"\n      end\n    end\n" + tail,
+        {head +
+             "    bitmap B\n      at 0 0 1 1\n      picture\n        \"1 1 17 1\"\n      end\n    "
+             "end\n" +
+             tail,
          "X.FDL:9: a picture has 1 to 16 colours"},
-        {head + "    bitmap B\n      at 0 0 1 1\n      picture\n        \"2 1 1 1\"\n        \". c #000000\"\n"
-                "        \".x\"\n      end\n    end\n" + tail,
+        {head +
+             "    bitmap B\n      at 0 0 1 1\n      picture\n        \"2 1 1 1\"\n        \". c "
+             "#000000\"\n"
+             "        \".x\"\n      end\n    end\n" +
+             tail,
          "X.FDL:11: picture row 1 uses the undefined pixel code 'x'"},
-        {head + "    bitmap B\n      at 0 0 1 1\n      picture\n        \"1 1 1 1\"\n        \". c red\"\n"
-                "        \".\"\n      end\n    end\n" + tail,
+        {head +
+             "    bitmap B\n      at 0 0 1 1\n      picture\n        \"1 1 1 1\"\n        \". c "
+             "red\"\n"
+             "        \".\"\n      end\n    end\n" +
+             tail,
          "X.FDL:10: expected a colour line"},
         {head + tail + "page\n", "X.FDL:8: nothing may follow the form's 'end'"},
         {head + "    field F\n      at 0 0 1 1\n      type text 0\n    end\n" + tail,
@@ -192,7 +212,8 @@ TEST(FdlParser, RefusesFaultsWithFileLineAndReason) {
          "X.FDL:8: expected bold, italic or underline N in the font, found word 'heavy'"},
         {head + "    box\n      at 0 0 1 1 # no\n    end\n" + tail,
          "X.FDL:7: '#' starts a comment only at the beginning of a line"},
-        {head + "    box\n      at 0 0 1 1\n      page\n" + tail, "X.FDL:8: a page can only stand directly in the form"},
+        {head + "    box\n      at 0 0 1 1\n      page\n" + tail,
+         "X.FDL:8: a page can only stand directly in the form"},
         {"fdl 1\nform T\n  window 0 0 10 10\n  focus Nobody\n  page\n    at 0 0 1 1\n  end\nend\n",
          "X.FDL:4: 'focus' names 'Nobody', which is not an object of the form"},
     };
@@ -201,7 +222,8 @@ TEST(FdlParser, RefusesFaultsWithFileLineAndReason) {
         ASSERT_FALSE(r.isOk()) << c.text;
         EXPECT_EQ(r.status().code(), ErrorCode::kSyntax);
         EXPECT_EQ(r.status().message().substr(0, c.expected.size()), c.expected)
-            << "text:\n" << c.text << "\nmessage: " << r.status().message();
+            << "text:\n"
+            << c.text << "\nmessage: " << r.status().message();
     }
 }
 
@@ -210,7 +232,8 @@ TEST(FdlParser, DeepNestingIsRefusedNotOverflowed) {
     for (int i = 0; i < 5000; ++i) text += "box\nat 0 0 1 1\n";
     auto r = parseFdl(text, "X.FDL");
     ASSERT_FALSE(r.isOk());
-    EXPECT_NE(r.status().message().find("nested too deeply"), std::string::npos) << r.status().message();
+    EXPECT_NE(r.status().message().find("nested too deeply"), std::string::npos)
+        << r.status().message();
 }
 
 }  // namespace

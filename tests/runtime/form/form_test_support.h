@@ -18,7 +18,7 @@
 namespace merrivan::form::testing {
 
 class FormTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::filesystem::create_directories(dir_ / "work");
         std::filesystem::create_directories(dir_ / "priv");
@@ -39,8 +39,9 @@ protected:
     }
 
     // Creates a table from (name, type) pairs and fills it with rows of texts.
-    void makeTable(const std::string& name, const std::vector<std::pair<std::string, std::string>>& fields,
-                   int keyFields, const std::vector<std::vector<std::string>>& rows) {
+    void makeTable(const std::string& name,
+                   const std::vector<std::pair<std::string, std::string>>& fields, int keyFields,
+                   const std::vector<std::vector<std::string>>& rows) {
         auto def = db::makeTableDef(fields, keyFields);
         ASSERT_TRUE(def.isOk()) << def.status().message();
         ASSERT_TRUE(session_->create(name, def.value()).isOk());
@@ -49,7 +50,8 @@ protected:
         ASSERT_TRUE(c->edit().isOk());
         for (const auto& row : rows) {
             ASSERT_TRUE(c->insertRecord().isOk());
-            for (size_t i = 0; i < row.size(); ++i) ASSERT_TRUE(c->setText(fields[i].first, row[i]).isOk());
+            for (size_t i = 0; i < row.size(); ++i)
+                ASSERT_TRUE(c->setText(fields[i].first, row[i]).isOk());
             auto posted = c->post();
             ASSERT_TRUE(posted.isOk()) << posted.message();
         }

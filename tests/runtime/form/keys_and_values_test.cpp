@@ -9,10 +9,10 @@ namespace {
 
 TEST(Keys, NamesAndCodesBothWays) {
     const std::pair<int, const char*> cases[] = {
-        {13, "VK_RETURN"}, {27, "VK_ESC"},    {112, "VK_F1"},   {114, "VK_F3"},     {122, "VK_F11"},
-        {123, "VK_F12"},   {34, "VK_NEXT"},   {33, "VK_PRIOR"}, {46, "VK_DELETE"},  {45, "VK_INSERT"},
-        {36, "VK_HOME"},   {35, "VK_END"},    {9, "VK_TAB"},    {71, "G"},          {55, "7"},
-        {191, "VK_191"},
+        {13, "VK_RETURN"}, {27, "VK_ESC"},    {112, "VK_F1"},  {114, "VK_F3"},
+        {122, "VK_F11"},   {123, "VK_F12"},   {34, "VK_NEXT"}, {33, "VK_PRIOR"},
+        {46, "VK_DELETE"}, {45, "VK_INSERT"}, {36, "VK_HOME"}, {35, "VK_END"},
+        {9, "VK_TAB"},     {71, "G"},         {55, "7"},       {191, "VK_191"},
     };
     for (const auto& [code, name] : cases) {
         EXPECT_EQ(keyName(code), name) << code;

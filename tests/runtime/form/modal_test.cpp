@@ -9,16 +9,19 @@ namespace merrivan::form::testing {
 namespace {
 
 class ModalTest : public FormTest {
-protected:
+  protected:
     void SetUp() override {
         FormTest::SetUp();
         FormModule& asker = modules_.add("ASKER");
-        asker.onForm(EventKind::kKeyPhysical, [this](Event& e) { askerKeys_.push_back(e.keyName()); });
+        asker.onForm(EventKind::kKeyPhysical,
+                     [this](Event& e) { askerKeys_.push_back(e.keyName()); });
         asker.on("Ask", EventKind::kPushButton, [this](Event& e) {
             auto dialog = e.runtime().openForm("answer");
-            if (!dialog) return;
+            if (!dialog)
+                return;
             auto answer = dialog.value()->wait();
-            waitResult_ = answer.isOk() ? answer.value().asText() : "error: " + answer.status().message();
+            waitResult_ =
+                answer.isOk() ? answer.value().asText() : "error: " + answer.status().message();
             (void)e.form().object("Note")->setValue(waitResult_);
             (void)dialog.value()->close();
         });
@@ -32,7 +35,8 @@ protected:
         dialog.on("btnOK", EventKind::kPushButton, [](Event& e) {
             (void)e.form().formReturn(Value(e.form().object("Value")->value()));
         });
-        dialog.on("btnCancel", EventKind::kPushButton, [](Event& e) { (void)e.form().formReturn(Value(0)); });
+        dialog.on("btnCancel", EventKind::kPushButton,
+                  [](Event& e) { (void)e.form().formReturn(Value(0)); });
     }
     std::vector<std::string> askerKeys_;
     std::string waitResult_ = "(not returned)";
@@ -44,9 +48,7 @@ TEST_F(ModalTest, QueuedInputDrivesTheDialogWhileTheCallerWaits) {
     bool sawWaiting = false;
     desk_.click("Ask")
         .type("Acme")
-        .then([&] {
-            sawWaiting = asker->isWaiting() && runtime_->activeForm() != asker.get();
-        })
+        .then([&] { sawWaiting = asker->isWaiting() && runtime_->activeForm() != asker.get(); })
         .in("ASKER")
         .type("zz")  // the waiting form takes no input
         .in("")
@@ -80,7 +82,8 @@ TEST_F(ModalTest, InputRunningOutEndsTheWaitWithAnError) {
     auto asker = open("ASKER");
     ASSERT_TRUE(asker);
     ASSERT_TRUE(asker->pressButton("Ask").isOk());
-    EXPECT_EQ(waitResult_, "error: The form ANSWER was still open when the program stopped waiting for it.");
+    EXPECT_EQ(waitResult_,
+              "error: The form ANSWER was still open when the program stopped waiting for it.");
 }
 
 TEST_F(ModalTest, RunEndsWhenNoFormRemainsOpen) {

@@ -11,7 +11,7 @@ namespace merrivan::form::testing {
 namespace {
 
 class RecordsTest : public FormTest {
-protected:
+  protected:
     void SetUp() override {
         FormTest::SetUp();
         makeTable("CONTACTS.DB", {{"Name", "A10"}, {"City", "A10"}, {"Since", "D"}}, 1,
@@ -24,13 +24,16 @@ protected:
         ASSERT_TRUE(form_);
     }
     std::string value(const char* name) const { return form_->object(name)->value(); }
-    std::string counter() const { return value("Record_Number") + " of " + value("Number_of_Records"); }
+    std::string counter() const {
+        return value("Record_Number") + " of " + value("Number_of_Records");
+    }
     // The stored City of the record whose Name is `name` ("" when there is none).
     std::string storedCity(const std::string& name) {
         auto c = session_->openCursor("CONTACTS");
         EXPECT_TRUE(c.isOk());
         auto found = c->locateFirst("Name", name);
-        if (!found.isOk() || !found.value()) return "";
+        if (!found.isOk() || !found.value())
+            return "";
         return c->text("City").value();
     }
     FormHandle form_;
@@ -46,9 +49,12 @@ TEST_F(RecordsTest, DefaultKeysMoveAndTheCounterFollows) {
         const char* counter;
     };
     const Step steps[] = {
-        {vk::kNext, 0, "Bob", "2 of 3"},           {vk::kNext, 0, "Cy", "3 of 3"},
-        {vk::kNext, 0, "Cy", "3 of 3"},            {vk::kPrior, 0, "Bob", "2 of 3"},
-        {vk::kHome, shift::kCtrl, "Ann", "1 of 3"}, {vk::kPrior, 0, "Ann", "1 of 3"},
+        {vk::kNext, 0, "Bob", "2 of 3"},
+        {vk::kNext, 0, "Cy", "3 of 3"},
+        {vk::kNext, 0, "Cy", "3 of 3"},
+        {vk::kPrior, 0, "Bob", "2 of 3"},
+        {vk::kHome, shift::kCtrl, "Ann", "1 of 3"},
+        {vk::kPrior, 0, "Ann", "1 of 3"},
         {vk::kEnd, shift::kCtrl, "Cy", "3 of 3"},
     };
     for (const Step& s : steps) {
@@ -165,7 +171,12 @@ TEST_F(RecordsTest, ReturningAValueWritesTheRecordFirst) {
     ASSERT_TRUE(form_->formReturn(Value(1)).isOk());
     EXPECT_EQ(storedCity("Ann"), "Bathford");  // the caller reads what was typed
     // A record that cannot be written is not returned: the caller keeps waiting.
-    desk_.key(vk::kTab, shift::kShift).key(vk::kEnd).key(vk::kBack).key(vk::kBack).key(vk::kBack).type("Bob");
+    desk_.key(vk::kTab, shift::kShift)
+        .key(vk::kEnd)
+        .key(vk::kBack)
+        .key(vk::kBack)
+        .key(vk::kBack)
+        .type("Bob");
     desk_.runPending();
     EXPECT_EQ(form_->formReturn(Value(1)).code(), ErrorCode::kKeyViolation);
     EXPECT_EQ(value("Name"), "Bob");
@@ -295,7 +306,8 @@ TEST_F(RecordsTest, ABlankNewRecordIsDroppedWhenLeft) {
         {"Insert", keys({{vk::kInsert, 0}}), "", "1 of 4"},
         {"Insert again", keys({{vk::kInsert, 0}}), "", "1 of 4"},
         {"Page Down", keys({{vk::kNext, 0}}), "Ann", "1 of 3"},
-        {"Insert before Bob, Page Up", keys({{vk::kNext, 0}, {vk::kInsert, 0}, {vk::kPrior, 0}}), "Ann", "1 of 3"},
+        {"Insert before Bob, Page Up", keys({{vk::kNext, 0}, {vk::kInsert, 0}, {vk::kPrior, 0}}),
+         "Ann", "1 of 3"},
         {"Insert, Ctrl+End", keys({{vk::kInsert, 0}, {vk::kEnd, shift::kCtrl}}), "Cy", "3 of 3"},
         {"Insert, Ctrl+Home", keys({{vk::kInsert, 0}, {vk::kHome, shift::kCtrl}}), "Ann", "1 of 3"},
         {"Insert, Page Up at the first", keys({{vk::kInsert, 0}, {vk::kPrior, 0}}), "", "1 of 4"},
@@ -352,7 +364,8 @@ TEST_F(RecordsTest, ALocateOrAttachFromABlankNewRecordDropsIt) {
 TEST_F(RecordsTest, AChangeValueHandlerCanPostBeforeTheChangeEnters) {
     std::string storedDuringChange;
     modules_.add("CONTACTS").onForm(EventKind::kChangeValue, [&](Event& e) {
-        if (!e.isPreFilter() || e.target()->name() != "Since") return;
+        if (!e.isPreFilter() || e.target()->name() != "Since")
+            return;
         (void)e.form().object("City")->setValue("Marked");
         (void)e.form().postRecord();
         storedDuringChange = storedCity("Ann");
@@ -389,7 +402,7 @@ namespace {
 
 // A form in edit mode on an empty table: the first value put into it starts the first record.
 class EmptyTableTest : public FormTest {
-protected:
+  protected:
     void SetUp() override {
         FormTest::SetUp();
         makeTable("CONTACTS.DB", {{"Name", "A10"}, {"City", "A10"}, {"Since", "D"}}, 1, {});
@@ -420,7 +433,8 @@ TEST_F(EmptyTableTest, TypingStartsTheFirstRecord) {
 
 // A table that already holds a blank record: a new record left blank is no second one.
 TEST_F(FormTest, ABlankNewRecordBesideAStoredBlankOneIsNoKeyViolation) {
-    makeTable("CONTACTS.DB", {{"Name", "A10"}, {"City", "A10"}, {"Since", "D"}}, 1, {{"", "", ""}, {"Ann", "", ""}});
+    makeTable("CONTACTS.DB", {{"Name", "A10"}, {"City", "A10"}, {"Since", "D"}}, 1,
+              {{"", "", ""}, {"Ann", "", ""}});
     auto f = open("CONTACTS");
     ASSERT_TRUE(f);
     ASSERT_TRUE(f->enterEditMode().isOk());

@@ -9,12 +9,13 @@ namespace merrivan::form {
 namespace {
 
 class SelfClosingForm : public testing::FormTest {
-protected:
+  protected:
     void SetUp() override {
         testing::FormTest::SetUp();
         FormModule& m = modules_.add("EVENTS");
         m.onForm(EventKind::kKeyPhysical, [](Event& e) {
-            if (e.keyName() == "VK_RETURN") (void)e.form().close();
+            if (e.keyName() == "VK_RETURN")
+                (void)e.form().close();
         });
         m.on("Go", EventKind::kPushButton, [](Event& e) { (void)e.form().close(); });
         m.on("Pic", EventKind::kMouseUp, [](Event& e) { (void)e.form().close(); });

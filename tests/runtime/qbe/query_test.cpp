@@ -13,7 +13,7 @@ using merrivan::testing::readFile;
 using merrivan::testing::writeFile;
 
 class QueryTest : public merrivan::testing::DbTest {
-protected:
+  protected:
     void SetUp() override {
         create("MERRIVAN.DB",
                {{"Company Name", "A40"},

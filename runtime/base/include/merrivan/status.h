@@ -12,20 +12,20 @@ namespace merrivan {
 
 enum class ErrorCode {
     kOk = 0,
-    kNotFound,        // a table, field, form, record or file that is not there
-    kInvalidValue,    // a value that does not fit its field or type
-    kKeyViolation,    // a second record with the same key
-    kNotATable,       // a file named like a table that is not one of ours
-    kDamaged,         // a table file whose pages do not hold together; never written
-    kConflict,        // the stored record was changed by another program since it was read
-    kBusy,            // another program holds the table
-    kSyntax,          // a form description, query or layout that cannot be parsed
-    kIo,              // the file system or the database engine failed
-    kState,           // an operation not allowed in the current state
+    kNotFound,      // a table, field, form, record or file that is not there
+    kInvalidValue,  // a value that does not fit its field or type
+    kKeyViolation,  // a second record with the same key
+    kNotATable,     // a file named like a table that is not one of ours
+    kDamaged,       // a table file whose pages do not hold together; never written
+    kConflict,      // the stored record was changed by another program since it was read
+    kBusy,          // another program holds the table
+    kSyntax,        // a form description, query or layout that cannot be parsed
+    kIo,            // the file system or the database engine failed
+    kState,         // an operation not allowed in the current state
 };
 
 class [[nodiscard]] Status {
-public:
+  public:
     Status() = default;
     static Status ok() { return Status(); }
     static Status error(ErrorCode code, std::string message) {
@@ -41,7 +41,7 @@ public:
     // Empty for success.
     const std::string& message() const { return message_; }
 
-private:
+  private:
     ErrorCode code_ = ErrorCode::kOk;
     std::string message_;
 };
@@ -49,8 +49,8 @@ private:
 // A value or the Status that says why there is none. Never holds an ok Status.
 template <typename T>
 class [[nodiscard]] Result {
-public:
-    Result(T value) : data_(std::move(value)) {}  // NOLINT: implicit by design
+  public:
+    Result(T value) : data_(std::move(value)) {}         // NOLINT: implicit by design
     Result(Status status) : data_(std::move(status)) {}  // NOLINT: implicit by design
 
     bool isOk() const { return std::holds_alternative<T>(data_); }
@@ -66,7 +66,7 @@ public:
     // Ok for a value, the error otherwise.
     Status status() const { return isOk() ? Status::ok() : std::get<Status>(data_); }
 
-private:
+  private:
     std::variant<T, Status> data_;
 };
 

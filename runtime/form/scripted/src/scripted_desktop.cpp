@@ -9,9 +9,11 @@
 
 namespace merrivan::form {
 
-// --- queueing ---------------------------------------------------------------------------------------
+// --- queueing
+// ---------------------------------------------------------------------------------------
 
-ScriptedDesktop& ScriptedDesktop::queue(std::string what, std::function<void(ScriptedDesktop&, Form*)> run) {
+ScriptedDesktop& ScriptedDesktop::queue(std::string what,
+                                        std::function<void(ScriptedDesktop&, Form*)> run) {
     steps_.push_back(Step{module_, std::move(run), std::move(what)});
     return *this;
 }
@@ -23,13 +25,15 @@ ScriptedDesktop& ScriptedDesktop::in(std::string module) {
 
 ScriptedDesktop& ScriptedDesktop::mouseDown(std::string object) {
     return queue("mouse down on " + object, [object](ScriptedDesktop& d, Form* f) {
-        if (FormObject* o = d.objectIn(f, object, "mouse down")) d.input_->mouseDown(*f, *o, MouseState{true, true, 0});
+        if (FormObject* o = d.objectIn(f, object, "mouse down"))
+            d.input_->mouseDown(*f, *o, MouseState{true, true, 0});
     });
 }
 
 ScriptedDesktop& ScriptedDesktop::mouseUp(std::string object, bool inside) {
     return queue("mouse up on " + object, [object, inside](ScriptedDesktop& d, Form* f) {
-        if (FormObject* o = d.objectIn(f, object, "mouse up")) d.input_->mouseUp(*f, *o, MouseState{false, inside, 0});
+        if (FormObject* o = d.objectIn(f, object, "mouse up"))
+            d.input_->mouseUp(*f, *o, MouseState{false, inside, 0});
     });
 }
 
@@ -91,7 +95,8 @@ ScriptedDesktop& ScriptedDesktop::chooseMenu(std::string itemText) {
 ScriptedDesktop& ScriptedDesktop::chooseListItem(std::string object, std::string itemText) {
     return queue("list " + object, [object, itemText](ScriptedDesktop& d, Form* f) {
         FormObject* o = d.objectIn(f, object, "list choice");
-        if (!o) return;
+        if (!o)
+            return;
         const auto& items = o->items();
         auto it = std::find(items.begin(), items.end(), itemText);
         if (it == items.end()) {
@@ -104,13 +109,15 @@ ScriptedDesktop& ScriptedDesktop::chooseListItem(std::string object, std::string
 
 ScriptedDesktop& ScriptedDesktop::focus(std::string object) {
     return queue("focus " + object, [object](ScriptedDesktop& d, Form* f) {
-        if (FormObject* o = d.objectIn(f, object, "focus")) d.input_->focusRequested(*f, *o);
+        if (FormObject* o = d.objectIn(f, object, "focus"))
+            d.input_->focusRequested(*f, *o);
     });
 }
 
 ScriptedDesktop& ScriptedDesktop::caret(std::string object, int caret) {
     return queue("caret " + object, [object, caret](ScriptedDesktop& d, Form* f) {
-        if (FormObject* o = d.objectIn(f, object, "caret")) d.input_->caretMoved(*f, *o, caret);
+        if (FormObject* o = d.objectIn(f, object, "caret"))
+            d.input_->caretMoved(*f, *o, caret);
     });
 }
 
@@ -133,12 +140,14 @@ ScriptedDesktop& ScriptedDesktop::answer(Answer a) {
     return *this;
 }
 
-// --- running ------------------------------------------------------------------------------------------
+// --- running
+// ------------------------------------------------------------------------------------------
 
 Form* ScriptedDesktop::formFor(const std::string& module) {
     if (module.empty()) {
         for (auto it = forms_.rbegin(); it != forms_.rend(); ++it)
-            if ((*it)->isOpen() && !(*it)->isWaiting()) return *it;
+            if ((*it)->isOpen() && !(*it)->isWaiting())
+                return *it;
         return nullptr;
     }
     for (auto it = forms_.rbegin(); it != forms_.rend(); ++it)
@@ -147,13 +156,15 @@ Form* ScriptedDesktop::formFor(const std::string& module) {
     return nullptr;
 }
 
-FormObject* ScriptedDesktop::objectIn(Form* form, const std::string& name, const std::string& what) {
+FormObject* ScriptedDesktop::objectIn(Form* form, const std::string& name,
+                                      const std::string& what) {
     if (!form) {
         problems_.push_back(what + " on " + name + ": no form takes input");
         return nullptr;
     }
     FormObject* o = form->object(name);
-    if (!o) problems_.push_back(what + ": the form " + form->moduleName() + " has no object " + name);
+    if (!o)
+        problems_.push_back(what + ": the form " + form->moduleName() + " has no object " + name);
     return o;
 }
 
@@ -183,7 +194,8 @@ size_t ScriptedDesktop::runPending() {
 
 bool ScriptedDesktop::runUntil(const std::function<bool()>& done) {
     while (!done()) {
-        if (steps_.empty()) return false;
+        if (steps_.empty())
+            return false;
         Step s = std::move(steps_.front());
         steps_.pop_front();
         runStep(std::move(s));
@@ -191,14 +203,17 @@ bool ScriptedDesktop::runUntil(const std::function<bool()>& done) {
     return true;
 }
 
-// --- Desktop --------------------------------------------------------------------------------------------
+// --- Desktop
+// --------------------------------------------------------------------------------------------
 
 void ScriptedDesktop::formOpened(Form& form) {
     forms_.push_back(&form);
     opened_.push_back(form.moduleName());
 }
 
-void ScriptedDesktop::formTitleChanged(Form& form) { titles_.push_back(TitleChange{form.moduleName(), form.title()}); }
+void ScriptedDesktop::formTitleChanged(Form& form) {
+    titles_.push_back(TitleChange{form.moduleName(), form.title()});
+}
 
 void ScriptedDesktop::formClosed(Form& form) {
     forms_.erase(std::remove(forms_.begin(), forms_.end(), &form), forms_.end());
@@ -206,8 +221,10 @@ void ScriptedDesktop::formClosed(Form& form) {
 }
 
 void ScriptedDesktop::showMenuBar(const MenuBar* bar) {
-    if (bar) current_ = *bar;
-    else current_.reset();
+    if (bar)
+        current_ = *bar;
+    else
+        current_.reset();
     menuBars_.push_back(current_);
 }
 

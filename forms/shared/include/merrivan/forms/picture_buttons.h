@@ -32,8 +32,8 @@ enum class Guard {
 };
 
 struct PictureButton {
-    std::string_view module;      // the form module: "SEEKBOX"
-    std::string_view button;      // "btnOK"
+    std::string_view module;  // the form module: "SEEKBOX"
+    std::string_view button;  // "btnOK"
     Guard guard;
     std::string_view statusText;  // "" = none
     // Help buttons: the push opens help — at the contents (helpContents) or at helpContext.

@@ -67,7 +67,7 @@ class CursorImpl;
 }
 
 class Cursor {
-public:
+  public:
     Cursor();  // closed
     Cursor(Cursor&&) noexcept;
     Cursor& operator=(Cursor&&) noexcept;
@@ -182,10 +182,10 @@ public:
     // that does not fit its field here is kInvalidValue naming it, and then nothing is copied.
     Status copyRecordFrom(const Cursor& other);
 
-private:
-  Status checked(Status status) const;
+  private:
+    Status checked(Status status) const;
 
-  std::unique_ptr<detail::CursorImpl> impl_;
+    std::unique_ptr<detail::CursorImpl> impl_;
 };
 
 }  // namespace merrivan::db

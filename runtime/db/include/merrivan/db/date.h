@@ -20,7 +20,7 @@
 namespace merrivan::db {
 
 class Date {
-public:
+  public:
     // Precondition: a real calendar day (use parse / fromYmd to check).
     constexpr Date(int year, int month, int day) : year_(year), month_(month), day_(day) {}
 
@@ -44,7 +44,7 @@ public:
 
     friend auto operator<=>(const Date&, const Date&) = default;
 
-private:
+  private:
     int year_;
     int month_;
     int day_;

@@ -71,7 +71,7 @@ struct SessionPaths {
 };
 
 class Session {
-public:
+  public:
     // Opens the session's engine. The directories must exist (kNotFound naming the one that does
     // not). No table file is touched until a table is used.
     static Result<Session> open(SessionPaths paths);
@@ -97,12 +97,12 @@ public:
     // Creates a new, empty table with secondary indexes on `indexedFields` (see createIndex), all
     // or nothing: a program killed at any moment of it leaves no file or the whole table, never an
     // empty or half-made one. kInvalidValue when `def` is not valid (TableDef::validate) or the
-    // name can not name a table; kNotFound for an indexed field `def` does not have; kIo "MERRIVAN.DB
-    // already exists." when a file of that name is present (an existing file is never replaced:
-    // "create when missing" is the caller's exists() test, see tables/). A table of exactly this
-    // definition that is already there (another program created it between the caller's exists()
-    // and this call) is used as it is and the result is Ok. Inside a
-    // transaction the new file is removed again if the transaction is rolled back.
+    // name can not name a table; kNotFound for an indexed field `def` does not have; kIo
+    // "MERRIVAN.DB already exists." when a file of that name is present (an existing file is never
+    // replaced: "create when missing" is the caller's exists() test, see tables/). A table of
+    // exactly this definition that is already there (another program created it between the
+    // caller's exists() and this call) is used as it is and the result is Ok. Inside a transaction
+    // the new file is removed again if the transaction is rolled back.
     Status create(std::string_view tableName, const TableDef& def,
                   const std::vector<std::string>& indexedFields = {});
 
@@ -140,7 +140,7 @@ public:
     // For the layers that build on the engine (runtime/qbe): the shared engine.
     const std::shared_ptr<detail::Engine>& engine() const { return engine_; }
 
-private:
+  private:
     explicit Session(std::shared_ptr<detail::Engine> engine);
     std::shared_ptr<detail::Engine> engine_;
 };

@@ -26,7 +26,7 @@ class Engine;
 }
 
 class Transaction {
-public:
+  public:
     Transaction(Transaction&&) noexcept;
     Transaction& operator=(Transaction&&) noexcept;
     Transaction(const Transaction&) = delete;
@@ -40,7 +40,7 @@ public:
     // Undoes the scope's writes now.
     void rollback();
 
-private:
+  private:
     friend class Session;
     Transaction(std::shared_ptr<detail::Engine> engine, int depth);
     std::shared_ptr<detail::Engine> engine_;

@@ -30,7 +30,7 @@ struct Blank {
 };
 
 class Value {
-public:
+  public:
     Value() = default;  // blank
     Value(Blank) {}
     Value(std::string text);  // an empty text is blank
@@ -53,7 +53,7 @@ public:
 
     friend bool operator==(const Value&, const Value&) = default;
 
-private:
+  private:
     std::variant<Blank, std::string, Date, double, std::int16_t> data_;
 };
 

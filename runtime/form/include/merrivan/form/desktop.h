@@ -48,7 +48,7 @@ struct MouseState {
 };
 
 class DesktopInput {
-public:
+  public:
     virtual ~DesktopInput() = default;
 
     // Mouse on an object of `form` (the innermost object under the pointer; the runtime binds
@@ -65,7 +65,8 @@ public:
     // text the key types ("" for keys that type nothing; the character for printable keys, after
     // Shift/Caps Lock). keyPhysical runs first; its default action then types the text (keyChar)
     // or does the key's own work (Tab, Enter, Page Down, …).
-    virtual void keyPressed(Form& form, int virtualKey, int shiftState, const std::string& text) = 0;
+    virtual void keyPressed(Form& form, int virtualKey, int shiftState,
+                            const std::string& text) = 0;
 
     // A menu choice, by position in the shown MenuBar (popup index, item index within it). It
     // reaches the active form's menuAction with the item's text. Out-of-range positions and
@@ -88,7 +89,7 @@ public:
 };
 
 class Desktop {
-public:
+  public:
     virtual ~Desktop() = default;
 
     // Called once by the Runtime's constructor: where to send input.
@@ -109,13 +110,15 @@ public:
     // A property of one object changed: redraw it.
     virtual void objectChanged(Form& form, const FormObject& object, Change what) = 0;
 
-    // --- menu bar and status line -----------------------------------------------------------------
-    // Shows `bar` as the menu bar; nullptr restores the host's own menus.
+    // --- menu bar and status line
+    // ----------------------------------------------------------------- Shows `bar` as the menu
+    // bar; nullptr restores the host's own menus.
     virtual void showMenuBar(const MenuBar* bar) = 0;
     // The status line's text ("" clears it).
     virtual void setStatusText(const std::string& text) = 0;
 
-    // --- boxes (modal) -------------------------------------------------------------------------------
+    // --- boxes (modal)
+    // -------------------------------------------------------------------------------
     virtual void messageBox(const std::string& title, const std::string& text) = 0;
     virtual void errorBox(const std::string& title, const std::string& text) = 0;
     // Buttons Yes and No.
@@ -130,10 +133,11 @@ public:
     // the user where the report went, or why it failed, and returns the failure.
     virtual Status printReport(const std::string& reportName) = 0;
 
-    // --- long work ------------------------------------------------------------------------------------
-    // Paints the windows now (the status line included), from inside a handler that works for a
-    // while without returning to the loop, so that progress shows and the windows do not go blank.
-    // Takes no input and runs no handler. The default does nothing.
+    // --- long work
+    // ------------------------------------------------------------------------------------ Paints
+    // the windows now (the status line included), from inside a handler that works for a while
+    // without returning to the loop, so that progress shows and the windows do not go blank. Takes
+    // no input and runs no handler. The default does nothing.
     virtual void repaintNow() {}
 
     // --- the host desktop ------------------------------------------------------------------------
@@ -141,11 +145,12 @@ public:
     // main form closes.
     virtual void setHostToolBarVisible(bool visible) = 0;
 
-    // --- the loop -----------------------------------------------------------------------------------
-    // Runs the event loop, feeding input through DesktopInput, until done() returns true (checked
-    // before waiting for each input). Nested calls run nested loops (a modal wait). Returns true
-    // when done() became true, false when the loop could not go on (the scripted desktop ran out
-    // of input, or the program is quitting).
+    // --- the loop
+    // ----------------------------------------------------------------------------------- Runs the
+    // event loop, feeding input through DesktopInput, until done() returns true (checked before
+    // waiting for each input). Nested calls run nested loops (a modal wait). Returns true when
+    // done() became true, false when the loop could not go on (the scripted desktop ran out of
+    // input, or the program is quitting).
     virtual bool runUntil(const std::function<bool()>& done) = 0;
 };
 

@@ -41,7 +41,7 @@ inline constexpr int kEventKindCount = 14;
 std::string_view eventKindName(EventKind kind);  // "open", "keyPhysical", …
 
 class Event {
-public:
+  public:
     EventKind kind() const { return kind_; }
     Form& form() const { return *form_; }
     Runtime& runtime() const { return *runtime_; }
@@ -81,7 +81,7 @@ public:
     const std::string& oldValue() const { return oldValue_; }
     const std::string& newValue() const { return newValue_; }
 
-private:
+  private:
     friend class Dispatcher;
     Event(EventKind kind, Form& form, Runtime& runtime, FormObject* target)
         : kind_(kind), form_(&form), runtime_(&runtime), target_(target) {}

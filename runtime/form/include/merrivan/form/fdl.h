@@ -36,14 +36,14 @@ enum class ObjectKind {
     kBox,
     kText,
     kField,
-    kList,           // drop-down list field
-    kHidden,         // a field that is never drawn
-    kRadio,          // radio-style two-state button
+    kList,    // drop-down list field
+    kHidden,  // a field that is never drawn
+    kRadio,   // radio-style two-state button
     kCheckBox,
     kButton,         // plain push button with an icon and/or a label
     kPictureButton,  // frameless box holding the faces btnDown and btnUp
     kBitmap,
-    kRecords,        // multi-record object showing one record
+    kRecords,  // multi-record object showing one record
 };
 
 // The FDL keyword of a kind ("picturebutton"), for messages and writers.
@@ -99,16 +99,16 @@ struct ObjectDescription {
     std::vector<std::string> lines;  // text objects: one entry per line
     int labelWidth = -1;             // twips; -1 = measured by the renderer
     Binding binding = Binding::kNone;
-    std::string field;                    // table field name for Binding::kTableField
+    std::string field;  // table field name for Binding::kTableField
     ValueType type = ValueType::kText;
-    bool typeStated = false;              // false: take type and length from the bound field
-    int textLength = 0;                   // characters a text field accepts; 0 = no limit
+    bool typeStated = false;  // false: take type and length from the bound field
+    int textLength = 0;       // characters a text field accepts; 0 = no limit
     bool readOnly = false;
     Rgb editColour{255, 255, 255};
     Font dataFont;
     std::vector<std::string> items;  // drop-down list entries
-    std::string value;               // initial value of an unbound object ("True"/"False" for logicals)
-    bool tabStop = false;            // resolved: the kind's default unless `tabstop` says otherwise
+    std::string value;     // initial value of an unbound object ("True"/"False" for logicals)
+    bool tabStop = false;  // resolved: the kind's default unless `tabstop` says otherwise
     std::optional<Picture> picture;  // bitmaps and buttons
     std::vector<ObjectDescription> children;
 };

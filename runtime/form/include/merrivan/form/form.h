@@ -45,7 +45,7 @@ class RecordModel;
 class FormModule;
 
 class Form : public std::enable_shared_from_this<Form> {
-public:
+  public:
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
     ~Form();
@@ -55,7 +55,8 @@ public:
     const std::string& moduleName() const { return desc_.module; }
     const std::string& name() const { return desc_.name; }  // the form object's name
 
-    // --- objects -----------------------------------------------------------------------------------
+    // --- objects
+    // -----------------------------------------------------------------------------------
     FormObject& page() { return *page_; }
     const FormObject& page() const { return *page_; }
     // The first object named `name` (any case) in object order, or a path "btnOK.btnUp";
@@ -69,11 +70,13 @@ public:
     template <typename T>
     T& local() {
         std::any& slot = locals_[std::type_index(typeid(T))];
-        if (!slot.has_value()) slot = std::make_shared<T>();
+        if (!slot.has_value())
+            slot = std::make_shared<T>();
         return *std::any_cast<std::shared_ptr<T>&>(slot);
     }
 
-    // --- the window ----------------------------------------------------------------------------------
+    // --- the window
+    // ----------------------------------------------------------------------------------
     const Rect& window() const { return desc_.window; }
     // nullopt: a window without a title.
     const std::optional<std::string>& title() const { return title_; }
@@ -82,7 +85,8 @@ public:
     Status show();
     bool isHidden() const { return hidden_; }
 
-    // --- life and the modal wait ------------------------------------------------------------------------
+    // --- life and the modal wait
+    // ------------------------------------------------------------------------
     bool isOpen() const { return open_; }
     // True while this form waits for another (it takes no input meanwhile).
     bool isWaiting() const { return waiting_ > 0; }
@@ -101,10 +105,12 @@ public:
     // the window goes and a waiting caller resumes. Closing a closed form is kState.
     Status close();
 
-    // --- focus, buttons, keys -------------------------------------------------------------------------
+    // --- focus, buttons, keys
+    // -------------------------------------------------------------------------
     FormObject* focus() const { return focus_; }
     // Moves the focus as a click would: the focused field's typing is committed (changeValue; an
-    // invalid value → error box, focus stays, error returned), removeFocus, then arrive on `object`.
+    // invalid value → error box, focus stays, error returned), removeFocus, then arrive on
+    // `object`.
     Status moveFocus(FormObject& object);
     // Presses a button or any object by name: its pushButton event runs as for a click (pre-filter
     // pass, handlers, default toggle). kNotFound naming the object when there is none.
@@ -161,7 +167,7 @@ public:
     // first, so the cursor sees what is on screen). Errors: no table, empty table, refused post.
     Status attachCursor(db::Cursor& cursor);
 
-private:
+  private:
     friend class Runtime;
     friend class FormBuilder;
     friend class FormObject;
@@ -179,7 +185,8 @@ private:
     Status recordOp(Status (*op)(db::Cursor&));
     // A move: `op` on the cursor, or, on a blank new record, to the record number `target` gives
     // (counted with the new record, which is then dropped).
-    Status moveOp(Status (*op)(db::Cursor&), Result<std::int64_t> (*target)(std::int64_t at, std::int64_t count));
+    Status moveOp(Status (*op)(db::Cursor&),
+                  Result<std::int64_t> (*target)(std::int64_t at, std::int64_t count));
 
     Runtime* runtime_;
     FormDescription desc_;

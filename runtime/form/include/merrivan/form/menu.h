@@ -19,13 +19,13 @@ struct MenuItem {
 };
 
 class Menu {
-public:
+  public:
     Menu& addItem(std::string text);
     Menu& addSeparator();
     const std::vector<MenuItem>& items() const { return items_; }
     friend bool operator==(const Menu&, const Menu&) = default;
 
-private:
+  private:
     std::vector<MenuItem> items_;
 };
 
@@ -36,13 +36,13 @@ struct MenuPopup {
 };
 
 class MenuBar {
-public:
+  public:
     MenuBar& addPopup(std::string title, const Menu& menu);
     const std::vector<MenuPopup>& popups() const { return popups_; }
     bool isEmpty() const { return popups_.empty(); }
     friend bool operator==(const MenuBar&, const MenuBar&) = default;
 
-private:
+  private:
     std::vector<MenuPopup> popups_;
 };
 

@@ -29,7 +29,7 @@ namespace merrivan::form {
 using Handler = std::function<void(Event&)>;
 
 class FormModule {
-public:
+  public:
     explicit FormModule(std::string name) : name_(std::move(name)) {}
 
     const std::string& name() const { return name_; }
@@ -56,13 +56,13 @@ public:
 };
 
 class ModuleRegistry {
-public:
+  public:
     // Adds a module, or returns the one already registered under that name (any case).
     FormModule& add(std::string_view name);
     // nullptr when no module has that name.
     const FormModule* find(std::string_view name) const;
 
-private:
+  private:
     std::map<std::string, std::unique_ptr<FormModule>> modules_;  // keyed by upper-case name
 };
 

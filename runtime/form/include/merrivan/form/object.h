@@ -22,7 +22,7 @@ namespace merrivan::form {
 class Form;
 
 class FormObject {
-public:
+  public:
     FormObject(const FormObject&) = delete;
     FormObject& operator=(const FormObject&) = delete;
     ~FormObject();
@@ -37,7 +37,8 @@ public:
     // nullptr when there is none.
     FormObject* find(std::string_view name) const;
 
-    // --- what the FDL says (never changes) ---------------------------------------------------------
+    // --- what the FDL says (never changes)
+    // ---------------------------------------------------------
     const ObjectDescription& description() const { return desc_; }
     const Rect& rect() const { return desc_.at; }  // twips, relative to the parent
     Rect pageRect() const;                         // twips, relative to the page
@@ -93,7 +94,7 @@ public:
     // handler, the default toggle of a radio button or check box). Same as Form::pressButton.
     Status press();
 
-private:
+  private:
     friend class Form;
     friend class FormBuilder;
     friend class Dispatcher;
@@ -110,8 +111,8 @@ private:
     bool visible_ = true;
     bool readOnly_ = false;
     std::string value_;
-    std::string committed_;  // an unbound object's committed value
-    bool editing_ = false;   // value_ holds typing not yet committed
+    std::string committed_;    // an unbound object's committed value
+    bool editing_ = false;     // value_ holds typing not yet committed
     bool committing_ = false;  // its changeValue is running
     int caret_ = 0;
     Variables vars_;

@@ -35,7 +35,7 @@ namespace merrivan::form {
 class Dispatcher;
 
 class Runtime {
-public:
+  public:
     // `applicationDirectory` holds the FDL files (NAME.FDL, found without regard to case).
     Runtime(Desktop& desktop, db::Session& session, const ModuleRegistry& modules,
             std::filesystem::path applicationDirectory);
@@ -75,7 +75,8 @@ public:
     // The reason given to failRun; ok when none was.
     const Status& runFailure() const { return runFailure_; }
 
-    // --- screen services ----------------------------------------------------------------------------
+    // --- screen services
+    // ----------------------------------------------------------------------------
     void setStatus(std::string text);  // "" clears
     const std::string& statusText() const { return status_; }
     void messageBox(const std::string& title, const std::string& text);
@@ -118,7 +119,7 @@ public:
     DesktopInput& input();
     const std::filesystem::path& applicationDirectory() const { return appDir_; }
 
-private:
+  private:
     friend class Form;
     friend class Dispatcher;
     friend class RecordModel;

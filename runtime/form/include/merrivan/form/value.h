@@ -9,7 +9,7 @@
 namespace merrivan::form {
 
 class Value {
-public:
+  public:
     Value() = default;  // blank
     Value(bool logical) : data_(logical) {}
     Value(int number) : data_(static_cast<double>(number)) {}
@@ -26,8 +26,8 @@ public:
 
     // Conversions never fail:
     //   asLogical: the logical; a number other than 0; the text "True" (any case). Otherwise false.
-    //   asNumber:  the number; 1/0 for a logical; a text that is a whole decimal number. Otherwise 0.
-    //   asText:    "" for blank, "True"/"False", numbers in shortest form (3, 2.5), the text.
+    //   asNumber:  the number; 1/0 for a logical; a text that is a whole decimal number. Otherwise
+    //   0. asText:    "" for blank, "True"/"False", numbers in shortest form (3, 2.5), the text.
     bool asLogical() const;
     double asNumber() const;
     long long asInteger() const;  // asNumber() truncated towards zero; 0 when out of range or NaN
@@ -35,7 +35,7 @@ public:
 
     friend bool operator==(const Value&, const Value&) = default;
 
-private:
+  private:
     std::variant<std::monostate, bool, double, std::string> data_;
 };
 

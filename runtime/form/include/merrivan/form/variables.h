@@ -12,7 +12,7 @@
 namespace merrivan::form {
 
 class Variables {
-public:
+  public:
     void set(std::string_view name, Value value);
     // Blank when never set.
     const Value& get(std::string_view name) const;
@@ -22,7 +22,7 @@ public:
     long long number(std::string_view name) const { return get(name).asInteger(); }
     std::string text(std::string_view name) const { return get(name).asText(); }
 
-private:
+  private:
     std::map<std::string, Value> values_;  // keyed by the upper-case name
 };
 

@@ -31,13 +31,14 @@ namespace merrivan::form {
 class Runtime;
 
 class ScriptedDesktop : public Desktop {
-public:
+  public:
     ScriptedDesktop() = default;
     ScriptedDesktop(const ScriptedDesktop&) = delete;
     ScriptedDesktop& operator=(const ScriptedDesktop&) = delete;
 
-    // --- queued input -------------------------------------------------------------------------------
-    // The next steps go to the open form whose module is `module` (any case); "" = the active form.
+    // --- queued input
+    // ------------------------------------------------------------------------------- The next
+    // steps go to the open form whose module is `module` (any case); "" = the active form.
     ScriptedDesktop& in(std::string module);
     // Mouse on a named object. leftDown is the button state after the event.
     ScriptedDesktop& mouseDown(std::string object);
@@ -62,11 +63,13 @@ public:
     // Runs queued steps until none is left (outside any wait). Returns the number run.
     size_t runPending();
 
-    // --- answers for boxes -----------------------------------------------------------------------------
+    // --- answers for boxes
+    // -----------------------------------------------------------------------------
     ScriptedDesktop& answer(Answer answer);  // next question box; unanswered questions get kNo
     void setPrintResult(Status status) { printResult_ = std::move(status); }
 
-    // --- what was shown --------------------------------------------------------------------------------
+    // --- what was shown
+    // --------------------------------------------------------------------------------
     enum class BoxKind { kMessage, kError, kQuestion };
     struct Box {
         BoxKind kind;
@@ -98,7 +101,8 @@ public:
     // Count of objectChanged notices received (a renderer would redraw that often).
     size_t changeNotices() const { return changeNotices_; }
 
-    // --- Desktop ------------------------------------------------------------------------------------------
+    // --- Desktop
+    // ------------------------------------------------------------------------------------------
     void attach(DesktopInput& input) override { input_ = &input; }
     void formOpened(Form& form) override;
     void formVisibilityChanged(Form&) override {}
@@ -117,7 +121,7 @@ public:
     void repaintNow() override {}
     bool runUntil(const std::function<bool()>& done) override;
 
-private:
+  private:
     struct Step {
         std::string module;  // "" = the active form
         std::function<void(ScriptedDesktop&, Form*)> run;
