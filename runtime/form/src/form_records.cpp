@@ -106,12 +106,20 @@ Status Form::leaveRecord() {
     return Status::ok();
 }
 
-Status Form::recordOp(Status (*op)(db::Cursor&)) {
+Status Form::readyForRecordVerb(bool commitTyping) {
     if (!open_)
         return closedError();
     if (!hasTable())
         return noTable(*this);
     if (Status s = record_->ensureOpen(); !s)
+        return s;
+    if (commitTyping && focus_)
+        return runtime_->dispatcher_->editor().commitFocused(*this);
+    return Status::ok();
+}
+
+Status Form::recordOp(Status (*op)(db::Cursor&)) {
+    if (Status s = readyForRecordVerb(false); !s)
         return s;
     if (Status s = leaveRecord(); !s)
         return s;
@@ -124,15 +132,8 @@ Status Form::recordOp(Status (*op)(db::Cursor&)) {
 
 Status Form::moveOp(Status (*op)(db::Cursor&),
                     Result<std::int64_t> (*target)(std::int64_t at, std::int64_t count)) {
-    if (!open_)
-        return closedError();
-    if (!hasTable())
-        return noTable(*this);
-    if (Status s = record_->ensureOpen(); !s)
+    if (Status s = readyForRecordVerb(true); !s)
         return s;
-    if (focus_)
-        if (Status s = runtime_->dispatcher_->editor().commitFocused(*this); !s)
-            return s;
     if (!record_->isBlankNew())
         return recordOp(op);
     // On a blank new record: the move is counted with it, then it is dropped.
@@ -153,11 +154,7 @@ Status Form::moveOp(Status (*op)(db::Cursor&),
 
 Status Form::enterEditMode() {
     // Entering edit mode leaves nothing: what is typed stays where it is, unwritten.
-    if (!open_)
-        return closedError();
-    if (!hasTable())
-        return noTable(*this);
-    if (Status s = record_->ensureOpen(); !s)
+    if (Status s = readyForRecordVerb(false); !s)
         return s;
     db::Cursor& c = record_->cursor();
     return c.isEditing() ? Status::ok() : c.edit();
@@ -182,11 +179,7 @@ Status Form::insertRecord() {
 }
 
 Status Form::deleteRecord() {
-    if (!open_)
-        return closedError();
-    if (!hasTable())
-        return noTable(*this);
-    if (Status s = record_->ensureOpen(); !s)
+    if (Status s = readyForRecordVerb(false); !s)
         return s;
     // The typing in the record that goes is dropped with it.
     if (focus_)
@@ -239,15 +232,8 @@ Status Form::priorRecord() {
 }
 
 Status Form::moveToRecord(std::int64_t n) {
-    if (!open_)
-        return closedError();
-    if (!hasTable())
-        return noTable(*this);
-    if (Status s = record_->ensureOpen(); !s)
+    if (Status s = readyForRecordVerb(true); !s)
         return s;
-    if (focus_)
-        if (Status s = runtime_->dispatcher_->editor().commitFocused(*this); !s)
-            return s;
     db::Cursor& c = record_->cursor();
     if (record_->isBlankNew()) {
         // Counted as the user saw it, with the blank new record in its place.
@@ -308,15 +294,8 @@ bool Form::isRecordLocked() const {
 }
 
 Status Form::postRecord() {
-    if (!open_)
-        return closedError();
-    if (!hasTable())
-        return noTable(*this);
-    if (Status s = record_->ensureOpen(); !s)
+    if (Status s = readyForRecordVerb(true); !s)
         return s;
-    if (focus_)
-        if (Status s = runtime_->dispatcher_->editor().commitFocused(*this); !s)
-            return s;
     // A blank new record is not written; the form stays on it, ready for typing.
     if (record_->isBlankNew())
         return Status::ok();
@@ -340,15 +319,8 @@ Status Form::cancelEdits() {
 }
 
 Result<bool> Form::locateNext(std::string_view field, std::string_view text) {
-    if (!open_)
-        return closedError();
-    if (!hasTable())
-        return noTable(*this);
-    if (Status s = record_->ensureOpen(); !s)
+    if (Status s = readyForRecordVerb(true); !s)
         return s;
-    if (focus_)
-        if (Status s = runtime_->dispatcher_->editor().commitFocused(*this); !s)
-            return s;
     db::Cursor& c = record_->cursor();
     if (record_->isBlankNew()) {
         // The search starts with the record that followed the dropped one.
@@ -377,11 +349,7 @@ Result<bool> Form::locateNext(std::string_view field, std::string_view text) {
 }
 
 Status Form::attachCursor(db::Cursor& cursor) {
-    if (!open_)
-        return closedError();
-    if (!hasTable())
-        return noTable(*this);
-    if (Status s = record_->ensureOpen(); !s)
+    if (Status s = readyForRecordVerb(false); !s)
         return s;
     if (Status s = leaveRecord(); !s)
         return s;

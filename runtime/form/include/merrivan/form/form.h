@@ -183,6 +183,9 @@ class Form : public std::enable_shared_from_this<Form> {
     // A handler's value for a bound object, into the record (FormObject::setValue).
     Status storeFieldValue(FormObject& object, std::string_view text);
     Status recordOp(Status (*op)(db::Cursor&));
+    // What every record verb checks first: the form is open, has a table whose cursor is open,
+    // and, with `commitTyping`, the focused field's typing is committed to the record.
+    Status readyForRecordVerb(bool commitTyping);
     // A move: `op` on the cursor, or, on a blank new record, to the record number `target` gives
     // (counted with the new record, which is then dropped).
     Status moveOp(Status (*op)(db::Cursor&),
