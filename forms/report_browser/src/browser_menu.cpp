@@ -7,7 +7,7 @@
 #include "browser_parts.h"
 #include "merrivan/form/event.h"
 #include "merrivan/form/keys.h"
-#include "merrivan/form/runtime.h"
+#include "merrivan/forms/menu_table.h"
 
 namespace merrivan::forms::report_browser {
 
@@ -17,30 +17,25 @@ using form::Form;
 
 namespace {
 
-enum class Action { kPress, kSendKey, kSupportInfo };
+using H = MenuHeading;
+using A = MenuAction;
 
-struct MenuCommand {
-    const char* item;
-    Action action;
-    const char* button = nullptr;  // kPress
-    int virtualKey = 0;            // kSendKey
-    int shiftState = 0;
-};
-
-const MenuCommand kMenuCommands[] = {
-    {"&Print\tF12", Action::kPress, "PrintBtn"},
-    {"&Return", Action::kPress, "btnReturn"},
-    {"&Search...\tF3", Action::kPress, "SearchBtn"},
-    {"Search &Next\tCtrl+G", Action::kPress, "SrchDotBtn"},
-    {"&Next Record\tPgDn", Action::kSendKey, nullptr, form::vk::kNext, form::shift::kNone},
-    {"&Previous Record\tPgUp", Action::kSendKey, nullptr, form::vk::kPrior, form::shift::kNone},
-    {"Next &Set\tCtrl+PgDn", Action::kPress, "Plus10Btn"},
-    {"Pre&vious Set\tCtrl+PgUp", Action::kPress, "Minus10Btn"},
-    {"&Beginning\tCtrl+Home", Action::kSendKey, nullptr, form::vk::kHome, form::shift::kCtrl},
-    {"&End\tCtrl+End", Action::kSendKey, nullptr, form::vk::kEnd, form::shift::kCtrl},
-    {"&Contents\tF1", Action::kPress, "btnHelp"},
-    {"&Support Info", Action::kSupportInfo},
-    {"&About Merrivan...", Action::kPress, "btnAbout"},
+// The menu bar and its handler come from this one table (see merrivan/forms/menu_table.h).
+constexpr MenuCommand kMenuCommands[] = {
+    {H::kFile, "&Print\tF12", A::kPress, "PrintBtn"},
+    {H::kFile, "&Return", A::kPress, "btnReturn", 0, 0, kSeparatorBefore},
+    {H::kEdit, "&Search...\tF3", A::kPress, "SearchBtn"},
+    {H::kEdit, "Search &Next\tCtrl+G", A::kPress, "SrchDotBtn"},
+    {H::kMovement, "&Next Record\tPgDn", A::kSendKey, nullptr, form::vk::kNext},
+    {H::kMovement, "&Previous Record\tPgUp", A::kSendKey, nullptr, form::vk::kPrior},
+    {H::kMovement, "Next &Set\tCtrl+PgDn", A::kPress, "Plus10Btn"},
+    {H::kMovement, "Pre&vious Set\tCtrl+PgUp", A::kPress, "Minus10Btn"},
+    {H::kMovement, "&Beginning\tCtrl+Home", A::kSendKey, nullptr, form::vk::kHome,
+     form::shift::kCtrl},
+    {H::kMovement, "&End\tCtrl+End", A::kSendKey, nullptr, form::vk::kEnd, form::shift::kCtrl},
+    {H::kHelp, "&Contents\tF1", A::kPress, "btnHelp"},
+    {H::kHelp, "&Support Info", A::kSupportInfo, nullptr, 0, 0, kSeparatorBefore},
+    {H::kHelp, "&About Merrivan...", A::kPress, "btnAbout", 0, 0, kSeparatorBefore},
 };
 
 struct KeyCommand {
@@ -54,60 +49,15 @@ constexpr KeyCommand kKeyCommands[] = {
     {"VK_NEXT", true, "Plus10Btn"}, {"VK_PRIOR", true, "Minus10Btn"}, {"G", true, "SrchDotBtn"},
 };
 
-void run(Form& f, const MenuCommand& c) {
-    switch (c.action) {
-        case Action::kPress:
-            alreadyShown(f.pressButton(c.button));
-            break;
-        case Action::kSendKey:
-            alreadyShown(f.sendKey(0, c.virtualKey, c.shiftState));
-            break;
-        case Action::kSupportInfo:
-            alreadyShown(f.runtime().helpContext("MERRIVAN.HLP", 5));
-            break;
-    }
-}
-
 }  // namespace
 
 void buildAndShowMenu(Form& f) {
     BrowserState& s = f.local<BrowserState>();
-    s.P1 = {};
-    s.P1.addItem("&Print\tF12").addSeparator().addItem("&Return");
-    s.P2 = {};
-    s.P2.addItem("&Search...\tF3").addItem("Search &Next\tCtrl+G");
-    s.P3 = {};
-    s.P3.addItem("&Next Record\tPgDn")
-        .addItem("&Previous Record\tPgUp")
-        .addItem("Next &Set\tCtrl+PgDn")
-        .addItem("Pre&vious Set\tCtrl+PgUp")
-        .addItem("&Beginning\tCtrl+Home")
-        .addItem("&End\tCtrl+End");
-    s.P4 = {};
-    s.P4.addItem("&Contents\tF1")
-        .addSeparator()
-        .addItem("&Support Info")
-        .addSeparator()
-        .addItem("&About Merrivan...");
-    s.MVRMENU = {};
-    s.MVRMENU.addPopup("&File", s.P1)
-        .addPopup("&Edit", s.P2)
-        .addPopup("&Movement", s.P3)
-        .addPopup("&Help", s.P4);
-    f.runtime().showMenuBar(s.MVRMENU);
+    buildAndShowMenuBar(f, kMenuCommands, {s.P1, s.P2, s.P3, s.P4, s.MVRMENU});
 }
 
 void registerMenu(form::FormModule& m) {
-    m.onForm(EventKind::kMenuAction, [](Event& e) {
-        if (!e.isFormEvent())
-            return;
-        for (const MenuCommand& c : kMenuCommands) {
-            if (e.menuChoice() == c.item) {
-                run(e.form(), c);
-                return;
-            }
-        }
-    });
+    attachMenuCommands(m, kMenuCommands);
 }
 
 void registerKeys(form::FormModule& m) {
