@@ -11,27 +11,14 @@ int runCalendar(const Arguments& args, CommandIo& io) {
     if (args.positionals.empty()) {
         return usageError(io, "calendar", "name the .ics file to write (or - for standard output)");
     }
-    Result<DataSession> data = DataSession::open(dataDirectory(args, io));
-    if (!data) {
-        return fail(io, data.status().message());
-    }
-    if (Status present = data->requireContactTable(); !present) {
-        return fail(io, present.message());
-    }
-    Result<std::vector<ContactRow>> rows = readContacts(data->session());
+    Result<std::vector<ContactRow>> rows = readContactsOfDataDirectory(args, io);
     if (!rows) {
         return fail(io, rows.status().message());
     }
-    Result<std::unique_ptr<OutputFile>> output = OutputFile::open(args.positionals[0], io, true);
-    if (!output) {
-        return fail(io, output.status().message());
-    }
-    output.value()->stream() << calendarText(rows.value(), io.now());
-    if (Status written = output.value()->finish(); !written) {
-        output.value()->discard();
-        return fail(io, written.message());
-    }
-    return kExitOk;
+    return writeOutput(args.positionals[0], io, [&](std::ostream& out) {
+        out << calendarText(rows.value(), io.now());
+        return Status::ok();
+    });
 }
 
 }  // namespace

@@ -37,6 +37,46 @@ Result<std::optional<db::Date>> dateOption(const Arguments& args, const std::str
     return std::optional<db::Date>(date.value());
 }
 
+Result<Period> periodOption(const Arguments& args) {
+    Period period;
+    for (const char* name : {"--from", "--to"}) {
+        Result<std::optional<db::Date>> date = dateOption(args, name);
+        if (!date) {
+            return date.status();
+        }
+        (std::string(name) == "--from" ? period.from : period.to) = date.value();
+    }
+    return period;
+}
+
+Result<std::vector<ContactRow>> readContactsOfDataDirectory(const Arguments& args, CommandIo& io) {
+    Result<DataSession> data = DataSession::open(dataDirectory(args, io));
+    if (!data) {
+        return data.status();
+    }
+    if (Status present = data->requireContactTable(); !present) {
+        return present;
+    }
+    return readContacts(data->session());
+}
+
+int writeOutput(const std::optional<std::string>& file, CommandIo& io,
+                const std::function<Status(std::ostream&)>& write) {
+    Result<std::unique_ptr<OutputFile>> output = OutputFile::open(file, io, true);
+    if (!output) {
+        return fail(io, output.status().message());
+    }
+    Status written = write(output.value()->stream());
+    if (written) {
+        written = output.value()->finish();
+    }
+    if (!written) {
+        output.value()->discard();
+        return fail(io, written.message());
+    }
+    return kExitOk;
+}
+
 Result<std::unique_ptr<OutputFile>> OutputFile::open(const std::optional<std::string>& arg,
                                                      CommandIo& io, bool binary) {
     std::unique_ptr<OutputFile> output(new OutputFile(io));

@@ -4,12 +4,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 
 #include "arguments.h"
+#include "merrivan/cli/activity_log.h"
 #include "merrivan/cli/command_io.h"
 #include "merrivan/cli/data_directory.h"
 #include "merrivan/db/date.h"
@@ -51,6 +53,21 @@ std::filesystem::path userPath(const std::string& path, const CommandIo& io);
 // Parses a date option (--from / --to) as the form takes dates; nullopt when absent. A date that
 // is not one is an error naming the option.
 Result<std::optional<db::Date>> dateOption(const Arguments& args, const std::string& name);
+
+// --from and --to as a Period (each may be absent); a date that is not one is an error naming
+// its option.
+Result<Period> periodOption(const Arguments& args);
+
+// Every contact of the data directory (--data) in key order: the directory opened and its contact
+// table required first. The error is the one line to show.
+Result<std::vector<ContactRow>> readContactsOfDataDirectory(const Arguments& args, CommandIo& io);
+
+class OutputFile;
+
+// Writes through `write` to FILE (standard output for "-" or none; see OutputFile), then finishes
+// the file; a write that fails removes the half-written file. Returns kExitOk, or fail()'s status.
+int writeOutput(const std::optional<std::string>& file, CommandIo& io,
+                const std::function<Status(std::ostream&)>& write);
 
 // Standard output for "-" or no argument, else a new file (replaced if it exists). A file that
 // cannot be made is kIo naming it.

@@ -18,14 +18,7 @@ int runDue(const Arguments& args, CommandIo& io) {
                               "--days takes a number of days from 0 to 36500, not " + *text);
         }
     }
-    Result<DataSession> data = DataSession::open(dataDirectory(args, io));
-    if (!data) {
-        return fail(io, data.status().message());
-    }
-    if (Status present = data->requireContactTable(); !present) {
-        return fail(io, present.message());
-    }
-    Result<std::vector<ContactRow>> rows = readContacts(data->session());
+    Result<std::vector<ContactRow>> rows = readContactsOfDataDirectory(args, io);
     if (!rows) {
         return fail(io, rows.status().message());
     }

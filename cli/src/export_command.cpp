@@ -25,21 +25,10 @@ int runExport(const Arguments& args, CommandIo& io) {
     if (Status present = data->requireContactTable(); !present) {
         return fail(io, present.message());
     }
-    Result<std::unique_ptr<OutputFile>> output = OutputFile::open(file, io, true);
-    if (!output) {
-        return fail(io, output.status().message());
-    }
-    Status written =
-        exportContacts(data->session(), format == "json" ? ExportFormat::kJson : ExportFormat::kCsv,
-                       output.value()->stream());
-    if (written) {
-        written = output.value()->finish();
-    }
-    if (!written) {
-        output.value()->discard();
-        return fail(io, written.message());
-    }
-    return kExitOk;
+    return writeOutput(file, io, [&](std::ostream& out) {
+        return exportContacts(data->session(),
+                              format == "json" ? ExportFormat::kJson : ExportFormat::kCsv, out);
+    });
 }
 
 }  // namespace

@@ -53,27 +53,17 @@ int runLog(const Arguments& args, CommandIo& io) {
     if (format == "pdf" && !file) {
         return usageError(io, "log", "name the PDF file to write (or - for standard output)");
     }
-    Period period;
-    for (const char* name : {"--from", "--to"}) {
-        Result<std::optional<db::Date>> date = dateOption(args, name);
-        if (!date) {
-            return usageError(io, "log", date.status().message());
-        }
-        (std::string(name) == "--from" ? period.from : period.to) = date.value();
+    Result<Period> parsed = periodOption(args);
+    if (!parsed) {
+        return usageError(io, "log", parsed.status().message());
     }
+    const Period period = parsed.value();
     if (period.from && period.to && *period.to < *period.from) {
         return usageError(
             io, "log",
             "--to " + period.to->display() + " is before --from " + period.from->display());
     }
-    Result<DataSession> data = DataSession::open(dataDirectory(args, io));
-    if (!data) {
-        return fail(io, data.status().message());
-    }
-    if (Status present = data->requireContactTable(); !present) {
-        return fail(io, present.message());
-    }
-    Result<std::vector<ContactRow>> rows = readContacts(data->session());
+    Result<std::vector<ContactRow>> rows = readContactsOfDataDirectory(args, io);
     if (!rows) {
         return fail(io, rows.status().message());
     }
@@ -84,19 +74,7 @@ int runLog(const Arguments& args, CommandIo& io) {
                              : writeActivityLogPdf(log, period, io.today(), userPath(*file, io));
         return written ? kExitOk : fail(io, written.message());
     }
-    Result<std::unique_ptr<OutputFile>> output = OutputFile::open(file, io, true);
-    if (!output) {
-        return fail(io, output.status().message());
-    }
-    Status written = writeActivityLogCsv(log, output.value()->stream());
-    if (written) {
-        written = output.value()->finish();
-    }
-    if (!written) {
-        output.value()->discard();
-        return fail(io, written.message());
-    }
-    return kExitOk;
+    return writeOutput(file, io, [&](std::ostream& out) { return writeActivityLogCsv(log, out); });
 }
 
 }  // namespace

@@ -8,22 +8,12 @@ namespace merrivan::cli {
 namespace {
 
 int runStats(const Arguments& args, CommandIo& io) {
-    Period period;
-    for (const char* name : {"--from", "--to"}) {
-        Result<std::optional<db::Date>> date = dateOption(args, name);
-        if (!date) {
-            return usageError(io, "stats", date.status().message());
-        }
-        (std::string(name) == "--from" ? period.from : period.to) = date.value();
+    Result<Period> parsed = periodOption(args);
+    if (!parsed) {
+        return usageError(io, "stats", parsed.status().message());
     }
-    Result<DataSession> data = DataSession::open(dataDirectory(args, io));
-    if (!data) {
-        return fail(io, data.status().message());
-    }
-    if (Status present = data->requireContactTable(); !present) {
-        return fail(io, present.message());
-    }
-    Result<std::vector<ContactRow>> rows = readContacts(data->session());
+    const Period period = parsed.value();
+    Result<std::vector<ContactRow>> rows = readContactsOfDataDirectory(args, io);
     if (!rows) {
         return fail(io, rows.status().message());
     }
