@@ -98,18 +98,9 @@ void close(Event& e) {
 }  // namespace
 
 void registerFormEvents(form::FormModule& m) {
-    m.onForm(EventKind::kOpen, [](Event& e) {
-        if (e.isFormEvent())
-            open(e);
-    });
-    m.onForm(EventKind::kArrive, [](Event& e) {
-        if (e.isFormEvent())
-            arrive(e);
-    });
-    m.onForm(EventKind::kClose, [](Event& e) {
-        if (e.isFormEvent())
-            close(e);
-    });
+    m.onOwnForm(EventKind::kOpen, open);
+    m.onOwnForm(EventKind::kArrive, arrive);
+    m.onOwnForm(EventKind::kClose, close);
 }
 
 }  // namespace merrivan::forms::main_form

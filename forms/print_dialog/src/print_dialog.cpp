@@ -126,14 +126,8 @@ void registerPrintDialog(form::ModuleRegistry& modules) {
     attachPictureButtons(m);
     attachHelpPush(m);
 
-    m.onForm(EventKind::kOpen, [](Event& e) {
-        if (e.isFormEvent())
-            open(e);
-    });
-    m.onForm(EventKind::kArrive, [](Event& e) {
-        if (e.isFormEvent())
-            arrive(e);
-    });
+    m.onOwnForm(EventKind::kOpen, open);
+    m.onOwnForm(EventKind::kArrive, arrive);
     m.onForm(EventKind::kKeyPhysical, keys);
 
     for (const char* choice : kChoices) m.on(choice, EventKind::kPushButton, choicePressed);

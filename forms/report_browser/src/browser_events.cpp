@@ -68,18 +68,10 @@ void markChanged(Event& e) {
 }  // namespace
 
 void registerFormEvents(form::FormModule& m) {
-    m.onForm(EventKind::kOpen, [](Event& e) {
-        if (e.isFormEvent())
-            open(e);
-    });
-    m.onForm(EventKind::kArrive, [](Event& e) {
-        if (e.isFormEvent())
-            alreadyShown(e.form().enterEditMode());
-    });
-    m.onForm(EventKind::kClose, [](Event& e) {
-        if (e.isFormEvent())
-            writeBack(e.runtime(), e.form().local<BrowserState>().asMade);
-    });
+    m.onOwnForm(EventKind::kOpen, open);
+    m.onOwnForm(EventKind::kArrive, [](Event& e) { alreadyShown(e.form().enterEditMode()); });
+    m.onOwnForm(EventKind::kClose,
+                [](Event& e) { writeBack(e.runtime(), e.form().local<BrowserState>().asMade); });
     m.onForm(EventKind::kChangeValue, markChanged);
 }
 

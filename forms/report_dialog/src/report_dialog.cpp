@@ -120,10 +120,7 @@ void registerReportDialog(form::ModuleRegistry& modules) {
     attachPictureButtons(m);
     attachHelpPush(m);
 
-    m.onForm(EventKind::kOpen, [](Event& e) {
-        if (e.isFormEvent())
-            openForm(e);
-    });
+    m.onOwnForm(EventKind::kOpen, openForm);
     m.on("StartDate", EventKind::kOpen, [](Event& e) {
         alreadyShown(e.form().enterEditMode());
         e.runtime().showIfFailed(e.target()->setValue(""));

@@ -116,14 +116,8 @@ void registerSearchDialog(form::ModuleRegistry& modules) {
     attachPictureButtons(m);
     attachHelpPush(m);
 
-    m.onForm(EventKind::kOpen, [](Event& e) {
-        if (e.isFormEvent())
-            open(e);
-    });
-    m.onForm(EventKind::kArrive, [](Event& e) {
-        if (e.isFormEvent())
-            arrive(e);
-    });
+    m.onOwnForm(EventKind::kOpen, open);
+    m.onOwnForm(EventKind::kArrive, arrive);
     m.onForm(EventKind::kKeyPhysical, [](Event& e) {
         for (const KeyPress& k : kKeys) {
             if (e.virtualKey() == k.virtualKey) {

@@ -9,6 +9,13 @@ FormModule& FormModule::onForm(EventKind kind, Handler handler) {
     return *this;
 }
 
+FormModule& FormModule::onOwnForm(EventKind kind, Handler handler) {
+    return onForm(kind, [handler = std::move(handler)](Event& e) {
+        if (e.isFormEvent())
+            handler(e);
+    });
+}
+
 FormModule& FormModule::on(std::string_view object, EventKind kind, Handler handler) {
     objectHandlers_.push_back(ObjectHandlers{std::string(object), kind, std::move(handler)});
     return *this;

@@ -37,6 +37,9 @@ class FormModule {
     // A form-level handler: sees the form's own events and, in the pre-filter pass, every event
     // of that kind bound for one of its objects.
     FormModule& onForm(EventKind kind, Handler handler);
+    // A form-level handler for the form's own events only (open, arrive, close of the form
+    // itself), not for the events of that kind passing through to its objects.
+    FormModule& onOwnForm(EventKind kind, Handler handler);
     // A handler of one object. `object` is an object name (any case; the first object of that
     // name in object order) or a path "container.object" ("btnOK.btnUp").
     FormModule& on(std::string_view object, EventKind kind, Handler handler);
