@@ -57,7 +57,7 @@ Result<std::shared_ptr<Form>> FormBuilder::build(Runtime& runtime, db::Session& 
                         " is bound to \"" + o->fieldName() + "\", but the form has no table");
     }
 
-    form->handlers_ = std::make_unique<Form::HandlerTable>();
+    form->handlers_ = std::make_unique<HandlerTable>();
     if (module) {
         for (const FormModule::ObjectHandlers& h : module->objectHandlers()) {
             FormObject* target = form->object(h.object);

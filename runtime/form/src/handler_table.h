@@ -6,12 +6,13 @@
 #include <map>
 #include <vector>
 
-#include "merrivan/form/form.h"
 #include "merrivan/form/module.h"
 
 namespace merrivan::form {
 
-struct Form::HandlerTable {
+class FormObject;
+
+struct HandlerTable {
     std::map<const FormObject*, std::array<std::vector<const Handler*>, kEventKindCount>> byObject;
 
     const std::vector<const Handler*>* find(const FormObject* object, EventKind kind) const {

@@ -43,6 +43,7 @@ namespace merrivan::form {
 class Runtime;
 class RecordModel;
 class FormModule;
+struct HandlerTable;
 
 class Form : public std::enable_shared_from_this<Form> {
   public:
@@ -196,7 +197,6 @@ class Form : public std::enable_shared_from_this<Form> {
     const FormModule* module_;
     std::unique_ptr<FormObject> page_;
     std::vector<FormObject*> tabOrder_;
-    struct HandlerTable;
     std::unique_ptr<HandlerTable> handlers_;
     std::unique_ptr<RecordModel> record_;
     std::map<std::type_index, std::any> locals_;
