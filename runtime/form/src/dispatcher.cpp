@@ -7,10 +7,12 @@
 
 #include "dispatcher.h"
 
+#include "form_host.h"
 #include "handler_table.h"
 #include "merrivan/db/value.h"
+#include "merrivan/form/form.h"
 #include "merrivan/form/keys.h"
-#include "merrivan/form/runtime.h"
+#include "merrivan/form/module.h"
 #include "record_model.h"
 #include "text_util.h"
 
@@ -79,16 +81,23 @@ Event Dispatcher::send(EventKind kind, Form& form, FormObject* target,
     return ev;
 }
 
+Form* Dispatcher::activeForm() const {
+    for (auto it = forms_.rbegin(); it != forms_.rend(); ++it)
+        if ((*it)->isOpen() && !(*it)->isWaiting())
+            return it->get();
+    return nullptr;
+}
+
 bool Dispatcher::takesInput(const Form& form) const {
     return form.isOpen() && !form.isWaiting();
 }
 
 void Dispatcher::setStatus(std::string text) {
-    runtime_.setStatus(std::move(text));
+    host_.setStatus(std::move(text));
 }
 
 void Dispatcher::errorBox(const std::string& title, const std::string& text) {
-    runtime_.errorBox(title, text);
+    desktop_.errorBox(title, text);
 }
 
 // --- focus and committing -----------------------------------------------------------------------
@@ -254,7 +263,7 @@ void Dispatcher::escape(Form& form) {
         form.record_->isOpen() && form.record_->cursor().isLocked() && !form.record_->isBlankNew();
     alreadyShown(form.cancelEdits());
     if (typed || changed)
-        runtime_.setStatus("Changes to this record undone.");
+        host_.setStatus("Changes to this record undone.");
 }
 
 void Dispatcher::typeCharacter(Form& form, FormObject& object, const std::string& character) {
@@ -340,8 +349,8 @@ void Dispatcher::keyPressed(Form& form, int virtualKey, int shiftState, const st
 }
 
 void Dispatcher::menuChosen(int popupIndex, int itemIndex) {
-    const MenuBar* bar = runtime_.menuBar();
-    Form* form = runtime_.activeForm();
+    const MenuBar* bar = menuBar_ ? &*menuBar_ : nullptr;
+    Form* form = activeForm();
     if (!bar || !form || popupIndex < 0 || itemIndex < 0)
         return;
     if (static_cast<size_t>(popupIndex) >= bar->popups().size())

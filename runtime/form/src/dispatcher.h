@@ -13,23 +13,28 @@
 //   3. Input for a form that waits, or is closed, is dropped before any event is built.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "field_editor.h"
 #include "merrivan/form/desktop.h"
 #include "merrivan/form/event.h"
+#include "merrivan/form/form.h"
+#include "merrivan/form/menu.h"
 #include "merrivan/status.h"
 
 namespace merrivan::form {
 
-class Form;
-class FormObject;
-class Runtime;
+class FormHost;
 
 class Dispatcher : public DesktopInput, private FieldEditor::Host {
   public:
-    explicit Dispatcher(Runtime& runtime) : runtime_(runtime), editor_(*this) {}
+    // Input comes from `desktop`, for the runtime's `openForms`; a menu choice is an item of the
+    // runtime's `menuBar`; the status line is written through `host`.
+    Dispatcher(Desktop& desktop, FormHost& host, const std::vector<FormHandle>& openForms,
+               const std::optional<MenuBar>& menuBar)
+        : desktop_(desktop), host_(host), forms_(openForms), menuBar_(menuBar), editor_(*this) {}
 
     // Builds and dispatches one event; `fill` sets its details. Returns the event after its
     // handlers so the caller can look at isDefaultDisabled(). The default action is the caller's.
@@ -38,6 +43,8 @@ class Dispatcher : public DesktopInput, private FieldEditor::Host {
 
     // The form whose handler runs now (the innermost), or nullptr outside any handler.
     Form* runningForm() const { return running_.empty() ? nullptr : running_.back(); }
+    // The form that takes input: the newest open form that is not waiting; nullptr when none.
+    Form* activeForm() const;
 
     // Operations with their default actions, used by Form and by the input below.
     Status press(Form& form, FormObject& object);
@@ -72,7 +79,10 @@ class Dispatcher : public DesktopInput, private FieldEditor::Host {
     void errorBox(const std::string& title, const std::string& text) override;
     void moveInTabOrder(Form& form, bool forward);
 
-    Runtime& runtime_;
+    Desktop& desktop_;
+    FormHost& host_;
+    const std::vector<FormHandle>& forms_;
+    const std::optional<MenuBar>& menuBar_;
     FieldEditor editor_;
     std::vector<Form*> running_;
 };

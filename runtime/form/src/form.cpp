@@ -3,9 +3,8 @@
 
 #include "merrivan/form/form.h"
 
-#include "dispatcher.h"
+#include "form_host.h"
 #include "handler_table.h"
-#include "merrivan/form/runtime.h"
 #include "record_model.h"
 #include "text_util.h"
 
@@ -35,14 +34,18 @@ std::string utf8(int code) {
 
 }  // namespace
 
-Form::Form(Runtime& runtime, FormDescription desc, const FormModule* module)
-    : runtime_(&runtime), desc_(std::move(desc)), module_(module), title_(desc_.title) {}
+Form::Form(Runtime& runtime, FormHost& host, FormDescription desc, const FormModule* module)
+    : runtime_(&runtime),
+      host_(&host),
+      desc_(std::move(desc)),
+      module_(module),
+      title_(desc_.title) {}
 
 Form::~Form() = default;
 
 void Form::notify(const FormObject& object, Change what) {
     if (onDesktop_ && open_)
-        runtime_->desktop().objectChanged(*this, object, what);
+        host_->desktop().objectChanged(*this, object, what);
 }
 
 Status Form::closedError() const {
@@ -85,7 +88,7 @@ Status Form::setTitle(std::string title) {
         return closedError();
     title_ = std::move(title);
     if (onDesktop_)
-        runtime_->desktop().formTitleChanged(*this);
+        host_->desktop().formTitleChanged(*this);
     return Status::ok();
 }
 
@@ -95,7 +98,7 @@ Status Form::hide() {
     if (!hidden_) {
         hidden_ = true;
         if (onDesktop_)
-            runtime_->desktop().formVisibilityChanged(*this);
+            host_->desktop().formVisibilityChanged(*this);
     }
     return Status::ok();
 }
@@ -106,7 +109,7 @@ Status Form::show() {
     if (hidden_) {
         hidden_ = false;
         if (onDesktop_)
-            runtime_->desktop().formVisibilityChanged(*this);
+            host_->desktop().formVisibilityChanged(*this);
     }
     return Status::ok();
 }
@@ -118,19 +121,19 @@ Result<Value> Form::wait() {
         return closedError();
     FormHandle self = shared_from_this();
     std::shared_ptr<Form> caller;
-    if (Form* running = runtime_->dispatcher_->runningForm(); running && running != this)
+    if (Form* running = host_->runningForm(); running && running != this)
         caller = running->shared_from_this();
     if (caller) {
         if (caller->waiting_++ == 0 && caller->onDesktop_)
-            runtime_->desktop().formInputEnabled(*caller, false);
+            host_->desktop().formInputEnabled(*caller, false);
     }
     // The loop ending early (the program quits) is told by returned_ and open_ below.
     if (!returned_)
-        runtime_->desktop().runUntil([this] { return returned_ || !open_; });
+        host_->desktop().runUntil([this] { return returned_ || !open_; });
     if (caller) {
         if (--caller->waiting_ == 0 && caller->open_) {
             if (caller->onDesktop_)
-                runtime_->desktop().formInputEnabled(*caller, true);
+                host_->desktop().formInputEnabled(*caller, true);
             caller->record_->reread();
         }
     }
@@ -163,7 +166,7 @@ Status Form::close() {
     FormHandle self = shared_from_this();
     if (Status s = leaveRecord(); !s)
         return s;
-    Event ev = runtime_->dispatcher_->send(EventKind::kClose, *this, nullptr);
+    Event ev = host_->send(EventKind::kClose, *this, nullptr);
     if (!open_)
         return Status::ok();  // a handler closed it already
     if (ev.isDefaultDisabled())
@@ -171,9 +174,9 @@ Status Form::close() {
     open_ = false;
     focus_ = nullptr;
     record_->close();
-    runtime_->removeForm(*this);
+    host_->formClosed(*this);
     if (onDesktop_)
-        runtime_->desktop().formClosed(*this);
+        host_->desktop().formClosed(*this);
     onDesktop_ = false;
     return Status::ok();
 }
@@ -183,7 +186,7 @@ Status Form::close() {
 Status Form::moveFocus(FormObject& object) {
     if (!open_)
         return closedError();
-    return runtime_->dispatcher_->moveFocus(*this, &object);
+    return host_->moveFocus(*this, &object);
 }
 
 Status Form::pressButton(std::string_view objectName) {
@@ -200,14 +203,14 @@ Status Form::pressButton(std::string_view objectName) {
 Status Form::pressButton(FormObject& object) {
     if (!open_)
         return closedError();
-    return runtime_->dispatcher_->press(*this, object);
+    return host_->press(*this, object);
 }
 
 Status Form::sendKey(int character, int virtualKey, int shiftState) {
     if (!open_)
         return closedError();
-    runtime_->dispatcher_->key(*this, nullptr, virtualKey, shiftState,
-                               character > 0 ? utf8(character) : std::string());
+    host_->key(*this, nullptr, virtualKey, shiftState,
+               character > 0 ? utf8(character) : std::string());
     return Status::ok();
 }
 

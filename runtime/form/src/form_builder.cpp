@@ -19,9 +19,10 @@ void collectTabStops(FormObject& object, std::vector<FormObject*>& out) {
 
 }  // namespace
 
-Result<std::shared_ptr<Form>> FormBuilder::build(Runtime& runtime, db::Session& session,
-                                                 FormDescription desc, const FormModule* module) {
-    std::shared_ptr<Form> form(new Form(runtime, std::move(desc), module));
+Result<std::shared_ptr<Form>> FormBuilder::build(Runtime& runtime, FormHost& host,
+                                                 db::Session& session, FormDescription desc,
+                                                 const FormModule* module) {
+    std::shared_ptr<Form> form(new Form(runtime, host, std::move(desc), module));
     // The tree: each object keeps its description without children; the children become objects.
     std::function<std::unique_ptr<FormObject>(FormObject*, ObjectDescription)> make =
         [&](FormObject* parent, ObjectDescription d) {

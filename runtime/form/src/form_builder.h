@@ -15,14 +15,16 @@ class Session;
 namespace merrivan::form {
 
 class Runtime;
+class FormHost;
 class FormModule;
 
 class FormBuilder {
   public:
-    // Errors: kNotFound when a handler names an object the description lacks. The form's record
-    // opens its table in `session` (the runtime's).
-    static Result<std::shared_ptr<Form>> build(Runtime& runtime, db::Session& session,
-                                               FormDescription desc, const FormModule* module);
+    // Errors: kNotFound when a handler names an object the description lacks. The form reaches
+    // `runtime` through `host`; its record opens its table in `session` (the runtime's).
+    static Result<std::shared_ptr<Form>> build(Runtime& runtime, FormHost& host,
+                                               db::Session& session, FormDescription desc,
+                                               const FormModule* module);
 };
 
 }  // namespace merrivan::form

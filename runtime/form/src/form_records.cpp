@@ -13,11 +13,10 @@
 #include <algorithm>
 #include <string>
 
-#include "dispatcher.h"
 #include "field_typing.h"
+#include "form_host.h"
 #include "merrivan/db/cursor.h"
 #include "merrivan/form/form.h"
-#include "merrivan/form/runtime.h"
 #include "record_model.h"
 
 namespace merrivan::form {
@@ -76,7 +75,7 @@ Status Form::leaveRecord() {
     if (!record_)
         return Status::ok();
     if (focus_)
-        if (Status s = runtime_->dispatcher_->editor().commitFocused(*this); !s)
+        if (Status s = host_->commitTyping(*this); !s)
             return s;
     if (!record_->isOpen())
         return Status::ok();
@@ -91,15 +90,15 @@ Status Form::leaveRecord() {
     if (s.code() == ErrorCode::kConflict) {
         // Another program wrote this record meanwhile: the user decides. No keeps the typing on
         // screen, unwritten (Esc then shows the stored record).
-        if (runtime_->questionBox(kChangedTitle, s.message() + " Write your changes over it?") !=
-            "Yes") {
+        if (host_->desktop().questionBox(
+                kChangedTitle, s.message() + " Write your changes over it?") != Answer::kYes) {
             record_->refresh();
             return s;
         }
         s = c.postOverwriting();
     }
     if (!s) {
-        runtime_->errorBox(kNotSavedTitle, s.message());
+        host_->desktop().errorBox(kNotSavedTitle, s.message());
         return s;
     }
     record_->refresh();
@@ -114,7 +113,7 @@ Status Form::readyForRecordVerb(bool commitTyping) {
     if (Status s = record_->ensureOpen(); !s)
         return s;
     if (commitTyping && focus_)
-        return runtime_->dispatcher_->editor().commitFocused(*this);
+        return host_->commitTyping(*this);
     return Status::ok();
 }
 
@@ -190,7 +189,7 @@ Status Form::deleteRecord() {
             return e;
     Status s = c.deleteRecord();
     if (!s && s.code() != ErrorCode::kNotFound)
-        runtime_->errorBox("Record not deleted", s.message());
+        host_->desktop().errorBox("Record not deleted", s.message());
     record_->refresh();
     return s;
 }

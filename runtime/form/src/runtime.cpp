@@ -6,6 +6,7 @@
 
 #include "dispatcher.h"
 #include "form_builder.h"
+#include "form_host.h"
 #include "merrivan/db/session.h"
 #include "merrivan/find_file.h"
 #include "record_model.h"
@@ -39,13 +40,44 @@ bool isPlainName(std::string_view name) {
 
 }  // namespace
 
+class Runtime::Services final : public FormHost {
+  public:
+    explicit Services(Runtime& runtime) : runtime_(runtime) {}
+
+    Desktop& desktop() const override { return *runtime_.desktop_; }
+    void setStatus(std::string text) override { runtime_.setStatus(std::move(text)); }
+    void formClosed(Form& form) override { runtime_.removeForm(form); }
+
+    Form* runningForm() const override { return dispatcher().runningForm(); }
+    Event send(EventKind kind, Form& form, FormObject* target) override {
+        return dispatcher().send(kind, form, target);
+    }
+    Status moveFocus(Form& form, FormObject* to) override {
+        return dispatcher().moveFocus(form, to);
+    }
+    Status press(Form& form, FormObject& object) override {
+        return dispatcher().press(form, object);
+    }
+    void key(Form& form, FormObject* target, int virtualKey, int shiftState,
+             const std::string& text) override {
+        dispatcher().key(form, target, virtualKey, shiftState, text);
+    }
+    Status commitTyping(Form& form) override { return dispatcher().editor().commitFocused(form); }
+
+  private:
+    Dispatcher& dispatcher() const { return *runtime_.dispatcher_; }
+
+    Runtime& runtime_;
+};
+
 Runtime::Runtime(Desktop& desktop, db::Session& session, const ModuleRegistry& modules,
                  std::filesystem::path applicationDirectory)
     : desktop_(&desktop),
       session_(&session),
       modules_(&modules),
       appDir_(std::move(applicationDirectory)),
-      dispatcher_(std::make_unique<Dispatcher>(*this)) {
+      services_(std::make_unique<Services>(*this)),
+      dispatcher_(std::make_unique<Dispatcher>(desktop, *services_, forms_, menuBar_)) {
     desktop_->attach(*dispatcher_);
 }
 
@@ -98,7 +130,7 @@ Result<FormHandle> Runtime::openForm(std::string_view name) {
                                   path->filename().string() + " describes the form " +
                                       desc.value().module + ", not " + asciiUpper(module) + "."));
     const FormModule* mod = modules_->find(module);
-    auto built = FormBuilder::build(*this, *session_, std::move(desc.value()), mod);
+    auto built = FormBuilder::build(*this, *services_, *session_, std::move(desc.value()), mod);
     if (!built)
         return fail(built.status());
     FormHandle form = std::move(built.value());
@@ -157,10 +189,7 @@ void Runtime::removeForm(Form& form) {
 }
 
 Form* Runtime::activeForm() const {
-    for (auto it = forms_.rbegin(); it != forms_.rend(); ++it)
-        if ((*it)->isOpen() && !(*it)->isWaiting())
-            return it->get();
-    return nullptr;
+    return dispatcher_->activeForm();
 }
 
 Status Runtime::run(std::string_view firstForm) {

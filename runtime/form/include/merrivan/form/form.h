@@ -41,6 +41,7 @@ class Cursor;
 namespace merrivan::form {
 
 class Runtime;
+class FormHost;
 class RecordModel;
 class FormModule;
 struct HandlerTable;
@@ -175,7 +176,7 @@ class Form : public std::enable_shared_from_this<Form> {
     friend class Dispatcher;
     friend class FieldEditor;
     friend class RecordModel;
-    Form(Runtime& runtime, FormDescription desc, const FormModule* module);
+    Form(Runtime& runtime, FormHost& host, FormDescription desc, const FormModule* module);
     // Sends objectChanged once the desktop knows the form.
     void notify(const FormObject& object, Change what);
     Status closedError() const;
@@ -193,6 +194,7 @@ class Form : public std::enable_shared_from_this<Form> {
                   Result<std::int64_t> (*target)(std::int64_t at, std::int64_t count));
 
     Runtime* runtime_;
+    FormHost* host_;  // the runtime, as the form reaches it (form_host.h)
     FormDescription desc_;
     const FormModule* module_;
     std::unique_ptr<FormObject> page_;

@@ -120,9 +120,8 @@ class Runtime {
     const std::filesystem::path& applicationDirectory() const { return appDir_; }
 
   private:
-    friend class Form;
-    friend class Dispatcher;
-    friend class RecordModel;
+    // What the forms and the dispatcher reach of the runtime (runtime.cpp).
+    class Services;
     void removeForm(Form& form);
     Status fail(Status status);  // shows "Form Error" and returns the status
 
@@ -131,8 +130,9 @@ class Runtime {
     const ModuleRegistry* modules_;
     std::filesystem::path appDir_;
     std::vector<FormHandle> forms_;
-    std::unique_ptr<Dispatcher> dispatcher_;
     std::optional<MenuBar> menuBar_;
+    std::unique_ptr<Services> services_;  // before the dispatcher, which uses it
+    std::unique_ptr<Dispatcher> dispatcher_;
     std::string status_;
     Status runFailure_;
 };
