@@ -1,8 +1,10 @@
-// Form: objects, window, modal wait, return, close, focus, buttons and keys.
+// Form: objects, window, modal wait, return, close, focus, buttons and keys; and what an object
+// does through its form (a change told to the desktop, the focus, its value, a press).
 // The record operations are in form_records.cpp.
 
 #include "merrivan/form/form.h"
 
+#include "field_typing.h"
 #include "form_host.h"
 #include "handler_table.h"
 #include "record_model.h"
@@ -212,6 +214,51 @@ Status Form::sendKey(int character, int virtualKey, int shiftState) {
     host_->key(*this, nullptr, virtualKey, shiftState,
                character > 0 ? utf8(character) : std::string());
     return Status::ok();
+}
+
+// --- what an object does through its form ------------------------------------------------------
+
+void FormObject::setVisible(bool visible) {
+    if (visible_ == visible)
+        return;
+    visible_ = visible;
+    form_->notify(*this, Change::kVisible);
+}
+
+void FormObject::setReadOnly(bool readOnly) {
+    if (readOnly_ == readOnly)
+        return;
+    readOnly_ = readOnly;
+    form_->notify(*this, Change::kReadOnly);
+}
+
+bool FormObject::hasFocus() const {
+    return form_->focus() == this;
+}
+
+Status FormObject::setValue(std::string_view text) {
+    if (!form_->isOpen())
+        return form_->closedError();
+    if (desc_.binding == Binding::kRecordNumber || desc_.binding == Binding::kRecordCount)
+        return Status::error(ErrorCode::kState,
+                             displayName(*this) + " is kept by the runtime and cannot be set.");
+    if (desc_.binding == Binding::kTableField)
+        return form_->storeFieldValue(*this, text);
+    auto norm = normaliseValue(*this, nullptr, text);
+    if (!norm)
+        return norm.status();
+    editing_ = false;
+    committed_ = norm.value();
+    if (value_ != committed_) {
+        value_ = committed_;
+        caret_ = detail::endCaret(value_);
+        form_->notify(*this, Change::kValue);
+    }
+    return Status::ok();
+}
+
+Status FormObject::press() {
+    return form_->pressButton(*this);
 }
 
 }  // namespace merrivan::form

@@ -1,9 +1,9 @@
 #include "merrivan/form/object.h"
 
-#include "field_typing.h"
-#include "merrivan/db/value.h"
-#include "merrivan/form/form.h"
 #include "text_util.h"
+
+// What an object does through the form that owns it (telling the desktop of a change, the focus,
+// writing its record field, a press) is defined with the form, in form.cpp.
 
 namespace merrivan::form {
 
@@ -38,13 +38,6 @@ Rect FormObject::pageRect() const {
     return r;
 }
 
-void FormObject::setVisible(bool visible) {
-    if (visible_ == visible)
-        return;
-    visible_ = visible;
-    form_->notify(*this, Change::kVisible);
-}
-
 bool FormObject::isShown() const {
     for (const FormObject* o = this; o; o = o->parent_)
         if (!o->visible_)
@@ -52,44 +45,8 @@ bool FormObject::isShown() const {
     return true;
 }
 
-void FormObject::setReadOnly(bool readOnly) {
-    if (readOnly_ == readOnly)
-        return;
-    readOnly_ = readOnly;
-    form_->notify(*this, Change::kReadOnly);
-}
-
-bool FormObject::hasFocus() const {
-    return form_->focus() == this;
-}
-
 bool FormObject::isOn() const {
     return sameNameAnyCase(value_, "True");
-}
-
-Status FormObject::setValue(std::string_view text) {
-    if (!form_->isOpen())
-        return form_->closedError();
-    if (desc_.binding == Binding::kRecordNumber || desc_.binding == Binding::kRecordCount)
-        return Status::error(ErrorCode::kState,
-                             displayName(*this) + " is kept by the runtime and cannot be set.");
-    if (desc_.binding == Binding::kTableField)
-        return form_->storeFieldValue(*this, text);
-    auto norm = normaliseValue(*this, nullptr, text);
-    if (!norm)
-        return norm.status();
-    editing_ = false;
-    committed_ = norm.value();
-    if (value_ != committed_) {
-        value_ = committed_;
-        caret_ = detail::endCaret(value_);
-        form_->notify(*this, Change::kValue);
-    }
-    return Status::ok();
-}
-
-Status FormObject::press() {
-    return form_->pressButton(*this);
 }
 
 }  // namespace merrivan::form
