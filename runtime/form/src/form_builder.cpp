@@ -69,7 +69,9 @@ Result<std::shared_ptr<Form>> FormBuilder::build(Runtime& runtime, FormHost& hos
             form->handlers_->byObject[target][static_cast<int>(h.kind)].push_back(&h.handler);
         }
     }
-    form->record_ = std::make_unique<RecordModel>(*form, session);
+    form->record_ = std::make_unique<RecordModel>(
+        form->desc_, *form->page_, session,
+        [f = form.get()](const FormObject& object, Change what) { f->notify(object, what); });
     return form;
 }
 

@@ -1,6 +1,5 @@
 #include "record_model.h"
 
-#include "merrivan/form/form.h"
 #include "merrivan/form/object.h"
 #include "text_util.h"
 
@@ -21,25 +20,35 @@ ValueType valueTypeOf(const db::FieldType& t) {
     return ValueType::kText;
 }
 
+void collect(FormObject& o, std::vector<FormObject*>& out) {
+    out.push_back(&o);
+    for (const auto& c : o.children()) collect(*c, out);
+}
+
 }  // namespace
+
+RecordModel::RecordModel(const FormDescription& form, FormObject& page, db::Session& session,
+                         Notify notify)
+    : form_(form), session_(session), notify_(std::move(notify)) {
+    collect(page, objects_);
+}
 
 Status RecordModel::ensureOpen() {
     if (cursor_.isOpen())
         return Status::ok();
-    const std::string& table = form_.description().table;
+    const std::string& table = form_.table;
     if (table.empty())
-        return Status::error(ErrorCode::kState,
-                             "The form " + form_.moduleName() + " has no table.");
+        return Status::error(ErrorCode::kState, "The form " + form_.module + " has no table.");
     if (Status s = cursor_.open(session_, table); !s)
         return s;
     const db::TableDef& def = cursor_.definition();
-    for (FormObject* o : form_.allObjects()) {
+    for (FormObject* o : objects_) {
         if (o->binding() != Binding::kTableField)
             continue;
         auto index = def.indexOf(o->fieldName());
         if (!index) {
             Status s = Status::error(ErrorCode::kNotFound,
-                                     form_.description().fileName + ": " +
+                                     form_.fileName + ": " +
                                          (o->name().empty() ? "an object" : o->name()) +
                                          " is bound to the field \"" + o->fieldName() +
                                          "\", which " + cursor_.tableName() + " does not have.");
@@ -105,7 +114,7 @@ std::string RecordModel::bufferText(const FormObject& object) const {
 void RecordModel::refresh() {
     if (!cursor_.isOpen())
         return;
-    for (FormObject* o : form_.allObjects()) {
+    for (FormObject* o : objects_) {
         std::string text;
         switch (o->binding()) {
             case Binding::kNone:
@@ -126,7 +135,7 @@ void RecordModel::refresh() {
             o->value_ = std::move(text);
             if (o->caret_ > detail::endCaret(o->value_))
                 o->caret_ = detail::endCaret(o->value_);
-            form_.notify(*o, Change::kValue);
+            notify_(*o, Change::kValue);
         }
     }
 }

@@ -3,22 +3,30 @@
 // between the cursor's record buffer and the bound objects (their values, their types, the
 // counter fields). The record operations themselves are Form members (form_records.cpp).
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "merrivan/db/cursor.h"
 #include "merrivan/db/field_type.h"
+#include "merrivan/form/desktop.h"
+#include "merrivan/form/fdl.h"
 #include "merrivan/status.h"
 
 namespace merrivan::form {
 
-class Form;
 class FormObject;
 
 class RecordModel {
   public:
-    // `session` holds the form's table (the runtime's session).
-    RecordModel(Form& form, db::Session& session) : form_(form), session_(session) {}
+    // What the form shows changing (a bound object's value) goes to `notify`, which tells the
+    // desktop.
+    using Notify = std::function<void(const FormObject& object, Change what)>;
+
+    // The record of the form `form` describes, whose objects are `page` and those inside it;
+    // `session` holds its table (the runtime's session).
+    RecordModel(const FormDescription& form, FormObject& page, db::Session& session, Notify notify);
 
     bool isOpen() const { return cursor_.isOpen(); }
     // Opens the cursor on the form's table when it is not open yet, takes the bound objects'
@@ -52,8 +60,10 @@ class RecordModel {
     void writeBack(FormObject* focused);
 
   private:
-    Form& form_;
+    const FormDescription& form_;
+    std::vector<FormObject*> objects_;  // the page and every object inside it, in object order
     db::Session& session_;
+    Notify notify_;
     mutable db::Cursor cursor_;
 };
 
