@@ -8,6 +8,7 @@
 #include "dispatcher.h"
 
 #include "form_host.h"
+#include "form_internals.h"
 #include "handler_table.h"
 #include "merrivan/db/value.h"
 #include "merrivan/form/form.h"
@@ -54,23 +55,24 @@ class Running {
 
 Event Dispatcher::send(EventKind kind, Form& form, FormObject* target,
                        const std::function<void(Event&)>& fill) {
-    Event ev(kind, form, form.runtime(), target);
+    Event ev = FormInternals::newEvent(kind, form, form.runtime(), target);
     if (fill)
         fill(ev);
     FormHandle keep = form.shared_from_this();
     Running running(running_, form);
-    if (form.module_) {
-        const std::vector<Handler>& formLevel = form.module_->formHandlers(kind);
-        ev.preFilter_ = target != nullptr;
+    if (const FormModule* module = FormInternals::module(form)) {
+        const std::vector<Handler>& formLevel = module->formHandlers(kind);
+        FormInternals::setPreFilter(ev, target != nullptr);
         for (const Handler& h : formLevel) {
             if (!form.isOpen())
                 return ev;
             h(ev);
         }
-        ev.preFilter_ = false;
+        FormInternals::setPreFilter(ev, false);
     }
     if (target && form.isOpen()) {
-        if (const std::vector<const Handler*>* own = form.handlers_->find(target, kind)) {
+        if (const std::vector<const Handler*>* own =
+                FormInternals::handlers(form).find(target, kind)) {
             for (const Handler* h : *own) {
                 if (!form.isOpen())
                     return ev;
@@ -104,45 +106,43 @@ void Dispatcher::errorBox(const std::string& title, const std::string& text) {
 
 Event Dispatcher::raiseChangeValue(Form& form, FormObject& object, const std::string& oldValue,
                                    const std::string& newValue) {
-    return send(EventKind::kChangeValue, form, &object, [&](Event& e) {
-        e.oldValue_ = oldValue;
-        e.newValue_ = newValue;
-    });
+    return send(EventKind::kChangeValue, form, &object,
+                [&](Event& e) { FormInternals::setValues(e, oldValue, newValue); });
 }
 
 Status Dispatcher::moveFocus(Form& form, FormObject* to) {
     FormHandle keep = form.shared_from_this();  // a handler may close the form
-    if (to == form.focus_)
+    if (to == form.focus())
         return Status::ok();
-    if (FormObject* from = form.focus_) {
+    if (FormObject* from = form.focus()) {
         if (Status s = editor_.commitFocused(form); !s)
             return s;
         send(EventKind::kRemoveFocus, form, from);
         if (!form.isOpen())
             return Status::ok();
-        if (form.focus_ != from)
+        if (form.focus() != from)
             return Status::ok();  // a handler moved the focus itself
-        form.focus_ = nullptr;
-        form.notify(*from, Change::kFocus);
+        FormInternals::setFocus(form, nullptr);
+        FormInternals::notify(*from, Change::kFocus);
     }
     if (!to)
         return Status::ok();
-    form.focus_ = to;
-    to->caret_ = detail::endCaret(to->value_);
-    form.notify(*to, Change::kFocus);
+    FormInternals::setFocus(form, to);
+    FormInternals::caret(*to) = detail::endCaret(to->value());
+    FormInternals::notify(*to, Change::kFocus);
     send(EventKind::kArrive, form, to);
     return Status::ok();
 }
 
 void Dispatcher::moveInTabOrder(Form& form, bool forward) {
-    const std::vector<FormObject*>& order = form.tabOrder_;
+    const std::vector<FormObject*>& order = FormInternals::tabOrder(form);
     if (order.empty())
         return;
     auto usable = [](FormObject* o) { return o->isShown() && !o->isReadOnly(); };
     size_t n = order.size();
     size_t start = n;  // "before the first"
     for (size_t i = 0; i < n; ++i)
-        if (order[i] == form.focus_)
+        if (order[i] == form.focus())
             start = i;
     for (size_t step = 1; step <= n; ++step) {
         size_t i;
@@ -184,11 +184,8 @@ Status Dispatcher::press(Form& form, FormObject& object) {
 void Dispatcher::key(Form& form, FormObject* target, int virtualKey, int shiftState,
                      const std::string& text) {
     FormHandle keep = form.shared_from_this();  // a handler may close the form
-    Event ev = send(EventKind::kKeyPhysical, form, target, [&](Event& e) {
-        e.virtualKey_ = virtualKey;
-        e.shiftState_ = shiftState;
-        e.character_ = text;
-    });
+    Event ev = send(EventKind::kKeyPhysical, form, target,
+                    [&](Event& e) { FormInternals::setKey(e, virtualKey, shiftState, text); });
     if (!form.isOpen() || ev.isDefaultDisabled())
         return;
     keyDefault(form, virtualKey, shiftState, text);
@@ -197,16 +194,13 @@ void Dispatcher::key(Form& form, FormObject* target, int virtualKey, int shiftSt
 void Dispatcher::keyDefault(Form& form, int virtualKey, int shiftState, const std::string& text) {
     const bool ctrl = (shiftState & shift::kCtrl) != 0;
     const bool alt = (shiftState & shift::kAlt) != 0;
-    FormObject* focus = form.focus_;
+    FormObject* focus = form.focus();
     if (isPrintable(text) && !ctrl && !alt) {
         if (!focus)
             return;
-        Event ev = send(EventKind::kKeyChar, form, focus, [&](Event& e) {
-            e.virtualKey_ = virtualKey;
-            e.shiftState_ = shiftState;
-            e.character_ = text;
-        });
-        if (!form.isOpen() || ev.isDefaultDisabled() || form.focus_ != focus)
+        Event ev = send(EventKind::kKeyChar, form, focus,
+                        [&](Event& e) { FormInternals::setKey(e, virtualKey, shiftState, text); });
+        if (!form.isOpen() || ev.isDefaultDisabled() || form.focus() != focus)
             return;
         typeCharacter(form, *focus, text);
         return;
@@ -259,8 +253,8 @@ void Dispatcher::keyDefault(Form& form, int virtualKey, int shiftState, const st
 // Esc undoes the record's typing and says so, so that the user knows where it went.
 void Dispatcher::escape(Form& form) {
     const bool typed = editor_.hasTyping(form);
-    const bool changed =
-        form.record_->isOpen() && form.record_->cursor().isLocked() && !form.record_->isBlankNew();
+    const RecordModel& rec = FormInternals::record(form);
+    const bool changed = rec.isOpen() && rec.cursor().isLocked() && !rec.isBlankNew();
     alreadyShown(form.cancelEdits());
     if (typed || changed)
         host_.setStatus("Changes to this record undone.");
@@ -283,11 +277,9 @@ void Dispatcher::mouseDown(Form& form, FormObject& object, const MouseState& sta
     if (!takesInput(form))
         return;
     FormObject& t = mouseTarget(object);
-    form.mouseDownOn_ = &t;
+    FormInternals::mouseDownOn(form) = &t;
     Event ev = send(EventKind::kMouseDown, form, &t, [&](Event& e) {
-        e.leftDown_ = state.leftDown;
-        e.inside_ = true;
-        e.shiftState_ = state.shiftState;
+        FormInternals::setMouse(e, state.leftDown, true, state.shiftState);
     });
     if (!form.isOpen() || ev.isDefaultDisabled())
         return;
@@ -300,19 +292,15 @@ void Dispatcher::mouseUp(Form& form, FormObject& object, const MouseState& state
     if (!takesInput(form))
         return;
     FormObject& t = mouseTarget(object);
-    bool pressedHere = form.mouseDownOn_ == &t;
-    form.mouseDownOn_ = nullptr;
+    bool pressedHere = FormInternals::mouseDownOn(form) == &t;
+    FormInternals::mouseDownOn(form) = nullptr;
     Event ev = send(EventKind::kMouseUp, form, &t, [&](Event& e) {
-        e.leftDown_ = state.leftDown;
-        e.inside_ = state.inside;
-        e.shiftState_ = state.shiftState;
+        FormInternals::setMouse(e, state.leftDown, state.inside, state.shiftState);
     });
     if (!form.isOpen() || ev.isDefaultDisabled() || !pressedHere || !state.inside)
         return;
     Event click = send(EventKind::kMouseClick, form, &t, [&](Event& e) {
-        e.leftDown_ = state.leftDown;
-        e.inside_ = true;
-        e.shiftState_ = state.shiftState;
+        FormInternals::setMouse(e, state.leftDown, true, state.shiftState);
     });
     if (!form.isOpen() || click.isDefaultDisabled())
         return;
@@ -324,28 +312,22 @@ void Dispatcher::mouseEnter(Form& form, FormObject& object, const MouseState& st
     FormHandle keep = form.shared_from_this();  // a handler may close the form
     if (!takesInput(form))
         return;
-    send(EventKind::kMouseEnter, form, &mouseTarget(object), [&](Event& e) {
-        e.leftDown_ = state.leftDown;
-        e.inside_ = true;
-        e.shiftState_ = state.shiftState;
-    });
+    send(EventKind::kMouseEnter, form, &mouseTarget(object),
+         [&](Event& e) { FormInternals::setMouse(e, state.leftDown, true, state.shiftState); });
 }
 
 void Dispatcher::mouseExit(Form& form, FormObject& object, const MouseState& state) {
     FormHandle keep = form.shared_from_this();  // a handler may close the form
     if (!takesInput(form))
         return;
-    send(EventKind::kMouseExit, form, &mouseTarget(object), [&](Event& e) {
-        e.leftDown_ = state.leftDown;
-        e.inside_ = false;
-        e.shiftState_ = state.shiftState;
-    });
+    send(EventKind::kMouseExit, form, &mouseTarget(object),
+         [&](Event& e) { FormInternals::setMouse(e, state.leftDown, false, state.shiftState); });
 }
 
 void Dispatcher::keyPressed(Form& form, int virtualKey, int shiftState, const std::string& text) {
     if (!takesInput(form))
         return;
-    key(form, form.focus_, virtualKey, shiftState, text);
+    key(form, form.focus(), virtualKey, shiftState, text);
 }
 
 void Dispatcher::menuChosen(int popupIndex, int itemIndex) {
@@ -362,7 +344,8 @@ void Dispatcher::menuChosen(int popupIndex, int itemIndex) {
     if (item.separator)
         return;
     std::string text = item.text;
-    send(EventKind::kMenuAction, *form, nullptr, [&](Event& e) { e.menuChoice_ = text; });
+    send(EventKind::kMenuAction, *form, nullptr,
+         [&](Event& e) { FormInternals::setMenuChoice(e, text); });
 }
 
 void Dispatcher::focusRequested(Form& form, FormObject& object) {
@@ -379,16 +362,16 @@ void Dispatcher::listItemChosen(Form& form, FormObject& object, int itemIndex) {
         return;
     if (itemIndex < 0 || static_cast<size_t>(itemIndex) >= object.items().size())
         return;
-    if (form.focus_ != &object)
-        if (!moveFocus(form, &object) || form.focus_ != &object)
+    if (form.focus() != &object)
+        if (!moveFocus(form, &object) || form.focus() != &object)
             return;
     editor_.chooseItem(form, object, itemIndex);
 }
 
 void Dispatcher::caretMoved(Form& form, FormObject& object, int caret) {
-    if (!takesInput(form) || form.focus_ != &object)
+    if (!takesInput(form) || form.focus() != &object)
         return;
-    editor_.moveCaret(form, object, caret);
+    editor_.moveCaret(object, caret);
 }
 
 void Dispatcher::closeRequested(Form& form) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "field_typing.h"
+#include "form_internals.h"
 #include "merrivan/form/form.h"
 #include "merrivan/form/keys.h"
 #include "merrivan/form/object.h"
@@ -21,7 +22,7 @@ bool isEditable(const FormObject& o) {
 bool FieldEditor::readyForInput(Form& form, FormObject& object) {
     if (object.binding() != Binding::kTableField)
         return true;
-    RecordModel& rec = *form.record_;
+    RecordModel& rec = FormInternals::record(form);
     if (!rec.isOpen() || !rec.cursor().isEditing()) {
         host_.setStatus("The form is not in edit mode: " + displayName(object) +
                         " cannot be changed.");
@@ -33,7 +34,7 @@ bool FieldEditor::readyForInput(Form& form, FormObject& object) {
 void FieldEditor::type(Form& form, FormObject& object, const std::string& character) {
     if (!isEditable(object) || object.isReadOnly())
         return;
-    RecordModel& rec = *form.record_;
+    RecordModel& rec = FormInternals::record(form);
     if (object.binding() == Binding::kTableField) {
         if (!rec.isOpen() || !rec.cursor().isEditing()) {
             host_.setStatus("The form is not in edit mode: " + displayName(object) +
@@ -43,40 +44,40 @@ void FieldEditor::type(Form& form, FormObject& object, const std::string& charac
         if (rec.cursor().isEmpty() && !rec.ensureRecord())
             return;
     }
-    std::string next = object.value_;
-    size_t at = byteOffset(next, static_cast<size_t>(object.caret_));
+    std::string next = object.value();
+    size_t at = byteOffset(next, static_cast<size_t>(object.caret()));
     next.insert(at, character);
     if (auto why = refuseTyping(object, rec.fieldType(object), next)) {
         host_.setStatus(*why);
         return;
     }
-    object.value_ = std::move(next);
-    object.editing_ = true;
-    object.caret_ += 1;
-    form.notify(object, Change::kValue);
-    form.notify(object, Change::kCaret);
+    FormInternals::value(object) = std::move(next);
+    FormInternals::editing(object) = true;
+    FormInternals::caret(object) += 1;
+    FormInternals::notify(object, Change::kValue);
+    FormInternals::notify(object, Change::kCaret);
 }
 
 void FieldEditor::editKey(Form& form, FormObject& object, int virtualKey) {
     if (!isEditable(object))
         return;
-    int length = detail::endCaret(object.value_);
-    int caret = std::min(object.caret_, length);
-    bool canEdit =
-        !object.isReadOnly() && (object.binding() != Binding::kTableField ||
-                                 (form.record_->isOpen() && form.record_->cursor().isEditing() &&
-                                  !form.record_->cursor().isEmpty()));
+    int length = detail::endCaret(object.value());
+    int caret = std::min(object.caret(), length);
+    RecordModel& rec = FormInternals::record(form);
+    bool canEdit = !object.isReadOnly() &&
+                   (object.binding() != Binding::kTableField ||
+                    (rec.isOpen() && rec.cursor().isEditing() && !rec.cursor().isEmpty()));
     auto erase = [&](int at) {
-        size_t b = byteOffset(object.value_, static_cast<size_t>(at));
-        size_t e = byteOffset(object.value_, static_cast<size_t>(at + 1));
-        std::string next = object.value_.substr(0, b) + object.value_.substr(e);
-        if (auto why = refuseTyping(object, form.record_->fieldType(object), next)) {
+        size_t b = byteOffset(object.value(), static_cast<size_t>(at));
+        size_t e = byteOffset(object.value(), static_cast<size_t>(at + 1));
+        std::string next = object.value().substr(0, b) + object.value().substr(e);
+        if (auto why = refuseTyping(object, rec.fieldType(object), next)) {
             host_.setStatus(*why);
             return false;
         }
-        object.value_ = std::move(next);
-        object.editing_ = true;
-        form.notify(object, Change::kValue);
+        FormInternals::value(object) = std::move(next);
+        FormInternals::editing(object) = true;
+        FormInternals::notify(object, Change::kValue);
         return true;
     };
     switch (virtualKey) {
@@ -103,67 +104,68 @@ void FieldEditor::editKey(Form& form, FormObject& object, int virtualKey) {
         default:
             return;
     }
-    if (caret != object.caret_) {
-        object.caret_ = caret;
-        form.notify(object, Change::kCaret);
+    if (caret != object.caret()) {
+        FormInternals::caret(object) = caret;
+        FormInternals::notify(object, Change::kCaret);
     }
 }
 
 void FieldEditor::chooseItem(Form& form, FormObject& object, int itemIndex) {
     if (!readyForInput(form, object))
         return;
-    object.value_ = object.items()[static_cast<size_t>(itemIndex)];
-    object.editing_ = true;
-    object.caret_ = detail::endCaret(object.value_);
-    form.notify(object, Change::kValue);
+    FormInternals::value(object) = object.items()[static_cast<size_t>(itemIndex)];
+    FormInternals::editing(object) = true;
+    FormInternals::caret(object) = detail::endCaret(object.value());
+    FormInternals::notify(object, Change::kValue);
     alreadyShown(commitFocused(form));
 }
 
-void FieldEditor::moveCaret(Form& form, FormObject& object, int caret) {
-    int length = detail::endCaret(object.value_);
-    object.caret_ = std::clamp(caret, 0, length);
-    form.notify(object, Change::kCaret);
+void FieldEditor::moveCaret(FormObject& object, int caret) {
+    int length = detail::endCaret(object.value());
+    FormInternals::caret(object) = std::clamp(caret, 0, length);
+    FormInternals::notify(object, Change::kCaret);
 }
 
 bool FieldEditor::hasTyping(const Form& form) const {
-    const FormObject* focus = form.focus_;
-    return focus && focus->editing_ &&
-           focus->value_ != (focus->binding() == Binding::kTableField
-                                 ? form.record_->bufferText(*focus)
-                                 : focus->committed_);
+    FormObject* focus = form.focus();
+    return focus && FormInternals::editing(*focus) &&
+           focus->value() != (focus->binding() == Binding::kTableField
+                                  ? FormInternals::record(form).bufferText(*focus)
+                                  : FormInternals::committed(*focus));
 }
 
 Status FieldEditor::changeValue(Form& form, FormObject& object, const std::string& newValue) {
     FormHandle keep = form.shared_from_this();  // a handler may close the form
-    RecordModel& rec = *form.record_;
+    RecordModel& rec = FormInternals::record(form);
     const db::FieldType* type = rec.fieldType(object);
     auto normal = normaliseValue(object, type, newValue);
     if (!normal) {
         host_.errorBox("Invalid value", normal.status().message());
         return normal.status();
     }
-    std::string old =
-        object.binding() == Binding::kTableField ? rec.bufferText(object) : object.committed_;
+    std::string old = object.binding() == Binding::kTableField ? rec.bufferText(object)
+                                                               : FormInternals::committed(object);
     if (normal.value() == old) {
-        object.editing_ = false;
-        if (object.value_ != old) {
-            object.value_ = old;
-            form.notify(object, Change::kValue);
+        FormInternals::editing(object) = false;
+        if (object.value() != old) {
+            FormInternals::value(object) = old;
+            FormInternals::notify(object, Change::kValue);
         }
         return Status::ok();
     }
-    object.committing_ = true;
+    FormInternals::committing(object) = true;
     Event ev = host_.raiseChangeValue(form, object, old, normal.value());
-    object.committing_ = false;
+    FormInternals::committing(object) = false;
     if (!form.isOpen())
         return Status::ok();
-    object.editing_ = false;
+    FormInternals::editing(object) = false;
     if (ev.isDefaultDisabled()) {
         // The change is refused: the field shows its committed value again.
         rec.refresh();
-        if (object.binding() == Binding::kNone && object.value_ != object.committed_) {
-            object.value_ = object.committed_;
-            form.notify(object, Change::kValue);
+        if (object.binding() == Binding::kNone &&
+            object.value() != FormInternals::committed(object)) {
+            FormInternals::value(object) = FormInternals::committed(object);
+            FormInternals::notify(object, Change::kValue);
         }
         return Status::ok();
     }
@@ -173,27 +175,27 @@ Status FieldEditor::changeValue(Form& form, FormObject& object, const std::strin
         if (s)
             s = c.setText(object.fieldName(), normal.value());
         if (!s) {
-            object.editing_ = true;  // keep what was typed
-            object.value_ = newValue;
+            FormInternals::editing(object) = true;  // keep what was typed
+            FormInternals::value(object) = newValue;
             host_.errorBox("Invalid value", s.message());
             return s;
         }
         rec.refresh();
     } else {
-        object.committed_ = normal.value();
-        if (object.value_ != object.committed_) {
-            object.value_ = object.committed_;
-            form.notify(object, Change::kValue);
+        FormInternals::committed(object) = normal.value();
+        if (object.value() != FormInternals::committed(object)) {
+            FormInternals::value(object) = FormInternals::committed(object);
+            FormInternals::notify(object, Change::kValue);
         }
     }
     return Status::ok();
 }
 
 Status FieldEditor::commitFocused(Form& form) {
-    FormObject* f = form.focus_;
-    if (!f || !f->editing_ || f->committing_)
+    FormObject* f = form.focus();
+    if (!f || !FormInternals::editing(*f) || FormInternals::committing(*f))
         return Status::ok();
-    return changeValue(form, *f, f->value_);
+    return changeValue(form, *f, f->value());
 }
 
 }  // namespace merrivan::form

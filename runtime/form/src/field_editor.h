@@ -44,7 +44,7 @@ class FieldEditor {
     // A drop-down list's item `itemIndex` becomes the focused list's value and is committed.
     void chooseItem(Form& form, FormObject& object, int itemIndex);
     // The text cursor moved inside the focused field (clamped to the text).
-    void moveCaret(Form& form, FormObject& object, int caret);
+    void moveCaret(FormObject& object, int caret);
 
     // The change of value: validation (the "Invalid value" box and the error when refused),
     // changeValue, then its default action (unless disabled): the value into the record buffer

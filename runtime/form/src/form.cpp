@@ -6,6 +6,7 @@
 
 #include "field_typing.h"
 #include "form_host.h"
+#include "form_internals.h"
 #include "handler_table.h"
 #include "record_model.h"
 #include "text_util.h"
@@ -216,20 +217,69 @@ Status Form::sendKey(int character, int virtualKey, int shiftState) {
     return Status::ok();
 }
 
+// --- the runtime's own access (form_internals.h) ------------------------------------------------
+
+std::shared_ptr<Form> FormInternals::newForm(Runtime& runtime, FormHost& host, FormDescription desc,
+                                             const FormModule* module) {
+    return std::shared_ptr<Form>(new Form(runtime, host, std::move(desc), module));
+}
+void FormInternals::setPage(Form& form, std::unique_ptr<FormObject> page) {
+    form.page_ = std::move(page);
+}
+void FormInternals::setHandlers(Form& form, std::unique_ptr<HandlerTable> handlers) {
+    form.handlers_ = std::move(handlers);
+}
+void FormInternals::setRecord(Form& form, std::unique_ptr<RecordModel> record) {
+    form.record_ = std::move(record);
+}
+std::vector<FormObject*>& FormInternals::tabOrder(Form& form) {
+    return form.tabOrder_;
+}
+const FormModule* FormInternals::module(const Form& form) {
+    return form.module_;
+}
+const HandlerTable& FormInternals::handlers(const Form& form) {
+    return *form.handlers_;
+}
+RecordModel& FormInternals::record(const Form& form) {
+    return *form.record_;
+}
+void FormInternals::setFocus(Form& form, FormObject* object) {
+    form.focus_ = object;
+}
+FormObject*& FormInternals::mouseDownOn(Form& form) {
+    return form.mouseDownOn_;
+}
+void FormInternals::setOpen(Form& form, bool open) {
+    form.open_ = open;
+}
+void FormInternals::setOnDesktop(Form& form) {
+    form.onDesktop_ = true;
+}
+void FormInternals::notify(const FormObject& object, Change what) {
+    object.form().notify(object, what);
+}
+Status FormInternals::closedError(const Form& form) {
+    return form.closedError();
+}
+Status FormInternals::storeFieldValue(FormObject& object, std::string_view text) {
+    return object.form().storeFieldValue(object, text);
+}
+
 // --- what an object does through its form ------------------------------------------------------
 
 void FormObject::setVisible(bool visible) {
     if (visible_ == visible)
         return;
     visible_ = visible;
-    form_->notify(*this, Change::kVisible);
+    FormInternals::notify(*this, Change::kVisible);
 }
 
 void FormObject::setReadOnly(bool readOnly) {
     if (readOnly_ == readOnly)
         return;
     readOnly_ = readOnly;
-    form_->notify(*this, Change::kReadOnly);
+    FormInternals::notify(*this, Change::kReadOnly);
 }
 
 bool FormObject::hasFocus() const {
@@ -238,12 +288,12 @@ bool FormObject::hasFocus() const {
 
 Status FormObject::setValue(std::string_view text) {
     if (!form_->isOpen())
-        return form_->closedError();
+        return FormInternals::closedError(*form_);
     if (desc_.binding == Binding::kRecordNumber || desc_.binding == Binding::kRecordCount)
         return Status::error(ErrorCode::kState,
                              displayName(*this) + " is kept by the runtime and cannot be set.");
     if (desc_.binding == Binding::kTableField)
-        return form_->storeFieldValue(*this, text);
+        return FormInternals::storeFieldValue(*this, text);
     auto norm = normaliseValue(*this, nullptr, text);
     if (!norm)
         return norm.status();
@@ -252,7 +302,7 @@ Status FormObject::setValue(std::string_view text) {
     if (value_ != committed_) {
         value_ = committed_;
         caret_ = detail::endCaret(value_);
-        form_->notify(*this, Change::kValue);
+        FormInternals::notify(*this, Change::kValue);
     }
     return Status::ok();
 }

@@ -15,6 +15,7 @@
 
 #include "field_typing.h"
 #include "form_host.h"
+#include "form_internals.h"
 #include "merrivan/db/cursor.h"
 #include "merrivan/form/form.h"
 #include "record_model.h"
@@ -66,7 +67,7 @@ Status Form::storeFieldValue(FormObject& object, std::string_view text) {
     }
     if (Status s = cursor.setText(object.fieldName(), toStore); !s)
         return s;
-    object.editing_ = false;
+    FormInternals::editing(object) = false;
     rec.refresh();
     return Status::ok();
 }
@@ -182,7 +183,7 @@ Status Form::deleteRecord() {
         return s;
     // The typing in the record that goes is dropped with it.
     if (focus_)
-        focus_->editing_ = false;
+        FormInternals::editing(*focus_) = false;
     db::Cursor& c = record_->cursor();
     if (!c.isEditing())
         if (Status e = c.edit(); !e)
@@ -288,8 +289,8 @@ bool Form::isRecordLocked() const {
         return false;
     if (record_->cursor().isLocked())
         return true;
-    return focus_ && focus_->editing_ && focus_->binding() == Binding::kTableField &&
-           focus_->value_ != record_->bufferText(*focus_);
+    return focus_ && FormInternals::editing(*focus_) && focus_->binding() == Binding::kTableField &&
+           focus_->value() != record_->bufferText(*focus_);
 }
 
 Status Form::postRecord() {
@@ -304,10 +305,10 @@ Status Form::postRecord() {
 Status Form::cancelEdits() {
     if (!open_)
         return closedError();
-    if (focus_ && focus_->editing_) {
-        focus_->editing_ = false;
+    if (focus_ && FormInternals::editing(*focus_)) {
+        FormInternals::editing(*focus_) = false;
         if (focus_->binding() == Binding::kNone) {
-            focus_->value_ = focus_->committed_;
+            FormInternals::value(*focus_) = FormInternals::committed(*focus_);
             notify(*focus_, Change::kValue);
         }
     }

@@ -1,5 +1,8 @@
+// FormObject: an object's place in the tree, its description and its live state.
+
 #include "merrivan/form/object.h"
 
+#include "form_internals.h"
 #include "text_util.h"
 
 // What an object does through the form that owns it (telling the desktop of a change, the focus,
@@ -47,6 +50,35 @@ bool FormObject::isShown() const {
 
 bool FormObject::isOn() const {
     return sameNameAnyCase(value_, "True");
+}
+
+// --- the runtime's own access (form_internals.h) ------------------------------------------------
+
+std::unique_ptr<FormObject> FormInternals::newObject(Form& form, FormObject* parent,
+                                                     ObjectDescription desc) {
+    return std::unique_ptr<FormObject>(new FormObject(form, parent, std::move(desc)));
+}
+void FormInternals::addChild(FormObject& parent, std::unique_ptr<FormObject> child) {
+    parent.children_.push_back(std::move(child));
+}
+void FormInternals::setType(FormObject& object, ValueType type, int textLength) {
+    object.type_ = type;
+    object.textLength_ = textLength;
+}
+std::string& FormInternals::value(FormObject& object) {
+    return object.value_;
+}
+std::string& FormInternals::committed(FormObject& object) {
+    return object.committed_;
+}
+bool& FormInternals::editing(FormObject& object) {
+    return object.editing_;
+}
+bool& FormInternals::committing(FormObject& object) {
+    return object.committing_;
+}
+int& FormInternals::caret(FormObject& object) {
+    return object.caret_;
 }
 
 }  // namespace merrivan::form

@@ -1,5 +1,6 @@
 #include "record_model.h"
 
+#include "form_internals.h"
 #include "merrivan/form/object.h"
 #include "text_util.h"
 
@@ -57,8 +58,8 @@ Status RecordModel::ensureOpen() {
         }
         const db::FieldType& t = def.fields[static_cast<size_t>(*index)].type;
         if (!o->description().typeStated) {
-            o->type_ = valueTypeOf(t);
-            o->textLength_ = t.kind == db::FieldKind::kAlpha ? t.size : 0;
+            FormInternals::setType(*o, valueTypeOf(t),
+                                   t.kind == db::FieldKind::kAlpha ? t.size : 0);
         }
     }
     refresh();
@@ -120,7 +121,7 @@ void RecordModel::refresh() {
             case Binding::kNone:
                 continue;
             case Binding::kTableField:
-                if (o->editing_)
+                if (FormInternals::editing(*o))
                     continue;
                 text = bufferText(*o);
                 break;
@@ -131,10 +132,10 @@ void RecordModel::refresh() {
                 text = std::to_string(cursor_.recordCount());
                 break;
         }
-        if (o->value_ != text) {
-            o->value_ = std::move(text);
-            if (o->caret_ > detail::endCaret(o->value_))
-                o->caret_ = detail::endCaret(o->value_);
+        if (o->value() != text) {
+            FormInternals::value(*o) = std::move(text);
+            if (o->caret() > detail::endCaret(o->value()))
+                FormInternals::caret(*o) = detail::endCaret(o->value());
             notify_(*o, Change::kValue);
         }
     }
@@ -163,9 +164,9 @@ void RecordModel::reread() {
 void RecordModel::writeBack(FormObject* focused) {
     if (!cursor_.isOpen())
         return;
-    if (focused && focused->editing_ && focused->binding() == Binding::kTableField &&
+    if (focused && FormInternals::editing(*focused) && focused->binding() == Binding::kTableField &&
         cursor_.isEditing())
-        bestEffort(cursor_.setText(focused->fieldName(), focused->value_));
+        bestEffort(cursor_.setText(focused->fieldName(), focused->value()));
     if (isBlankNew())
         cursor_.cancelEdits();
     bestEffort(cursor_.close());

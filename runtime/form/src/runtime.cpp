@@ -7,6 +7,7 @@
 #include "dispatcher.h"
 #include "form_builder.h"
 #include "form_host.h"
+#include "form_internals.h"
 #include "merrivan/db/session.h"
 #include "merrivan/find_file.h"
 #include "record_model.h"
@@ -85,8 +86,8 @@ Runtime::~Runtime() {
     // Forms still open when the runtime goes (the program is quitting) get no more events, but what
     // the user typed is written where the table takes it.
     for (const FormHandle& f : forms_) {
-        f->open_ = false;
-        f->record_->writeBack(f->focus_);
+        FormInternals::setOpen(*f, false);
+        FormInternals::record(*f).writeBack(f->focus());
     }
 }
 
@@ -136,47 +137,47 @@ Result<FormHandle> Runtime::openForm(std::string_view name) {
     FormHandle form = std::move(built.value());
 
     forms_.push_back(form);
-    form->open_ = true;
+    FormInternals::setOpen(*form, true);
     // The form's open; its default action opens the data model on its first record.
     Event ev = dispatcher_->send(EventKind::kOpen, *form, nullptr);
-    if (!form->open_)
+    if (!form->isOpen())
         return Status::error(ErrorCode::kState,
                              "The form " + form->moduleName() + " closed while opening.");
     if (ev.isDefaultDisabled()) {
-        form->open_ = false;
+        FormInternals::setOpen(*form, false);
         removeForm(*form);
         return Status::error(ErrorCode::kState,
                              "The form " + form->moduleName() + " did not open.");
     }
     if (form->hasTable()) {
-        if (Status s = form->record_->ensureOpen(); !s) {
-            form->open_ = false;
+        if (Status s = FormInternals::record(*form).ensureOpen(); !s) {
+            FormInternals::setOpen(*form, false);
             removeForm(*form);
             return fail(Status::error(
                 s.code(), "Can not open form " + form->moduleName() + ": " + s.message()));
         }
     }
     dispatcher_->openObjects(*form);
-    if (!form->open_)
+    if (!form->isOpen())
         return form;
-    form->onDesktop_ = true;
+    FormInternals::setOnDesktop(*form);
     desktop_->formOpened(*form);
     dispatcher_->send(EventKind::kArrive, *form, nullptr);
-    if (!form->open_)
+    if (!form->isOpen())
         return form;
     FormObject* first = nullptr;
-    if (!form->desc_.focus.empty())
-        first = form->object(form->desc_.focus);
+    if (!form->description().focus.empty())
+        first = form->object(form->description().focus);
     if (!first)
-        for (FormObject* o : form->tabOrder_)
+        for (FormObject* o : FormInternals::tabOrder(*form))
             if (o->isShown() && !o->isReadOnly()) {
                 first = o;
                 break;
             }
-    if (first && !form->focus_) {
+    if (first && !form->focus()) {
         alreadyShown(dispatcher_->moveFocus(*form, first));
         // The caret starts at the beginning, so a long value shows its start when the form opens.
-        if (form->focus_ == first && first->caret() != 0)
+        if (form->focus() == first && first->caret() != 0)
             dispatcher_->caretMoved(*form, *first, 0);
     }
     return form;

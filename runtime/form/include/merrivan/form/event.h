@@ -82,7 +82,7 @@ class Event {
     const std::string& newValue() const { return newValue_; }
 
   private:
-    friend class Dispatcher;
+    friend class FormInternals;  // the runtime's own access (src/form_internals.h)
     Event(EventKind kind, Form& form, Runtime& runtime, FormObject* target)
         : kind_(kind), form_(&form), runtime_(&runtime), target_(target) {}
 

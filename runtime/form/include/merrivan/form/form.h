@@ -170,12 +170,7 @@ class Form : public std::enable_shared_from_this<Form> {
     Status attachCursor(db::Cursor& cursor);
 
   private:
-    friend class Runtime;
-    friend class FormBuilder;
-    friend class FormObject;
-    friend class Dispatcher;
-    friend class FieldEditor;
-    friend class RecordModel;
+    friend class FormInternals;  // the runtime's own access (src/form_internals.h)
     Form(Runtime& runtime, FormHost& host, FormDescription desc, const FormModule* module);
     // Sends objectChanged once the desktop knows the form.
     void notify(const FormObject& object, Change what);

@@ -95,11 +95,7 @@ class FormObject {
     Status press();
 
   private:
-    friend class Form;
-    friend class FormBuilder;
-    friend class Dispatcher;
-    friend class FieldEditor;
-    friend class RecordModel;
+    friend class FormInternals;  // the runtime's own access (src/form_internals.h)
     FormObject(Form& form, FormObject* parent, ObjectDescription desc);
 
     Form* form_;
