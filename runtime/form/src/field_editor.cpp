@@ -145,7 +145,7 @@ Status FieldEditor::changeValue(Form& form, FormObject& object, const std::strin
     }
     std::string old = object.binding() == Binding::kTableField ? rec.bufferText(object)
                                                                : FormInternals::committed(object);
-    if (normal.value() == old) {
+    if (normal.value().text == old) {
         FormInternals::editing(object) = false;
         if (object.value() != old) {
             FormInternals::value(object) = old;
@@ -154,7 +154,7 @@ Status FieldEditor::changeValue(Form& form, FormObject& object, const std::strin
         return Status::ok();
     }
     FormInternals::committing(object) = true;
-    Event ev = host_.raiseChangeValue(form, object, old, normal.value());
+    Event ev = host_.raiseChangeValue(form, object, old, normal.value().text);
     FormInternals::committing(object) = false;
     if (!form.isOpen())
         return Status::ok();
@@ -173,7 +173,7 @@ Status FieldEditor::changeValue(Form& form, FormObject& object, const std::strin
         db::Cursor& c = rec.cursor();
         Status s = c.isEditing() ? Status::ok() : c.edit();
         if (s)
-            s = c.setText(object.fieldName(), normal.value());
+            s = c.setValue(object.fieldName(), normal.value().stored);
         if (!s) {
             FormInternals::editing(object) = true;  // keep what was typed
             FormInternals::value(object) = newValue;
@@ -182,7 +182,7 @@ Status FieldEditor::changeValue(Form& form, FormObject& object, const std::strin
         }
         rec.refresh();
     } else {
-        FormInternals::committed(object) = normal.value();
+        FormInternals::committed(object) = normal.value().text;
         if (object.value() != FormInternals::committed(object)) {
             FormInternals::value(object) = FormInternals::committed(object);
             FormInternals::notify(object, Change::kValue);

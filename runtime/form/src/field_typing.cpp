@@ -80,6 +80,22 @@ std::string why(const std::string& name, const db::FieldType& type) {
     return name + " does not take that character.";
 }
 
+// A value the table layer does not judge: stored as its text.
+NormalValue asText(std::string text) {
+    db::Value stored(text);
+    return NormalValue{std::move(text), std::move(stored)};
+}
+
+// The one judgement of `text` for `type`, and the display text of the value it gives.
+Result<NormalValue> parsed(const db::FieldType& type, std::string_view text,
+                           const std::string& name) {
+    auto value = db::parseFieldText(type, text, name);
+    if (!value)
+        return value.status();
+    std::string shown = db::formatFieldText(value.value());
+    return NormalValue{std::move(shown), std::move(value.value())};
+}
+
 }  // namespace
 
 std::string displayName(const FormObject& object) {
@@ -115,15 +131,21 @@ std::optional<std::string> refuseTyping(const FormObject& object, const db::Fiel
     return why(name, *type);
 }
 
-Result<std::string> normaliseValue(const FormObject& object, const db::FieldType* fieldType,
+Result<NormalValue> normaliseValue(const FormObject& object, const db::FieldType* fieldType,
                                    std::string_view text) {
     const std::string name = displayName(object);
     if (object.valueType() == ValueType::kLogical) {
+        std::string logical;
         if (sameNameAnyCase(text, "True"))
-            return std::string("True");
-        if (sameNameAnyCase(text, "False") || text.empty())
-            return std::string("False");
-        return Status::error(ErrorCode::kInvalidValue, name + " is either True or False.");
+            logical = "True";
+        else if (sameNameAnyCase(text, "False") || text.empty())
+            logical = "False";
+        else
+            return Status::error(ErrorCode::kInvalidValue, name + " is either True or False.");
+        // Bound to a table field, the word goes into the record as that field takes it.
+        if (fieldType)
+            return parsed(*fieldType, logical, name);
+        return asText(std::move(logical));
     }
     std::optional<db::FieldType> own;
     if (!fieldType) {
@@ -133,28 +155,25 @@ Result<std::string> normaliseValue(const FormObject& object, const db::FieldType
             std::string_view t =
                 b == std::string_view::npos ? std::string_view() : text.substr(b, e - b + 1);
             if (t.empty())
-                return std::string();
+                return asText("");
             if (t != "-" && isLongIntPrefix(t))
-                return std::to_string(std::stoll(std::string(t)));
+                return asText(std::to_string(std::stoll(std::string(t))));
             return Status::error(ErrorCode::kInvalidValue,
                                  name + ": " + std::string(text) + " is not a whole number.");
         }
         own = typeOf(object);
         if (!own)
-            return std::string(text);
+            return asText(std::string(text));
         fieldType = &*own;
     }
-    auto value = db::parseFieldText(*fieldType, text, name);
-    if (!value) {
-        // The box quotes the date as typed, not as the parser read it back.
-        if (fieldType->kind == db::FieldKind::kDate)
-            return Status::error(ErrorCode::kInvalidValue,
-                                 name + ": " + std::string(text) +
-                                     " is not a valid date. Dates are typed month/day/year, "
-                                     "such as 3/1/1993.");
-        return value.status();
-    }
-    return db::formatFieldText(value.value());
+    auto value = parsed(*fieldType, text, name);
+    // The box quotes the date as typed, not as the parser read it back.
+    if (!value && fieldType->kind == db::FieldKind::kDate)
+        return Status::error(ErrorCode::kInvalidValue,
+                             name + ": " + std::string(text) +
+                                 " is not a valid date. Dates are typed month/day/year, "
+                                 "such as 3/1/1993.");
+    return value;
 }
 
 }  // namespace merrivan::form

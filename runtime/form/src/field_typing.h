@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "merrivan/db/field_type.h"
+#include "merrivan/db/value.h"
 #include "merrivan/status.h"
 
 namespace merrivan::form {
@@ -22,8 +23,17 @@ std::string displayName(const FormObject& object);
 std::optional<std::string> refuseTyping(const FormObject& object, const db::FieldType* fieldType,
                                         std::string_view partial);
 
-// The committed form of `text` ("03/01/93" → "3/1/1993"), or kInvalidValue with a sentence.
-Result<std::string> normaliseValue(const FormObject& object, const db::FieldType* fieldType,
+// A value as it is committed: judged once by the table layer for the field's type
+// (db::parseFieldText), shown as that value's display text (db::formatFieldText).
+struct NormalValue {
+    std::string text;  // what the object shows: "03/01/93" → "3/1/1993"
+    // What goes into the record: the parsed value; for a type the table layer does not know (a
+    // long integer, a logical, text without a limit) the text itself.
+    db::Value stored;
+};
+
+// The committed form of `text`, or kInvalidValue with a sentence.
+Result<NormalValue> normaliseValue(const FormObject& object, const db::FieldType* fieldType,
                                    std::string_view text);
 
 }  // namespace merrivan::form

@@ -298,7 +298,7 @@ Status FormObject::setValue(std::string_view text) {
     if (!norm)
         return norm.status();
     editing_ = false;
-    committed_ = norm.value();
+    committed_ = norm.value().text;
     if (value_ != committed_) {
         value_ = committed_;
         caret_ = detail::endCaret(value_);

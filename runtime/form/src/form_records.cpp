@@ -52,20 +52,11 @@ Status Form::storeFieldValue(FormObject& object, std::string_view text) {
             return s;
     if (Status s = rec.ensureRecord(); !s)
         return s;
-    const db::FieldType* type = rec.fieldType(object);
-    std::string toStore(text);
-    if (object.valueType() == ValueType::kLogical) {
-        auto norm = normaliseValue(object, nullptr, text);
-        if (!norm)
-            return norm.status();
-        toStore = norm.value();
-    } else if (type) {
-        // Check with the object's name in the message, then store.
-        auto norm = normaliseValue(object, type, text);
-        if (!norm)
-            return norm.status();
-    }
-    if (Status s = cursor.setText(object.fieldName(), toStore); !s)
+    // Judged once, with the object's name in the message; the value is stored as judged.
+    auto norm = normaliseValue(object, rec.fieldType(object), text);
+    if (!norm)
+        return norm.status();
+    if (Status s = cursor.setValue(object.fieldName(), norm.value().stored); !s)
         return s;
     FormInternals::editing(object) = false;
     rec.refresh();

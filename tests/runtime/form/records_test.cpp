@@ -96,6 +96,29 @@ TEST_F(RecordsTest, AChangedRecordIsWrittenWhenLeft) {
     EXPECT_EQ(storedCity("Bob"), "Cork");
 }
 
+// A committed value is judged once and stored as judged: the field shows the value's display form
+// and the record holds that value, whether it was typed or set by a handler.
+TEST_F(RecordsTest, ACommittedValueIsShownAndStoredAsJudged) {
+    desk_.key(vk::kNext).key(vk::kTab).key(vk::kTab).type("03/01/93").key(vk::kTab);  // Bob
+    desk_.runPending();
+    EXPECT_EQ(value("Since"), "3/1/1993");
+    ASSERT_TRUE(form_->nextRecord().isOk());  // Cy
+    ASSERT_TRUE(form_->object("Since")->setValue(" 03/02/93 ").isOk());
+    EXPECT_EQ(value("Since"), "3/2/1993");
+    ASSERT_TRUE(form_->postRecord().isOk());
+    EXPECT_TRUE(desk_.boxes().empty());
+
+    auto c = session_->openCursor("CONTACTS");
+    ASSERT_TRUE(c.isOk());
+    for (auto [name, since] : {std::pair{"Bob", "3/1/1993"}, std::pair{"Cy", "3/2/1993"}}) {
+        ASSERT_TRUE(c->locateFirst("Name", name).value()) << name;
+        auto stored = c->value("Since");
+        ASSERT_TRUE(stored.isOk()) << name;
+        EXPECT_TRUE(stored.value().isDate()) << name;
+        EXPECT_EQ(c->text("Since").value(), since) << name;
+    }
+}
+
 TEST_F(RecordsTest, InsertThenAKeyViolationKeepsTheTyping) {
     desk_.key(vk::kInsert).type("Bob").key(vk::kTab).type("Ely");
     desk_.runPending();
