@@ -118,20 +118,20 @@ Value Statement::columnValue(int col, const FieldType& type) const {
 }
 
 void Statement::readColumn(int col, const FieldType& type, Value& into) const {
-    const int t = sqlite3_column_type(stmt_, col);
-    if (t == SQLITE_NULL) {
-        into = Value();
-        return;
-    }
     auto text = [&] {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
-        const int n = sqlite3_column_bytes(stmt_, col);
-        return p ? std::string_view(p, static_cast<std::size_t>(n)) : std::string_view();
+        return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col)))
+                 : std::string_view();
     };
+    if (type.kind == FieldKind::kAlpha) {
+        // NULL reads as no text: blank, as '' does.
+        into.assignText(text());
+        return;
+    }
+    const int t = sqlite3_column_type(stmt_, col);
     switch (type.kind) {
         case FieldKind::kAlpha:
-            into.assignText(text());
-            return;
+            break;
         case FieldKind::kDate:
             if (t == SQLITE_TEXT) {
                 if (auto d = Date::parseIso(text())) {
