@@ -41,6 +41,8 @@ bool isPlainName(std::string_view name) {
 
 }  // namespace
 
+// The runtime as its forms reach it (form_host.h): the desktop, the status line and the open forms
+// are the runtime's own; what runs through the handlers is its Dispatcher's.
 class Runtime::Services final : public FormHost {
   public:
     explicit Services(Runtime& runtime) : runtime_(runtime) {}
