@@ -11,6 +11,7 @@
 // the program (app/input_script.h), for the end-to-end tests.
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -107,6 +108,11 @@ int main(int argc, char** argv) {
     }
     gHeldMessages.clear();
     QApplication::setApplicationName(QStringLiteral("Merrivan"));
+    // The installed menu entry's name and icon: a desktop shows the window as that entry's, under
+    // its icon, instead of as an unknown program. Run from a build, no icon theme holds the icon
+    // and the window keeps the platform's own.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.merrivan.Merrivan"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.merrivan.Merrivan")));
 
     QStringList args = QApplication::arguments().mid(1);
     if (args.contains(QLatin1String("-h")) || args.contains(QLatin1String("--help"))) {
