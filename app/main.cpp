@@ -54,17 +54,40 @@ bool displayNamed() {
     return set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
 
-// While QApplication starts: Qt's own messages are held back, and its fatal "could not connect
-// to display" becomes our one line and status 1 (instead of an abort and advice to reinstall).
+// While QApplication starts: Qt's own messages are held back, and its fatal end becomes status 1
+// (instead of an abort and advice to reinstall) with one line of ours. When the platform plugin
+// could not reach its display server, that line says so; when the plugin itself could not be
+// loaded (a library of it missing, a platform named that does not exist), Qt's messages, which
+// name the plugin and why, come first and the line says the desktop cannot start.
 QtMessageHandler gQtDefaultHandler = nullptr;
 std::vector<QString> gHeldMessages;
 
+bool displayUnreachable() {
+    for (const QString& text : gHeldMessages) {
+        if (text.contains(QLatin1String("could not connect to display")) ||
+            text.contains(QLatin1String("Failed to create wl_display"))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void startupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& text) {
     if (type == QtFatalMsg) {
-        const char* display = std::getenv("DISPLAY");
-        std::string where = display ? std::string("DISPLAY ") + display + " cannot be reached"
-                                    : std::string("no display server answered");
-        std::fprintf(stderr, kNoDisplay, where.c_str());
+        if (displayUnreachable()) {
+            const char* display = std::getenv("DISPLAY");
+            std::string where = display ? std::string("DISPLAY ") + display + " cannot be reached"
+                                        : std::string("no display server answered");
+            std::fprintf(stderr, kNoDisplay, where.c_str());
+        } else {
+            for (const QString& held : gHeldMessages) {
+                std::fprintf(stderr, "%s\n", held.toLocal8Bit().constData());
+            }
+            std::fputs(
+                "merrivan: the desktop cannot start: Qt could not load its platform plugin (see "
+                "above); the commands need none: see merrivan --help\n",
+                stderr);
+        }
         std::fflush(stderr);
         ::_exit(1);
     }
