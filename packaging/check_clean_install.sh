@@ -5,25 +5,28 @@
 # pages, the menu entry and metainfo, the application menu as two menu files and a menu library
 # see it, a small desktop on Xvfb whose panel menu starts Merrivan, and `apt-get remove` at the end.
 #
-#   packaging/check_clean_install.sh [--keep] [--shots DIR] [--suite NAME] merrivan_VERSION_ARCH.deb
+#   packaging/check_clean_install.sh [OPTIONS] merrivan_VERSION_ARCH.deb
 #
-#   --keep        leave the root in place afterwards (its path is printed)
-#   --shots DIR   save the desktop's screenshots (menu, title window, main form) as PNG in DIR
-#   --suite NAME  the Debian release to bootstrap (default: this machine's, from /etc/os-release)
+#   --keep           leave the root in place afterwards (its path is printed)
+#   --shots DIR      save the desktop's screenshots (menu, title window, main form) as PNG in DIR
+#   --suite NAME     the Debian release to bootstrap (default: this machine's, from /etc/os-release)
+#   --no-recommends  install the package without the packages its dependencies only recommend
 #
 # Run as root on a Debian machine with network access to its mirror; debootstrap is installed when
 # missing. Exit status 0 when every check passed, 1 when any failed, 2 for a usage error.
 set -euo pipefail
 
-usage() { sed -n '8,12p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+usage() { sed -n '8,13p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 
 keep=0
+recommends=()
 shots=""
 suite=""
 deb=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --keep) keep=1 ;;
+    --no-recommends) recommends=(--no-install-recommends) ;;
     --shots) [ $# -ge 2 ] || usage; shots="$2"; shift ;;
     --suite) [ $# -ge 2 ] || usage; suite="$2"; shift ;;
     -h|--help) usage ;;
@@ -172,15 +175,20 @@ expect() {  # status, grep -E pattern ("" for none), command...
 say "apt-get install ./$(basename "$deb")"
 in_root apt-get update -q > "$root/tmp/apt.log" 2>&1 || { cat "$root/tmp/apt.log"; die "apt-get update"; }
 cp "$deb" "$root/tmp/"
-in_root sh -c "cd /tmp && apt-get install -y -q './$(basename "$deb")'" > "$root/tmp/install.log" 2>&1 ||
+in_root sh -c "cd /tmp && apt-get install -y -q ${recommends[*]} './$(basename "$deb")'" \
+  > "$root/tmp/install.log" 2>&1 ||
   { tail -30 "$root/tmp/install.log"; die "apt-get install ./$(basename "$deb")"; }
 echo "$(grep -c '^Setting up' "$root/tmp/install.log") packages set up"
 no_development_packages() {
   local dev; dev="$(in_root dpkg-query -W -f='${Package}\n' | grep -E -- '-dev$' || true)"
   [ -z "$dev" ] || { echo "development packages pulled in: $dev"; return 1; }
 }
-check "the package installs with what it declares, and pulls in no development package" \
-  no_development_packages
+check "apt pulls in no development package" no_development_packages
+libraries_found() {
+  local missing; missing="$(in_root ldd /usr/bin/merrivan /usr/bin/merrivan-install | grep 'not found' || true)"
+  [ -z "$missing" ] || { echo "$missing"; return 1; }
+}
+check "every library the programs link is installed" libraries_found
 in_root useradd -m -s /bin/bash "$user"
 
 # 2. The program, as the user would run it.
@@ -191,6 +199,20 @@ check "merrivan export on an empty folder: one line and status 1" \
   expect 1 '^merrivan: .*MERRIVAN\.DB' as_user merrivan export --data "/home/$user/empty" -
 check "merrivan without a display: one line and status 1" \
   expect 1 '^merrivan: there is no display' as_user merrivan "/home/$user/empty"
+# A display named where no server listens: the line says it cannot be reached only once Qt's X11
+# plugin and every library it needs have loaded (a plugin that cannot load is reported otherwise).
+unused_display() {
+  local n
+  for n in $(seq 100 999); do
+    grep -qF "/tmp/.X11-unix/X$n" /proc/net/unix || [ -e "/tmp/.X11-unix/X$n" ] ||
+      [ -e "$root/tmp/.X11-unix/X$n" ] || { echo "$n"; return 0; }
+  done
+  return 1
+}
+nowhere="$(unused_display)"
+check "merrivan loads Qt's X11 plugin, and says when the display cannot be reached" \
+  expect 1 "^merrivan: there is no display to open the desktop on \\(DISPLAY :$nowhere cannot be reached\\)" \
+  as_user env DISPLAY=":$nowhere" merrivan "/home/$user/empty"
 printf '%s\n' \
   'Company Name,Phone Number,Type of Job,Fax Number,Contact Name,Contact Date,Follow Up Date' \
   '"Acme, Inc.",555-0100,Clerk,,Dana Pérez,2020-01-02,2020-01-09' > "$root/home/$user/list.csv"
@@ -283,15 +305,15 @@ done
 
 # 5. The installer in a terminal (tmux, 80 x 25): the product files into C:\MV, the user's ~/MV.
 installer_installs() {
-  local tm=(as_user tmux -L merrivan-check -f /dev/null) i
+  local tm=(as_user tmux -L merrivan-check -f /dev/null)
   "${tm[@]}" new-session -d -s install -x 80 -y 25 \
     "cd /usr/share/merrivan && merrivan-install; echo \$? > /home/$user/install.status; sleep 600"
-  for i in $(seq 1 300); do
+  for _ in $(seq 1 300); do
     "${tm[@]}" capture-pane -p -t install | grep -qF 'ENTER - Accept Directory and Install' && break
     sleep 0.1
   done
   "${tm[@]}" send-keys -t install Enter
-  for i in $(seq 1 300); do [ -s "$root/home/$user/install.status" ] && break; sleep 0.1; done
+  for _ in $(seq 1 300); do [ -s "$root/home/$user/install.status" ] && break; sleep 0.1; done
   local screen; screen="$("${tm[@]}" capture-pane -p -t install)"
   "${tm[@]}" kill-server || true
   [ "$(cat "$root/home/$user/install.status" 2>/dev/null)" = 0 ] &&
@@ -309,13 +331,14 @@ check "merrivan-install copies the product files into C:\\MV, and Merrivan runs 
 
 # 6. A desktop on Xvfb: openbox and lxpanel, whose menu is built from the desktop entries; the
 # user opens the menu, goes to Office, picks Merrivan, and presses Enter on the title window.
+xdisplay=":$(unused_display)"
 shot() {
   if [ -n "$shots" ]; then
-    as_user env DISPLAY=:99 import -window root "/tmp/$1.png" && cp "$root/tmp/$1.png" "$shots/"
+    as_user env DISPLAY="$xdisplay" import -window root "/tmp/$1.png" && cp "$root/tmp/$1.png" "$shots/"
   fi
 }
-times() { local i; for i in $(seq 1 "$2"); do printf '%s ' "$1"; done; }
-xdo() { as_user env DISPLAY=:99 xdotool "$@"; }
+times() { for _ in $(seq 1 "$2"); do printf '%s ' "$1"; done; }
+xdo() { as_user env DISPLAY="$xdisplay" xdotool "$@"; }
 merrivan_pid() {
   local pid
   for pid in /proc/[0-9]*; do
@@ -328,19 +351,19 @@ merrivan_pid() {
 window_of() {  # pid: its top-level window, by the program's WM_CLASS instance and _NET_WM_PID
   local window
   for window in $(xdo search --classname '^merrivan$' 2>/dev/null); do
-    as_user env DISPLAY=:99 xprop -id "$window" _NET_WM_PID | grep -qx "_NET_WM_PID(CARDINAL) = $1" &&
+    as_user env DISPLAY="$xdisplay" xprop -id "$window" _NET_WM_PID | grep -qx "_NET_WM_PID(CARDINAL) = $1" &&
       { echo "$window"; return 0; }
   done
   return 1
 }
 desktop_starts_merrivan() {
-  in_root sh -c 'Xvfb :99 -screen 0 1024x768x24 -nolisten tcp > /tmp/xvfb.log 2>&1 &'
-  local i
-  for i in $(seq 1 100); do [ -e "$root/tmp/.X11-unix/X99" ] && break; sleep 0.1; done
+  in_root sh -c "Xvfb $xdisplay -screen 0 1024x768x24 -nolisten tcp > /tmp/xvfb.log 2>&1 &"
+  for _ in $(seq 1 100); do [ -e "$root/tmp/.X11-unix/X${xdisplay#:}" ] && break; sleep 0.1; done
+  [ -e "$root/tmp/.X11-unix/X${xdisplay#:}" ] || { cat "$root/tmp/xvfb.log"; return 1; }
   as_user sh -c "mkdir -p -m 700 /tmp/runtime-$user &&
-    export DISPLAY=:99 XDG_RUNTIME_DIR=/tmp/runtime-$user XDG_MENU_PREFIX=lxde- &&
+    export DISPLAY=$xdisplay XDG_RUNTIME_DIR=/tmp/runtime-$user XDG_MENU_PREFIX=lxde- &&
     (openbox > /tmp/openbox.log 2>&1 &) && sleep 1 && (lxpanel --profile default > /tmp/lxpanel.log 2>&1 &)"
-  for i in $(seq 1 100); do xdo search --class lxpanel >/dev/null 2>&1 && break; sleep 0.1; done
+  for _ in $(seq 1 100); do xdo search --class lxpanel >/dev/null 2>&1 && break; sleep 0.1; done
   sleep 2  # the panel draws its plugins and reads the menu cache
   local keys; keys="$(in_root python3 /tmp/menu_entry.py /etc/xdg/menus/lxde-applications.menu | grep '^KEYS|')"
   local top="${keys#KEYS|}"; top="${top%%|*}"; local item="${keys##*|}"
@@ -354,22 +377,22 @@ desktop_starts_merrivan() {
   shot menu
   xdo key Return
   local pid=""
-  for i in $(seq 1 100); do pid="$(merrivan_pid)" && break; sleep 0.1; done
+  for _ in $(seq 1 100); do pid="$(merrivan_pid)" && break; sleep 0.1; done
   [ -n "$pid" ] || { echo "no merrivan started from the menu"; cat "$root/tmp/lxpanel.log"; return 1; }
   local window=""
-  for i in $(seq 1 100); do window="$(window_of "$pid")" && break; sleep 0.1; done
+  for _ in $(seq 1 100); do window="$(window_of "$pid")" && break; sleep 0.1; done
   [ -n "$window" ] || { echo "merrivan ($pid) shows no window"; return 1; }
   sleep 2
   shot title
   # The window is the entry's: its class is the entry's StartupWMClass, its icon the package's.
-  local props; props="$(as_user env DISPLAY=:99 xprop -id "$window" WM_CLASS _NET_WM_ICON)"
+  local props; props="$(as_user env DISPLAY="$xdisplay" xprop -id "$window" WM_CLASS _NET_WM_ICON)"
   local class; class="$(sed -n 's/^StartupWMClass=//p' "$root$desktop_entry")"
   grep -qF "WM_CLASS(STRING) = \"merrivan\", \"$class\"" <<<"$props" ||
     { echo "window class: $(grep WM_CLASS <<<"$props"), StartupWMClass=$class"; return 1; }
   grep -qF 'Icon (16 x 16)' <<<"$props" && grep -qF 'Icon (128 x 128)' <<<"$props" ||
     { echo "the window's icon is not the package's: $(grep -F 'Icon (' <<<"$props" | head -3)"; return 1; }
   xdo key Return
-  for i in $(seq 1 100); do [ -e "$root/home/$user/Merrivan/MERRIVAN.DB" ] && break; sleep 0.1; done
+  for _ in $(seq 1 100); do [ -e "$root/home/$user/Merrivan/MERRIVAN.DB" ] && break; sleep 0.1; done
   sleep 2
   shot main
   [ -e "$root/home/$user/Merrivan/MERRIVAN.DB" ] || { echo "no MERRIVAN.DB in ~/Merrivan"; return 1; }
