@@ -1,8 +1,9 @@
 // Export and import of the contact table through the subcommands' code, each paired with its
 // floor: the same rows through raw SQLite calls and the same CSV writer or reader. Counters give
-// the floor's time, the ratio (for export also the time the opening check of the table takes and
-// the ratio without it) and the peak memory each adds (VmHWM above the resident size at the
-// start, with the high-water mark reset first). Also the day's backup at start-up.
+// the floor's time, the ratio (for export also the ratio of CPU time, the export's check of the
+// table running on a second thread, and the time that check takes alone) and the peak memory each
+// adds (VmHWM above the resident size at the start, with the high-water mark reset first). Also the
+// day's backup at start-up.
 //
 //   merrivan_cli_bench [--sizes=1000,100000]   (default 100000; the backup runs at 1000)
 
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -69,7 +71,8 @@ void check(int rc, sqlite3* db, const char* what) {
 // --- export ---------------------------------------------------------------------------------
 
 void exportThroughCli(const std::filesystem::path& dir, std::ostream& out) {
-    merrivan::Result<merrivan::cli::DataSession> data = merrivan::cli::DataSession::open(dir);
+    merrivan::Result<merrivan::cli::DataSession> data =
+        merrivan::cli::DataSession::open(dir, merrivan::cli::DataSession::Access::kReadOnly);
     if (!data ||
         !merrivan::cli::exportContacts(data->session(), merrivan::cli::ExportFormat::kCsv, out)) {
         throw std::runtime_error("export failed");
@@ -106,19 +109,28 @@ void exportFloor(const std::filesystem::path& dir, std::ostream& out) {
     sqlite3_close(db);
 }
 
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void BM_ExportCsvPairedWithRawSqlite(benchmark::State& state) {
     std::int64_t n = state.range(0);
     std::filesystem::path dir = freshCopy(n, "export");
     double floorTotal = 0;
     double cliTotal = 0;
+    double floorCpu = 0;
+    double cliCpu = 0;
     double floorMb = 0;
     double cliMb = 0;
-    double openTotal = 0;
+    double checkTotal = 0;
     for (auto _ : state) {
-        // Opening the contact table alone: the table engine checks every table it opens
-        // (SQLite's quick_check), a cost the floor does not pay.
+        // The whole check of the table alone, as a session that writes runs it before the first
+        // use: the export runs it on a second connection while it reads, a cost the floor does
+        // not pay.
         state.PauseTiming();
-        auto o0 = Clock::now();
+        auto c0 = Clock::now();
         {
             merrivan::Result<merrivan::cli::DataSession> data =
                 merrivan::cli::DataSession::open(dir);
@@ -127,23 +139,28 @@ void BM_ExportCsvPairedWithRawSqlite(benchmark::State& state) {
                 break;
             }
         }
-        openTotal += seconds(o0, Clock::now());
+        checkTotal += seconds(c0, Clock::now());
         state.ResumeTiming();
         std::ofstream sink("/dev/null");
         auto t0 = Clock::now();
+        double u0 = cpuSeconds();
         floorMb = std::max(floorMb, peakAddedMb([&] { exportFloor(dir, sink); }));
         auto t1 = Clock::now();
+        double u1 = cpuSeconds();
         cliMb = std::max(cliMb, peakAddedMb([&] { exportThroughCli(dir, sink); }));
         auto t2 = Clock::now();
+        double u2 = cpuSeconds();
         floorTotal += seconds(t0, t1);
         cliTotal += seconds(t1, t2);
+        floorCpu += u1 - u0;
+        cliCpu += u2 - u1;
         state.SetIterationTime(seconds(t1, t2));
     }
     double iterations = static_cast<double>(state.iterations());
     state.counters["floor_ms"] = floorTotal / iterations * 1000;
     state.counters["ratio"] = cliTotal / floorTotal;
-    state.counters["open_ms"] = openTotal / iterations * 1000;
-    state.counters["ratio_past_open"] = (cliTotal - openTotal) / floorTotal;
+    state.counters["cpu_ratio"] = cliCpu / floorCpu;
+    state.counters["check_ms"] = checkTotal / iterations * 1000;
     state.counters["peak_MB"] = cliMb;
     state.counters["floor_peak_MB"] = floorMb;
 }

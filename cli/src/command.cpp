@@ -50,7 +50,8 @@ Result<Period> periodOption(const Arguments& args) {
 }
 
 Result<std::vector<ContactRow>> readContactsOfDataDirectory(const Arguments& args, CommandIo& io) {
-    Result<DataSession> data = DataSession::open(dataDirectory(args, io));
+    Result<DataSession> data =
+        DataSession::open(dataDirectory(args, io), DataSession::Access::kReadOnly);
     if (!data) {
         return data.status();
     }

@@ -9,7 +9,7 @@
 
 namespace merrivan::cli {
 
-Result<DataSession> DataSession::open(const std::filesystem::path& dataDir) {
+Result<DataSession> DataSession::open(const std::filesystem::path& dataDir, Access access) {
     std::error_code ec;
     if (!std::filesystem::is_directory(dataDir, ec)) {
         return Status::error(ErrorCode::kNotFound,
@@ -24,7 +24,9 @@ Result<DataSession> DataSession::open(const std::filesystem::path& dataDir) {
     DataSession data;
     data.dataDir_ = dataDir;
     data.privateDir_ = pattern;
-    Result<db::Session> session = db::Session::open({dataDir, data.privateDir_});
+    db::SessionPaths paths{dataDir, data.privateDir_};
+    paths.readOnly = access == Access::kReadOnly;
+    Result<db::Session> session = db::Session::open(std::move(paths));
     if (!session) {
         return session.status();
     }

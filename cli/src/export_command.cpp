@@ -18,7 +18,8 @@ int runExport(const Arguments& args, CommandIo& io) {
     if (format != "csv" && format != "json") {
         return usageError(io, "export", "--format must be csv or json, not " + format);
     }
-    Result<DataSession> data = DataSession::open(dataDirectory(args, io));
+    Result<DataSession> data =
+        DataSession::open(dataDirectory(args, io), DataSession::Access::kReadOnly);
     if (!data) {
         return fail(io, data.status().message());
     }

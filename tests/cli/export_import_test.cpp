@@ -2,6 +2,7 @@
 // and how each kind of bad row or bad file is reported.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "cli_fixture.h"
 
@@ -102,6 +103,61 @@ TEST(ContactExport, RowsComeInTheOrderTheFormsStepThrough) {
     EXPECT_EQ(exported, stepped);
     EXPECT_EQ(exported,
               (std::vector<std::string>{"Alpha", "alpine", "beta", "Bravo", "\xC3\x84rzte"}));
+}
+
+// The reading commands check the table while they read it: a table whose pages hold together
+// but whose record-number index misses a record (only SQLite's whole check sees it) is read to
+// the end and then refused, the output file taken back and nothing listed.
+TEST(ContactExport, ATableOnlyTheWholeCheckFindsDamagedGivesNoExportAndNoListing) {
+    DataDir dir;
+    dir.add({{{"Company Name", "Acme"}, {"Follow Up Date", "3/9/2026"}}});
+    const std::string file = (dir.path() / "MERRIVAN.DB").string();
+    for (const char* sql :
+         {"CREATE TABLE saved AS SELECT * FROM sqlite_schema WHERE type = 'index';"
+          "PRAGMA writable_schema = ON; DELETE FROM sqlite_schema WHERE type = 'index';",
+          "INSERT INTO MERRIVAN (\"Company Name\", ThisRecNum) VALUES ('Globex', 7);",
+          "PRAGMA writable_schema = ON; INSERT INTO sqlite_schema SELECT * FROM saved;"
+          "PRAGMA writable_schema = OFF; DROP TABLE saved;"}) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(db);
+    }
+    auto sqliteSays = [&](const char* check) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        std::string answer;
+        sqlite3_exec(
+            db, check,
+            [](void* to, int, char** values, char**) {
+                *static_cast<std::string*>(to) = values[0] ? values[0] : "";
+                return 0;
+            },
+            &answer, nullptr);
+        sqlite3_close(db);
+        return answer;
+    };
+    ASSERT_EQ(sqliteSays("PRAGMA quick_check"), "ok");
+    ASSERT_NE(sqliteSays("PRAGMA integrity_check"), "ok");
+    const std::string damaged = dir.read("MERRIVAN.DB");
+    const std::string refusal = "merrivan: MERRIVAN.DB is damaged, so Merrivan will not use it";
+    const std::vector<std::vector<std::string>> commands = {{"export", "contacts.csv"},
+                                                            {"export", "--format", "json", "-"},
+                                                            {"due"},
+                                                            {"log"},
+                                                            {"stats"},
+                                                            {"calendar", "follow-ups.ics"}};
+    for (const auto& args : commands) {
+        CommandRun run = dir.run(args);
+        EXPECT_EQ(run.status, 1) << args[0];
+        EXPECT_EQ(run.err.rfind(refusal, 0), 0u) << args[0] << ": " << run.err;
+        if (args[0] != "export") {
+            EXPECT_EQ(run.out, "") << args[0];
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "contacts.csv"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "follow-ups.ics"));
+    EXPECT_EQ(dir.read("MERRIVAN.DB"), damaged);
 }
 
 TEST(ContactImport, HeaderIsMatchedInAnyCaseAndOrderAndDatesAsTheFormTakesThem) {

@@ -1,7 +1,6 @@
 #include "merrivan/db/date.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace merrivan::db {
 
@@ -24,12 +23,14 @@ bool readNumber(std::string_view s, std::size_t maxDigits, int& out) {
     if (s.empty() || s.size() > maxDigits) {
         return false;
     }
+    int value = 0;
     for (char c : s) {
         if (c < '0' || c > '9') {
             return false;
         }
+        value = value * 10 + (c - '0');
     }
-    std::from_chars(s.data(), s.data() + s.size(), out);
+    out = value;
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <future>
 #include <system_error>
 
 #include "merrivan/ascii_case.h"
@@ -93,6 +94,53 @@ bool looksLikeSqlite(const std::filesystem::path& path) {
     return got == static_cast<ssize_t>(sizeof head) && std::equal(head, head + sizeof head, kMagic);
 }
 
+Status busy(const std::string& fileName) {
+    return Status::error(ErrorCode::kBusy, fileName + " is in use by another program.");
+}
+
+// Why a file can not be used when SQLite refuses to read it with `code`: another program holds
+// it, damage when it starts like a database, else another kind of file.
+Status unreadable(int code, const std::filesystem::path& path, const std::string& fileName) {
+    if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED) {
+        return busy(fileName);
+    }
+    return looksLikeSqlite(path) ? damaged(fileName) : notATable(fileName);
+}
+
+// SQLite's whole check of the file open on `db`. Its quick form only looks at the pages; a key
+// B-tree out of order or an index that misses records passes it, and a write into such a table
+// loses records to the next lookup.
+Status wholeCheck(sqlite3* db, const std::filesystem::path& path, const std::string& fileName) {
+    auto check = Statement::prepare(db, "PRAGMA integrity_check(1)");
+    if (!check) {
+        return unreadable(sqlite3_extended_errcode(db), path, fileName);
+    }
+    const int rc = check->step();
+    if (rc != SQLITE_ROW) {
+        return unreadable(rc, path, fileName);
+    }
+    if (check->columnText(0) != "ok") {
+        return damaged(fileName);
+    }
+    return Status::ok();
+}
+
+// The same on a read-only connection of its own, for a thread of its own.
+Status wholeCheckApart(const std::filesystem::path& path, const std::string& fileName,
+                       int busyTimeoutMs) {
+    sqlite3* raw = nullptr;
+    const int rc =
+        sqlite3_open_v2(fileUri(path, "ro").c_str(), &raw,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close_v2);
+    if (rc != SQLITE_OK) {
+        return unreadable(rc, path, fileName);
+    }
+    sqlite3_busy_timeout(raw, busyTimeoutMs);
+    sqlite3_extended_result_codes(raw, 1);
+    return wholeCheck(raw, path, fileName);
+}
+
 // "MERRIVAN.DB", "MERRIVAN.DB and SEEKBOX.DB", "A.DB, B.DB and C.DB".
 std::string joinNames(const std::vector<std::string>& names) {
     std::string out;
@@ -137,12 +185,12 @@ Result<std::shared_ptr<Engine>> Engine::open(SessionPaths paths) {
     // beside the main database) only when the main database is a file; with ":memory:" a program
     // killed during such a commit could leave one file written and another not (the report's
     // numbering without its answer). A data folder that can not be written holds no transaction
-    // over its tables, so there the main database stays in memory.
+    // over its tables (nor does a read-only session), so there the main database stays in memory.
     std::error_code ec;
     const std::filesystem::path work = std::filesystem::absolute(engine->paths_.work, ec);
-    const std::string mainFile = !ec && ::access(work.c_str(), W_OK) == 0
-                                     ? fileUri(work / kSessionFileName, "rwc")
-                                     : std::string(":memory:");
+    const bool commits = !engine->paths_.readOnly && !ec && ::access(work.c_str(), W_OK) == 0;
+    const std::string mainFile =
+        commits ? fileUri(work / kSessionFileName, "rwc") : std::string(":memory:");
     const int rc = sqlite3_open_v2(
         mainFile.c_str(), &engine->db_,
         // NOMUTEX: a session is used from one thread, so the
@@ -183,7 +231,7 @@ Status Engine::fail(int rc, std::string_view fileName) const {
     switch (rc & 0xff) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
-            return Status::error(ErrorCode::kBusy, file + " is in use by another program.");
+            return busy(file);
         case SQLITE_NOTADB:
             return notATable(file);
         case SQLITE_CORRUPT:
@@ -285,7 +333,7 @@ Result<std::shared_ptr<TableState>> Engine::attach(const TableFile& file) {
     if (!attachStmt) {
         return attachStmt.status();
     }
-    attachStmt->bindText(1, fileUri(file.path, "rw"));
+    attachStmt->bindText(1, fileUri(file.path, paths_.readOnly ? "ro" : "rw"));
     const int rc = attachStmt->step();
     if (rc != SQLITE_DONE) {
         if ((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT) {
@@ -295,8 +343,10 @@ Result<std::shared_ptr<TableState>> Engine::attach(const TableFile& file) {
     }
     state->qualified = schema + "." + quoteIdentifier(state->sqlTable);
     // Settings that keep the user's data: a rollback journal and a full sync on every commit.
-    execute(db_, "PRAGMA " + schema + ".journal_mode = DELETE");
-    execute(db_, "PRAGMA " + schema + ".synchronous = FULL");
+    if (!paths_.readOnly) {
+        execute(db_, "PRAGMA " + schema + ".journal_mode = DELETE");
+        execute(db_, "PRAGMA " + schema + ".synchronous = FULL");
+    }
     tables_[file.path.string()] = state;
     checkForeignWrites(*state);
     return state;
@@ -315,17 +365,10 @@ Status Engine::checkTable(TableState& state, const TableFile& file) {
     }
     sqlite3_busy_timeout(raw, paths_.busyTimeoutMs);
     sqlite3_extended_result_codes(raw, 1);
-    // Why a file can not be used: damage when it starts like a database, else another kind of file.
-    auto unreadable = [&](int code) {
-        if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED) {
-            return fail(code, file.fileName);
-        }
-        return looksLikeSqlite(file.path) ? damaged(file.fileName) : notATable(file.fileName);
-    };
     // Find the table; a file that is not an SQLite database fails right here, untouched.
     auto names = Statement::prepare(raw, "SELECT name FROM sqlite_schema WHERE type = 'table'");
     if (!names) {
-        return unreadable(sqlite3_extended_errcode(raw));
+        return unreadable(sqlite3_extended_errcode(raw), file.path, file.fileName);
     }
     while ((rc = names->step()) == SQLITE_ROW) {
         const std::string name = names->columnText(0);
@@ -335,26 +378,19 @@ Status Engine::checkTable(TableState& state, const TableFile& file) {
     }
     names = Statement();
     if (rc != SQLITE_DONE) {
-        return unreadable(rc);
+        return unreadable(rc, file.path, file.fileName);
     }
     if (state.sqlTable.empty()) {
         return notATable(file.fileName);
     }
-    // Before anything is believed or written: SQLite's whole check. Its quick form only looks at
-    // the pages; a key B-tree out of order or an index that misses records passes it, and a write
-    // into such a table loses records to the next lookup.
-    auto check = Statement::prepare(raw, "PRAGMA integrity_check(1)");
-    if (!check) {
-        return unreadable(sqlite3_extended_errcode(raw));
+    // Before anything is believed or written: SQLite's whole check. A read-only session, which
+    // writes nothing, runs it beside its reading and believes the reading only after it.
+    if (paths_.readOnly) {
+        state.pendingCheck = std::async(std::launch::async, wholeCheckApart, file.path,
+                                        file.fileName, paths_.busyTimeoutMs);
+    } else if (Status whole = wholeCheck(raw, file.path, file.fileName); !whole) {
+        return whole;
     }
-    rc = check->step();
-    if (rc != SQLITE_ROW) {
-        return unreadable(rc);
-    }
-    if (check->columnText(0) != "ok") {
-        return damaged(file.fileName);
-    }
-    check = Statement();
 
     auto info = Statement::prepare(
         raw, "SELECT name, type, pk, \"notnull\", dflt_value FROM pragma_table_info(?1)");
@@ -415,7 +451,7 @@ void Engine::checkForeignWrites(TableState& state) {
     }
 }
 
-Result<std::shared_ptr<TableState>> Engine::table(std::string_view name) {
+Result<std::shared_ptr<TableState>> Engine::table(std::string_view name, Check check) {
     auto file = resolve(name);
     if (!file) {
         return file.status();
@@ -428,19 +464,40 @@ Result<std::shared_ptr<TableState>> Engine::table(std::string_view name) {
         }
         return Status::error(ErrorCode::kNotFound, file->fileName + " does not exist.");
     }
-    if (it != tables_.end()) {
+    if (it == tables_.end()) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file->path, ec)) {
+            return notATable(file->fileName);
+        }
+        auto attached = attach(file.value());
+        if (!attached) {
+            return attached;
+        }
+        it = tables_.find(file->path.string());
+    } else {
         checkForeignWrites(*it->second);
-        return it->second;
     }
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file->path, ec)) {
-        return notATable(file->fileName);
+    if (check == Check::kWait) {
+        if (Status whole = awaitCheck(*it->second); !whole) {
+            return whole;
+        }
     }
-    return attach(file.value());
+    return it->second;
+}
+
+Status Engine::awaitCheck(TableState& state) {
+    if (state.pendingCheck.valid()) {
+        state.checked = state.pendingCheck.get();
+    }
+    return state.checked;
 }
 
 Result<std::shared_ptr<TableState>> Engine::createTable(
     const TableFile& file, const TableDef& def, const std::vector<std::string>& indexedFields) {
+    if (paths_.readOnly) {
+        return Status::error(ErrorCode::kState,
+                             file.fileName + " can not be made: this session only reads.");
+    }
     // A stale entry for a file that was removed behind our back goes first.
     auto old = tables_.find(file.path.string());
     if (old != tables_.end() && old->second.use_count() == 1 && depth_ == 0 &&

@@ -37,8 +37,14 @@ class Engine {
     Result<TableFile> resolve(std::string_view name) const;
 
     // The state of an existing table, attaching and checking it when needed. kNotFound when there
-    // is no such file; kNotATable when the file is not one of ours.
-    Result<std::shared_ptr<TableState>> table(std::string_view name);
+    // is no such file; kNotATable when the file is not one of ours. In a read-only session the
+    // whole check of the file is waited for, unless `checkBeside` says the caller reads the table
+    // meanwhile and calls awaitCheck before it believes what it read.
+    enum class Check { kWait, kBeside };
+    Result<std::shared_ptr<TableState>> table(std::string_view name, Check check = Check::kWait);
+    // The answer of the whole check a read-only session runs beside the first reading of a table;
+    // ok at once when none runs. Kept: a table that failed it fails every later use.
+    Status awaitCheck(TableState& state);
     // Creates a new table file with its SQL table and secondary indexes, all or nothing (see
     // table_builder.h). The caller has checked that no file exists; when another program creates
     // the same table at the same moment, that table is used.
@@ -79,7 +85,8 @@ class Engine {
     // Attaches an existing file and checks it (checkTable) before anything else reads or writes it.
     Result<std::shared_ptr<TableState>> attach(const TableFile& file);
     // The file holds a table of ours, undamaged: its SQL table found, SQLite's integrity check,
-    // its columns of our kinds and its key. Fills state.sqlTable and state.def.
+    // its columns of our kinds and its key. Fills state.sqlTable and state.def. In a read-only
+    // session the integrity check is started on a thread of its own (state.pendingCheck).
     Status checkTable(TableState& state, const TableFile& file);
     Status makeRoom();
     // Names for messages about a whole transaction: every table attached; the tables written

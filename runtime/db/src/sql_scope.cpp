@@ -23,7 +23,9 @@ Result<SqlScope> SqlScope::open(Session& session, const std::vector<std::string>
     auto impl = std::make_unique<Impl>();
     impl->engine = session.engine();
     for (const std::string& name : tableNames) {
-        auto state = impl->engine->table(name);
+        // A read-only session's whole check of the table runs while the scope reads it; every
+        // use below takes its answer before it gives one of its own.
+        auto state = impl->engine->table(name, Engine::Check::kBeside);
         if (!state) {
             return state.status();
         }
@@ -43,6 +45,9 @@ Result<std::int64_t> SqlScope::replaceAnswer(std::string_view answerName, const 
                                              std::string_view selectSql,
                                              const std::vector<Value>& params) {
     Engine& engine = *impl_->engine;
+    if (Status checked = awaitChecks(); !checked) {
+        return checked;
+    }
     auto file = engine.resolve(answerName);
     if (!file) {
         return file.status();
@@ -146,7 +151,7 @@ Status SqlScope::forEachRow(std::string_view selectSql, const std::vector<Value>
     int rc;
     while ((rc = select->step()) == SQLITE_ROW) {
         for (std::size_t c = 0; c < columnTypes.size(); ++c) {
-            row[c] = select->columnValue(static_cast<int>(c), columnTypes[c]);
+            select->readColumn(static_cast<int>(c), columnTypes[c], row[c]);
         }
         Status visited = visit(row);
         if (!visited) {
@@ -155,6 +160,15 @@ Status SqlScope::forEachRow(std::string_view selectSql, const std::vector<Value>
     }
     if (rc != SQLITE_DONE) {
         return engine.fail(rc, impl_->tables.empty() ? std::string() : impl_->tables[0]->fileName);
+    }
+    return awaitChecks();
+}
+
+Status SqlScope::awaitChecks() {
+    for (const auto& table : impl_->tables) {
+        if (Status checked = impl_->engine->awaitCheck(*table); !checked) {
+            return checked;
+        }
     }
     return Status::ok();
 }

@@ -112,38 +112,54 @@ SqlValue Statement::columnSql(int col) const {
 }
 
 Value Statement::columnValue(int col, const FieldType& type) const {
-    const int t = sqlite3_column_type(stmt_, col);
-    if (t == SQLITE_NULL) {
-        return Value();
+    Value value;
+    readColumn(col, type, value);
+    return value;
+}
+
+void Statement::readColumn(int col, const FieldType& type, Value& into) const {
+    auto text = [&] {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+        return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col)))
+                 : std::string_view();
+    };
+    if (type.kind == FieldKind::kAlpha) {
+        // NULL reads as no text: blank, as '' does.
+        into.assignText(text());
+        return;
     }
+    const int t = sqlite3_column_type(stmt_, col);
     switch (type.kind) {
         case FieldKind::kAlpha:
-            return Value(columnText(col));
-        case FieldKind::kDate: {
-            if (t != SQLITE_TEXT) {
-                return Value();
+            break;
+        case FieldKind::kDate:
+            if (t == SQLITE_TEXT) {
+                if (auto d = Date::parseIso(text())) {
+                    into = Value(d.value());
+                    return;
+                }
             }
-            auto d = Date::parseIso(columnText(col));
-            return d ? Value(d.value()) : Value();
-        }
-        case FieldKind::kNumber: {
+            break;
+        case FieldKind::kNumber:
             if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) {
                 const double v = sqlite3_column_double(stmt_, col);
-                return std::isfinite(v) ? Value(v) : Value();
+                if (std::isfinite(v)) {
+                    into = Value(v);
+                    return;
+                }
             }
-            return Value();
-        }
-        case FieldKind::kShort: {
+            break;
+        case FieldKind::kShort:
             if (t == SQLITE_INTEGER) {
                 const std::int64_t v = columnInt(col);
                 if (v >= -32768 && v <= 32767) {
-                    return Value(static_cast<std::int16_t>(v));
+                    into = Value(static_cast<std::int16_t>(v));
+                    return;
                 }
             }
-            return Value();
-        }
+            break;
     }
-    return Value();
+    into = Value();
 }
 
 int execute(sqlite3* db, std::string_view sql) {

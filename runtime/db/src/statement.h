@@ -57,6 +57,8 @@ class Statement {
     // Decodes a stored value as a value of `type`. Blank for NULL and ''; a stored value that is
     // not a value of the type (another program wrote it) also reads blank.
     Value columnValue(int col, const FieldType& type) const;
+    // The same into `into`, whose text storage it keeps (Value::assignText).
+    void readColumn(int col, const FieldType& type, Value& into) const;
 
   private:
     sqlite3_stmt* stmt_ = nullptr;

@@ -3,9 +3,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <string>
 
 #include "merrivan/db/field_type.h"
+#include "merrivan/status.h"
 
 namespace merrivan::db::detail {
 
@@ -39,6 +41,11 @@ struct TableState {
     // The transaction depth in which the file was created (0: created outside one, or committed).
     // Rolling that transaction back removes the file again.
     int createdAtDepth = 0;
+
+    // A read-only session's whole check of the file, running beside the first reading of the
+    // table (SessionPaths::readOnly); Engine::awaitCheck takes its answer into checked.
+    std::future<Status> pendingCheck;
+    Status checked = Status::ok();
 
     void changedOrder() {
         ++orderGen;

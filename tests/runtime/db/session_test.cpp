@@ -7,6 +7,7 @@
 #include "db_fixture.h"
 #include "merrivan/db/cursor.h"
 #include "merrivan/db/session.h"
+#include "merrivan/db/sql_access.h"
 #include "merrivan/db/transaction.h"
 
 namespace merrivan::db {
@@ -195,8 +196,28 @@ TEST_F(DbTest, ADamagedFileOrOneThatIsNotATableIsRefusedByNameAndNeverWritten) {
         {"an index that misses a record", indexMissesARecord, ErrorCode::kDamaged, true, true},
         {"keys out of their order", keysOutOfOrder, ErrorCode::kDamaged, true, true},
     };
+    // A read-only session reads while the whole check runs beside it: the reading fails (at its
+    // start or after its last row), and so does every other use.
+    auto readOnlyReading = [&]() -> Status {
+        db::SessionPaths paths{workPath(""), privPath("")};
+        paths.readOnly = true;
+        auto readOnly = db::Session::open(paths);
+        if (!readOnly) {
+            return readOnly.status();
+        }
+        auto scope = db::SqlScope::open(readOnly.value(), {"MERRIVAN"});
+        if (!scope) {
+            return scope.status();
+        }
+        Status read = scope->forEachRow("SELECT * FROM " + scope->sqlName(0), {}, {},
+                                        [](auto&) { return Status::ok(); });
+        EXPECT_EQ(readOnly->openCursor("MERRIVAN").status().code(), read.code());
+        return read;
+    };
     for (const Case& c : cases) {
         writeFile(workPath("MERRIVAN.DB"), c.bytes);
+        Status read = readOnlyReading();
+        EXPECT_EQ(read.code(), c.code) << c.what << ": " << read.message();
         // The fixture is what it claims: plain SQLite finds the damage too (or none).
         EXPECT_EQ(sqliteCheck(workPath("MERRIVAN.DB")) != "ok", c.sqliteSaysDamaged) << c.what;
         if (c.quickCheckPassesIt) {
@@ -217,6 +238,7 @@ TEST_F(DbTest, ADamagedFileOrOneThatIsNotATableIsRefusedByNameAndNeverWritten) {
     }
     // The undamaged original opens.
     writeFile(workPath("MERRIVAN.DB"), good);
+    EXPECT_TRUE(readOnlyReading());
     auto c = session().openCursor("MERRIVAN");
     ASSERT_TRUE(c) << c.status().message();
     EXPECT_EQ(c->recordCount(), 3000);
@@ -237,6 +259,55 @@ TEST_F(DbTest, AZeroLengthFileIsMissingAndCreationPutsTheTableInItsPlace) {
             names.push_back(e.path().filename().string());
     }
     EXPECT_EQ(names, std::vector<std::string>{"MERRIVAN.DB"});
+}
+
+TEST_F(DbTest, AReadOnlySessionReadsTheTablesAndWritesNothing) {
+    create("MERRIVAN.DB", {{"Company Name", "A60"}, {"City", "A20"}}, 1);
+    insertRows("MERRIVAN", {{"Globex", "Springfield"}, {"Acme", ""}});
+    auto folder = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(workPath(""))) {
+            names.push_back(e.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = folder();
+    const std::string bytes = readFile(workPath("MERRIVAN.DB"));
+    {
+        db::SessionPaths paths{workPath(""), privPath("")};
+        paths.readOnly = true;
+        auto readOnly = db::Session::open(paths);
+        ASSERT_TRUE(readOnly) << readOnly.status().message();
+        auto scope = db::SqlScope::open(readOnly.value(), {"MERRIVAN"});
+        ASSERT_TRUE(scope) << scope.status().message();
+        std::vector<std::string> read;
+        Status walked = scope->forEachRow(
+            "SELECT * FROM " + scope->sqlName(0), {}, {FieldType::alpha(60), FieldType::alpha(20)},
+            [&](const std::vector<db::Value>& row) {
+                read.push_back(row[0].text() + "|" + (row[1].isBlank() ? "blank" : row[1].text()));
+                return Status::ok();
+            });
+        ASSERT_TRUE(walked) << walked.message();
+        EXPECT_EQ(read, (std::vector<std::string>{"Acme|blank", "Globex|Springfield"}));
+
+        auto cursor = readOnly->openCursor("MERRIVAN");
+        ASSERT_TRUE(cursor) << cursor.status().message();
+        EXPECT_EQ(cursor->recordCount(), 2);
+        Status wrote = cursor->edit();
+        if (wrote) {
+            wrote = cursor->setText("City", "Shelbyville");
+        }
+        if (wrote) {
+            wrote = cursor->post();
+        }
+        EXPECT_EQ(wrote.code(), ErrorCode::kIo) << wrote.message();
+        EXPECT_EQ(readOnly->create("NEW.DB", makeTableDef({{"X", "N"}}).value()).code(),
+                  ErrorCode::kState);
+        EXPECT_FALSE(readOnly->empty("MERRIVAN"));
+    }
+    EXPECT_EQ(readFile(workPath("MERRIVAN.DB")), bytes);
+    EXPECT_EQ(folder(), before);
 }
 
 class TransactionTest : public DbTest {

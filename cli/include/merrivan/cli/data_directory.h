@@ -15,8 +15,14 @@ namespace merrivan::cli {
 
 class DataSession {
   public:
+    // What the command does with the tables: a command that only reads opens a read-only
+    // session (db::SessionPaths::readOnly), which writes nothing and checks a table while it
+    // reads it.
+    enum class Access { kReadWrite, kReadOnly };
+
     // kNotFound "The folder DIR does not exist." / kIo when no private folder can be made.
-    static Result<DataSession> open(const std::filesystem::path& dataDir);
+    static Result<DataSession> open(const std::filesystem::path& dataDir,
+                                    Access access = Access::kReadWrite);
 
     DataSession(DataSession&&) noexcept;
     DataSession& operator=(DataSession&&) = delete;

@@ -14,10 +14,10 @@
 //
 // Files that are not tables. A file named like a table that is not an SQLite database, or one that
 // does not hold the table, or whose columns are not of our four kinds or carry a NOT NULL of
-// another program's, is reported as kNotATable "MERRIVAN.DB is not a table."; a table file whose
-// pages do not pass SQLite's quick check when it is first opened (or that reads as corrupt later)
-// is kDamaged, with a message that says how to get the records back. Neither is ever written,
-// "repaired" or replaced.
+// another program's, is reported as kNotATable "MERRIVAN.DB is not a table."; a table file that
+// does not pass SQLite's whole integrity check when it is first opened (or that reads as corrupt
+// later) is kDamaged, with a message that says how to get the records back. Neither is ever
+// written, "repaired" or replaced.
 //
 // Safety. Every table file runs with journal_mode DELETE and synchronous FULL, so a committed write
 // survives a crash or a power cut and a killed program leaves each file as it was before the
@@ -26,7 +26,8 @@
 //
 // Ownership. A Session is move-only. Cursors and transactions keep the session's engine alive, so
 // they may outlive the Session object (they keep working); destroying the Session does not close
-// them. Everything runs on one thread.
+// them. Everything runs on one thread (but for a read-only session's whole check of a table, on
+// a connection and thread of its own; see SessionPaths::readOnly).
 
 #include <cstdint>
 #include <filesystem>
@@ -68,6 +69,14 @@ struct SessionPaths {
     std::filesystem::path priv;  // :PRIV:
     // How long to wait for a table another program holds before reporting kBusy.
     int busyTimeoutMs = 5000;
+    // A session that only reads (the command line's export and listings). Its tables are attached
+    // read-only, so nothing of it can write them, and it leaves nothing in the :WORK: folder. The
+    // check of a table at its first use is split: the file's table and fields at once, SQLite's
+    // whole check of the file on a connection of its own while the table is read. A reading
+    // through SqlScope::forEachRow gives that check's answer after its last row (rows that came
+    // before it must be taken back by a caller that kept them); every other use of the table waits
+    // for the check first. A table that fails it fails every later use too.
+    bool readOnly = false;
 };
 
 class Session {

@@ -66,7 +66,9 @@ class SqlScope {
     // Runs `selectSql` over the scope's tables and calls `visit` with each result row, column c
     // decoded as a value of columnTypes[c] the way cursors read fields (blank for NULL and '', a
     // stored value that is not of the type reads blank). `params` bind to ?1, ?2, ... Stops at the
-    // first error `visit` returns and gives it back; an engine failure names the first table.
+    // first error `visit` returns and gives it back; an engine failure names the first table. In a
+    // read-only session (SessionPaths::readOnly) a table that fails the whole check fails here
+    // after the last row.
     Status forEachRow(std::string_view selectSql, const std::vector<Value>& params,
                       const std::vector<FieldType>& columnTypes,
                       const std::function<Status(const std::vector<Value>&)>& visit);
@@ -74,6 +76,8 @@ class SqlScope {
   private:
     struct Impl;
     explicit SqlScope(std::unique_ptr<Impl> impl);
+    // The answers of the whole checks a read-only session runs beside the reading (session.h).
+    Status awaitChecks();
     std::unique_ptr<Impl> impl_;
 };
 

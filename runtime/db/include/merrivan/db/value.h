@@ -39,6 +39,18 @@ class Value {
     Value(double number) : data_(number) {}
     Value(std::int16_t shortInt) : data_(shortInt) {}
 
+    // The same as `*this = Value(std::string(text))`, but keeps the text's storage when the
+    // value already holds a text: a reader that fills one row after another allocates nothing.
+    void assignText(std::string_view text) {
+        if (text.empty()) {
+            data_ = Blank{};
+        } else if (auto* held = std::get_if<std::string>(&data_)) {
+            held->assign(text);
+        } else {
+            data_.emplace<std::string>(text);
+        }
+    }
+
     bool isBlank() const { return std::holds_alternative<Blank>(data_); }
     bool isText() const { return std::holds_alternative<std::string>(data_); }
     bool isDate() const { return std::holds_alternative<Date>(data_); }
