@@ -11,6 +11,7 @@
 // the program (app/input_script.h), for the end-to-end tests.
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -53,17 +54,40 @@ bool displayNamed() {
     return set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
 
-// While QApplication starts: Qt's own messages are held back, and its fatal "could not connect
-// to display" becomes our one line and status 1 (instead of an abort and advice to reinstall).
+// While QApplication starts: Qt's own messages are held back, and its fatal end becomes status 1
+// (instead of an abort and advice to reinstall) with one line of ours. When the platform plugin
+// could not reach its display server, that line says so; when the plugin itself could not be
+// loaded (a library of it missing, a platform named that does not exist), Qt's messages, which
+// name the plugin and why, come first and the line says the desktop cannot start.
 QtMessageHandler gQtDefaultHandler = nullptr;
 std::vector<QString> gHeldMessages;
 
+bool displayUnreachable() {
+    for (const QString& text : gHeldMessages) {
+        if (text.contains(QLatin1String("could not connect to display")) ||
+            text.contains(QLatin1String("Failed to create wl_display"))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void startupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& text) {
     if (type == QtFatalMsg) {
-        const char* display = std::getenv("DISPLAY");
-        std::string where = display ? std::string("DISPLAY ") + display + " cannot be reached"
-                                    : std::string("no display server answered");
-        std::fprintf(stderr, kNoDisplay, where.c_str());
+        if (displayUnreachable()) {
+            const char* display = std::getenv("DISPLAY");
+            std::string where = display ? std::string("DISPLAY ") + display + " cannot be reached"
+                                        : std::string("no display server answered");
+            std::fprintf(stderr, kNoDisplay, where.c_str());
+        } else {
+            for (const QString& held : gHeldMessages) {
+                std::fprintf(stderr, "%s\n", held.toLocal8Bit().constData());
+            }
+            std::fputs(
+                "merrivan: the desktop cannot start: Qt could not load its platform plugin (see "
+                "above); the commands need none: see merrivan --help\n",
+                stderr);
+        }
         std::fflush(stderr);
         ::_exit(1);
     }
@@ -107,6 +131,11 @@ int main(int argc, char** argv) {
     }
     gHeldMessages.clear();
     QApplication::setApplicationName(QStringLiteral("Merrivan"));
+    // The installed menu entry's name and icon: a desktop shows the window as that entry's, under
+    // its icon, instead of as an unknown program. Run from a build, no icon theme holds the icon
+    // and the window keeps the platform's own.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.merrivan.Merrivan"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.merrivan.Merrivan")));
 
     QStringList args = QApplication::arguments().mid(1);
     if (args.contains(QLatin1String("-h")) || args.contains(QLatin1String("--help"))) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <set>
 
 namespace merrivan::dos {
@@ -124,7 +125,12 @@ std::vector<std::string> dos_names_for(const std::vector<std::string>& host_name
             }
         }
     }
-    // The rest get an alias: six characters, "~N", and the first three of the extension.
+    // The rest get an alias: six characters, "~N", and the first three of the extension, N the
+    // smallest that is free. Numbers below the last one given for the same base and extension
+    // were all taken then, and stay taken, so the search goes on from there: a folder of many
+    // like names (a temporary directory's "merrivan-*") costs one step a name, not one per name
+    // before.
+    std::map<std::pair<std::string, std::string>, int> next_number;
     for (std::size_t i = 0; i < host_names.size(); ++i) {
         if (!out[i].empty()) {
             continue;
@@ -138,7 +144,9 @@ std::vector<std::string> dos_names_for(const std::vector<std::string>& host_name
             base = "_";
         }
         ext = ext.substr(0, 3);
-        for (int n = 1;; ++n) {
+        // The names tried depend on the first six characters of the base alone.
+        int& first_free = next_number.try_emplace({base.substr(0, 6), ext}, 1).first->second;
+        for (int n = first_free;; ++n) {
             const std::string tail = "~" + std::to_string(n);
             std::string name = base.substr(0, 8 - tail.size()) + tail;
             if (!ext.empty()) {
@@ -146,6 +154,7 @@ std::vector<std::string> dos_names_for(const std::vector<std::string>& host_name
             }
             if (taken.insert(name).second) {
                 out[i] = name;
+                first_free = n + 1;
                 break;
             }
         }

@@ -81,6 +81,20 @@ TEST(CommandLineProgram, WithoutADisplayTheDesktopSaysSoInOneLine) {
                   "reached); the commands need none: see merrivan --help\n");
     }
 
+    // A platform plugin that cannot be loaded is no unreachable display: Qt's messages name the
+    // plugin, and the line says the desktop cannot start.
+    ProgramRun noPlugin =
+        run(kNoDisplayEnv + " DISPLAY=:97 QT_QPA_PLATFORM=nosuch", "'" + dir.path().string() + "'");
+    EXPECT_EQ(noPlugin.exitCode, 1);
+    EXPECT_NE(noPlugin.output.find("Qt platform plugin \"nosuch\""), std::string::npos)
+        << noPlugin.output;
+    EXPECT_NE(noPlugin.output.find("merrivan: the desktop cannot start: Qt could not load its "
+                                   "platform plugin (see above); the commands need none: see "
+                                   "merrivan --help\n"),
+              std::string::npos)
+        << noPlugin.output;
+    EXPECT_EQ(noPlugin.output.find("cannot be reached"), std::string::npos) << noPlugin.output;
+
     // The subcommands need none.
     ProgramRun help = run(kNoDisplayEnv, "--help");
     EXPECT_EQ(help.exitCode, 0);

@@ -62,6 +62,19 @@ TEST(DosNames, HostNamesGetTheirDosNamesOrUniqueAliases) {
     const std::vector<std::string> dos = {"MV",       "PROGRA~1",    "MV~1",    "README.TXT",
                                           "PROGRA~2", "ARCHIV~1.GZ", "MERRIV~1"};
     EXPECT_EQ(dos_names_for(host), dos);
+
+    // Many like names (the same first six characters): each the smallest free number, past a
+    // name that is itself taken, and with a shorter base once the number has two digits.
+    std::vector<std::string> many = {"REPORT~2.XYZ"};
+    for (int i = 1; i <= 11; ++i) {
+        many.push_back((i % 2 ? "report.xyz" : "reporter.xyz") + std::to_string(i));
+    }
+    const std::vector<std::string> aliases = dos_names_for(many);
+    const std::vector<std::string> expected = {"REPORT~2.XYZ", "REPORT~1.XYZ", "REPORT~3.XYZ",
+                                               "REPORT~4.XYZ", "REPORT~5.XYZ", "REPORT~6.XYZ",
+                                               "REPORT~7.XYZ", "REPORT~8.XYZ", "REPORT~9.XYZ",
+                                               "REPOR~10.XYZ", "REPOR~11.XYZ", "REPOR~12.XYZ"};
+    EXPECT_EQ(aliases, expected);
 }
 
 TEST(FreeSpaceReport, IsWholeClustersAndCappedNearTwoGigabytes) {
