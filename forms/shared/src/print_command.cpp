@@ -111,9 +111,14 @@ Status numberRecords(db::Session& session, std::string_view table) {
     return tx->commit();
 }
 
-// Exactly the record on screen: an answer of the selections' structure holding a copy of it.
+// Exactly the record on screen: an answer of the selections' structure holding a copy of it. A
+// blank new record on screen (after Add Record) is printed as the blank record it is, and the
+// form stays on it: attaching a cursor would leave it, which drops it, and copy the record after.
 Status selectCurrentRecord(Form& form, std::string_view table) {
     db::Session& session = form.runtime().session();
+    if (Status s = form.postRecord(); !s)  // the typing on screen belongs to what is printed
+        return s;
+    const bool blankNew = form.isBlankNewRecord();
     auto tx = session.transaction();
     if (!tx)
         return tx.status();
@@ -121,8 +126,10 @@ Status selectCurrentRecord(Form& form, std::string_view table) {
     if (!rows)
         return rows.status();
     db::Cursor current;
-    if (Status s = form.attachCursor(current); !s)
-        return s;
+    if (!blankNew) {
+        if (Status s = form.attachCursor(current); !s)
+            return s;
+    }
     db::Cursor AT;
     if (Status s = AT.open(session, kAnswer); !s)
         return s;
@@ -130,11 +137,14 @@ Status selectCurrentRecord(Form& form, std::string_view table) {
         return s;
     if (Status s = AT.insertRecord(); !s)
         return s;
-    if (Status s = AT.copyRecordFrom(current); !s)
-        return s;
+    if (!blankNew) {
+        if (Status s = AT.copyRecordFrom(current); !s)
+            return s;
+    }
     if (Status s = AT.close(); !s)
         return s;
-    bestEffort(current.close());  // it only read the current record
+    if (!blankNew)
+        bestEffort(current.close());  // it only read the current record
     return tx->commit();
 }
 

@@ -275,6 +275,10 @@ std::int64_t Form::recordCount() const {
     return record_->cursor().recordCount();
 }
 
+bool Form::isBlankNewRecord() const {
+    return record_ && record_->isOpen() && record_->isBlankNew();
+}
+
 bool Form::isRecordLocked() const {
     if (!record_ || !record_->isOpen())
         return false;

@@ -211,6 +211,30 @@ TEST_F(PrintCommand, CurrentRecordPrintsExactlyTheRecordOnScreenBesideABlankReco
     EXPECT_EQ(main->recordNumber(), 4);
 }
 
+TEST_F(PrintCommand, CurrentRecordOnANewBlankRecordPrintsThatBlankRecordAndStaysOnIt) {
+    createFive();
+    auto main = openMain();
+    ASSERT_TRUE(main->moveToRecord(3).isOk());
+    ASSERT_TRUE(main->insertRecord().isOk());  // Add Record: a blank new record before Cobalt Labs
+    ASSERT_TRUE(main->isBlankNewRecord());
+    const std::int64_t onScreen = main->recordNumber();
+    desk().key(vk::kF12).key(vk::kA + 2, shift::kAlt).key(vk::kReturn);
+    desk().runPending();
+    EXPECT_EQ(desk().printCalls(), std::vector<std::string>{"MVMAIN"});
+    EXPECT_EQ(printedCompanies(), std::vector<std::string>{});
+    EXPECT_EQ(column(":PRIV:ANSWER.DB", "Company Name"), std::vector<std::string>{""});
+    EXPECT_TRUE(main->isBlankNewRecord());
+    EXPECT_EQ(main->recordNumber(), onScreen);
+    EXPECT_EQ(column("MERRIVAN.DB", "Company Name").size(), kCompanies.size());
+
+    // Typed but not yet committed, the record is no longer blank: it is written and printed.
+    desk().type("Fern Gardens");
+    desk().key(vk::kF12).key(vk::kA + 2, shift::kAlt).key(vk::kReturn);
+    desk().runPending();
+    EXPECT_EQ(column(":PRIV:ANSWER.DB", "Company Name"), std::vector<std::string>{"Fern Gardens"});
+    EXPECT_EQ(column("MERRIVAN.DB", "Company Name").size(), kCompanies.size() + 1);
+}
+
 TEST_F(PrintCommand, ListFormatPrintsTheContactList) {
     createFive();
     auto main = openMain();

@@ -154,6 +154,9 @@ class Form : public std::enable_shared_from_this<Form> {
 
     // "Locked": the record has unposted changes (typing included) or is a new record.
     bool isRecordLocked() const;
+    // The record on screen is a new one with every field blank (typing not yet committed aside):
+    // it is never written, and leaving it drops it.
+    bool isBlankNewRecord() const;
     // Writes the record now (commits the focused field's typing first). Refused → error box.
     // A blank new record is not written (ok, the form stays on it).
     Status postRecord();
