@@ -13,7 +13,9 @@
 #   --no-recommends  install the package without the packages its dependencies only recommend
 #
 # Run as root on a Debian machine with network access to its mirror; debootstrap is installed when
-# missing. Exit status 0 when every check passed, 1 when any failed, 2 for a usage error.
+# missing. Exit status 0 when every check passed, 1 when any failed, 2 for a usage error, 77 when
+# this machine can not make the clean root at all (the mirror out of reach, or no right to mount
+# inside it): then nothing of the package was checked.
 set -euo pipefail
 
 usage() { sed -n '8,13p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
@@ -51,6 +53,7 @@ version="$(dpkg-deb -f "$deb" Version)"
 
 say() { printf '== %s\n' "$*"; }
 die() { printf 'FAILED: %s\n' "$*"; exit 1; }
+cannot() { printf 'SKIPPED: this machine can not %s, so the package was not checked\n' "$*"; exit 77; }
 
 # --- The mirror, from this machine's apt sources ---------------------------------------------
 # Prints "URI SUITE" for every enabled binary ("deb") source, in one-line and deb822 form.
@@ -89,7 +92,8 @@ security="$(uri_for "$suite-security")"
 
 if ! command -v debootstrap >/dev/null 2>&1; then
   say "installing debootstrap"
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -q debootstrap >/dev/null
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -q debootstrap >/dev/null ||
+    cannot "install debootstrap"
 fi
 
 # --- The root and its clean-up ---------------------------------------------------------------
@@ -124,12 +128,12 @@ trap cleanup EXIT
 
 say "debootstrap $suite from $mirror"
 debootstrap --variant=minbase "$suite" "$root" "$mirror" > "$root.debootstrap.log" 2>&1 ||
-  { tail -20 "$root.debootstrap.log"; rm -f "$root.debootstrap.log"; die "debootstrap"; }
+  { tail -20 "$root.debootstrap.log"; rm -f "$root.debootstrap.log"; cannot "bootstrap $suite"; }
 rm -f "$root.debootstrap.log"
-mount -t proc proc "$root/proc"
-mount -t sysfs sysfs "$root/sys"
-mount --bind /dev "$root/dev"
-mount --bind /dev/pts "$root/dev/pts"
+mount -t proc proc "$root/proc" || cannot "mount /proc in the new root"
+mount -t sysfs sysfs "$root/sys" || cannot "mount /sys in the new root"
+mount --bind /dev "$root/dev" || cannot "mount /dev in the new root"
+mount --bind /dev/pts "$root/dev/pts" || cannot "mount /dev/pts in the new root"
 {
   echo "deb $mirror $suite main"
   [ -z "$updates" ] || echo "deb $updates $suite-updates main"
