@@ -16,24 +16,24 @@ using H = MenuHeading;
 using A = MenuAction;
 
 // The order of the rows is the order of the items.
+using namespace menu_items;
 constexpr MenuCommand kMenuCommands[] = {
     {H::kFile, "&Report\tF11", A::kPress, "ReportBtn"},
-    {H::kFile, "&Print\tF12", A::kPress, "PrintBtn"},
+    kPrint,
     {H::kFile, "&Exit", A::kPress, "btnExit", 0, 0, kSeparatorBefore},
     {H::kEdit, "&Add Record\tInsert", A::kSendKey, nullptr, form::vk::kInsert},
     {H::kEdit, "&Delete Record\tCtrl+Del", A::kPress, "MinusRecBtn"},
-    {H::kEdit, "&Search...\tF3", A::kPress, "SearchBtn", 0, 0, kSeparatorBefore},
-    {H::kEdit, "Search &Next\tCtrl+G", A::kPress, "SrchDotBtn"},
-    {H::kMovement, "&Next Record\tPgDn", A::kSendKey, nullptr, form::vk::kNext},
-    {H::kMovement, "&Previous Record\tPgUp", A::kSendKey, nullptr, form::vk::kPrior},
-    {H::kMovement, "Next &Set\tCtrl+PgDn", A::kPress, "Plus10Btn"},
-    {H::kMovement, "Pre&vious Set\tCtrl+PgUp", A::kPress, "Minus10Btn"},
-    {H::kMovement, "&Beginning\tCtrl+Home", A::kSendKey, nullptr, form::vk::kHome,
-     form::shift::kCtrl},
-    {H::kMovement, "&End\tCtrl+End", A::kSendKey, nullptr, form::vk::kEnd, form::shift::kCtrl},
-    {H::kHelp, "&Contents\tF1", A::kPress, "btnHelp"},
-    {H::kHelp, "&Support Info", A::kSupportInfo, nullptr, 0, 0, kSeparatorBefore},
-    {H::kHelp, "&About Merrivan...", A::kPress, "btnAbout", 0, 0, kSeparatorBefore},
+    afterSeparator(kSearch),
+    kSearchNext,
+    kNextRecord,
+    kPreviousRecord,
+    kNextSet,
+    kPreviousSet,
+    kBeginning,
+    kEnd,
+    kHelpContents,
+    kSupportInfo,
+    kAbout,
 };
 
 }  // namespace

@@ -21,21 +21,15 @@ using H = MenuHeading;
 using A = MenuAction;
 
 // The menu bar and its handler come from this one table (see merrivan/forms/menu_table.h).
+using namespace menu_items;
 constexpr MenuCommand kMenuCommands[] = {
-    {H::kFile, "&Print\tF12", A::kPress, "PrintBtn"},
-    {H::kFile, "&Return", A::kPress, "btnReturn", 0, 0, kSeparatorBefore},
-    {H::kEdit, "&Search...\tF3", A::kPress, "SearchBtn"},
-    {H::kEdit, "Search &Next\tCtrl+G", A::kPress, "SrchDotBtn"},
-    {H::kMovement, "&Next Record\tPgDn", A::kSendKey, nullptr, form::vk::kNext},
-    {H::kMovement, "&Previous Record\tPgUp", A::kSendKey, nullptr, form::vk::kPrior},
-    {H::kMovement, "Next &Set\tCtrl+PgDn", A::kPress, "Plus10Btn"},
-    {H::kMovement, "Pre&vious Set\tCtrl+PgUp", A::kPress, "Minus10Btn"},
-    {H::kMovement, "&Beginning\tCtrl+Home", A::kSendKey, nullptr, form::vk::kHome,
-     form::shift::kCtrl},
-    {H::kMovement, "&End\tCtrl+End", A::kSendKey, nullptr, form::vk::kEnd, form::shift::kCtrl},
-    {H::kHelp, "&Contents\tF1", A::kPress, "btnHelp"},
-    {H::kHelp, "&Support Info", A::kSupportInfo, nullptr, 0, 0, kSeparatorBefore},
-    {H::kHelp, "&About Merrivan...", A::kPress, "btnAbout", 0, 0, kSeparatorBefore},
+    kPrint,        {H::kFile, "&Return", A::kPress, "btnReturn", 0, 0, kSeparatorBefore},
+    kSearch,       kSearchNext,
+    kNextRecord,   kPreviousRecord,
+    kNextSet,      kPreviousSet,
+    kBeginning,    kEnd,
+    kHelpContents, kSupportInfo,
+    kAbout,
 };
 
 struct KeyCommand {

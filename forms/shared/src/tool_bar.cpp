@@ -7,32 +7,26 @@
 namespace merrivan::forms {
 namespace {
 
-constexpr ToolBarButton kMain[] = {
-    {"AddRecBtn", "Add Record"},
-    {"MinusRecBtn", "Delete Record"},
-    {"BeginBtn", "Beginning of Table"},
-    {"Minus10Btn", "Minus 10 Records"},
-    {"Minus1Btn", "Minus 1 Record"},
-    {"Plus1Btn", "Plus 1 Record"},
-    {"Plus10Btn", "Plus 10 Records"},
-    {"EndBtn", "End of Table"},
-    {"SearchBtn", "Search"},
-    {"SrchDotBtn", "Search Next..."},
-    {"ReportBtn", "Report"},
-    {"PrintBtn", "Print"},
-};
+// Each button once, with its status text; the two tool bars list the ones they have.
+constexpr ToolBarButton kAddRecord{"AddRecBtn", "Add Record"};
+constexpr ToolBarButton kDeleteRecord{"MinusRecBtn", "Delete Record"};
+constexpr ToolBarButton kBeginning{"BeginBtn", "Beginning of Table"};
+constexpr ToolBarButton kMinus10{"Minus10Btn", "Minus 10 Records"};
+constexpr ToolBarButton kMinus1{"Minus1Btn", "Minus 1 Record"};
+constexpr ToolBarButton kPlus1{"Plus1Btn", "Plus 1 Record"};
+constexpr ToolBarButton kPlus10{"Plus10Btn", "Plus 10 Records"};
+constexpr ToolBarButton kEnd{"EndBtn", "End of Table"};
+constexpr ToolBarButton kSearch{"SearchBtn", "Search"};
+constexpr ToolBarButton kSearchNext{"SrchDotBtn", "Search Next..."};
+constexpr ToolBarButton kReport{"ReportBtn", "Report"};
+constexpr ToolBarButton kPrint{"PrintBtn", "Print"};
 
-constexpr ToolBarButton kReportBrowser[] = {
-    {"BeginBtn", "Beginning of Table"},
-    {"Minus10Btn", "Minus 10 Records"},
-    {"Minus1Btn", "Minus 1 Record"},
-    {"Plus1Btn", "Plus 1 Record"},
-    {"Plus10Btn", "Plus 10 Records"},
-    {"EndBtn", "End of Table"},
-    {"SearchBtn", "Search"},
-    {"SrchDotBtn", "Search Next..."},
-    {"PrintBtn", "Print"},
-};
+constexpr ToolBarButton kMain[] = {kAddRecord, kDeleteRecord, kBeginning, kMinus10,
+                                   kMinus1,    kPlus1,        kPlus10,    kEnd,
+                                   kSearch,    kSearchNext,   kReport,    kPrint};
+
+constexpr ToolBarButton kReportBrowser[] = {kBeginning, kMinus10, kMinus1,     kPlus1, kPlus10,
+                                            kEnd,       kSearch,  kSearchNext, kPrint};
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "merrivan/form/form.h"
+#include "merrivan/form/keys.h"
 #include "merrivan/form/menu.h"
 #include "merrivan/form/module.h"
 
@@ -32,6 +33,44 @@ struct MenuCommand {
 };
 
 inline constexpr bool kSeparatorBefore = true;
+
+// The items both browsing forms have (the main form and the report browser), each written once; a
+// form's table lists the ones it has, in its own order.
+namespace menu_items {
+inline constexpr MenuCommand kPrint{MenuHeading::kFile, "&Print\tF12", MenuAction::kPress,
+                                    "PrintBtn"};
+inline constexpr MenuCommand kSearch{MenuHeading::kEdit, "&Search...\tF3", MenuAction::kPress,
+                                     "SearchBtn"};
+inline constexpr MenuCommand kSearchNext{MenuHeading::kEdit, "Search &Next\tCtrl+G",
+                                         MenuAction::kPress, "SrchDotBtn"};
+inline constexpr MenuCommand kNextRecord{MenuHeading::kMovement, "&Next Record\tPgDn",
+                                         MenuAction::kSendKey, nullptr, form::vk::kNext};
+inline constexpr MenuCommand kPreviousRecord{MenuHeading::kMovement, "&Previous Record\tPgUp",
+                                             MenuAction::kSendKey, nullptr, form::vk::kPrior};
+inline constexpr MenuCommand kNextSet{MenuHeading::kMovement, "Next &Set\tCtrl+PgDn",
+                                      MenuAction::kPress, "Plus10Btn"};
+inline constexpr MenuCommand kPreviousSet{MenuHeading::kMovement, "Pre&vious Set\tCtrl+PgUp",
+                                          MenuAction::kPress, "Minus10Btn"};
+inline constexpr MenuCommand kBeginning{MenuHeading::kMovement, "&Beginning\tCtrl+Home",
+                                        MenuAction::kSendKey,   nullptr,
+                                        form::vk::kHome,        form::shift::kCtrl};
+inline constexpr MenuCommand kEnd{MenuHeading::kMovement, "&End\tCtrl+End",
+                                  MenuAction::kSendKey,   nullptr,
+                                  form::vk::kEnd,         form::shift::kCtrl};
+inline constexpr MenuCommand kHelpContents{MenuHeading::kHelp, "&Contents\tF1", MenuAction::kPress,
+                                           "btnHelp"};
+inline constexpr MenuCommand kSupportInfo{
+    MenuHeading::kHelp, "&Support Info", MenuAction::kSupportInfo, nullptr, 0, 0, kSeparatorBefore};
+inline constexpr MenuCommand kAbout{
+    MenuHeading::kHelp, "&About Merrivan...", MenuAction::kPress, "btnAbout", 0, 0,
+    kSeparatorBefore};
+
+// The same item with a separator line above it.
+constexpr MenuCommand afterSeparator(MenuCommand command) {
+    command.separatorBefore = true;
+    return command;
+}
+}  // namespace menu_items
 
 // Where a form keeps its menu bar: its four popups and the bar made of them (the form's own
 // variables, such as P1..P4 and MVMENU).
