@@ -464,7 +464,11 @@ Result<std::shared_ptr<TableState>> Engine::table(std::string_view name, Check c
         }
         return Status::error(ErrorCode::kNotFound, file->fileName + " does not exist.");
     }
-    if (it == tables_.end()) {
+    std::shared_ptr<TableState> state;
+    if (it != tables_.end()) {
+        checkForeignWrites(*it->second);
+        state = it->second;
+    } else {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file->path, ec)) {
             return notATable(file->fileName);
@@ -473,16 +477,14 @@ Result<std::shared_ptr<TableState>> Engine::table(std::string_view name, Check c
         if (!attached) {
             return attached;
         }
-        it = tables_.find(file->path.string());
-    } else {
-        checkForeignWrites(*it->second);
+        state = attached.value();
     }
     if (check == Check::kWait) {
-        if (Status whole = awaitCheck(*it->second); !whole) {
+        if (Status whole = awaitCheck(*state); !whole) {
             return whole;
         }
     }
-    return it->second;
+    return state;
 }
 
 Status Engine::awaitCheck(TableState& state) {

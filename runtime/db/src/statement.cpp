@@ -130,7 +130,7 @@ void Statement::readColumn(int col, const FieldType& type, Value& into) const {
     }
     const int t = sqlite3_column_type(stmt_, col);
     switch (type.kind) {
-        case FieldKind::kAlpha:
+        case FieldKind::kAlpha:  // read above
             break;
         case FieldKind::kDate:
             if (t == SQLITE_TEXT) {
