@@ -1,4 +1,4 @@
-// merrivan [DIRECTORY]
+// merrivan [DIRECTORY | --data DIRECTORY]
 // merrivan COMMAND ...   (export, import, due, ...: cli/, run without starting Qt)
 // DIRECTORY (default: the current directory) is the working directory :WORK:, where the
 // tables live; :PRIV: is a private folder of this run, removed at the end. The product
@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QIcon>
 #include <QMessageBox>
-#include <QStringList>
 
 #include <unistd.h>
 
@@ -113,11 +112,19 @@ int fail(const std::string& message) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (merrivan::cli::isCommandLine(arguments)) {
-        std::error_code ec;
-        merrivan::cli::CommandIo io{std::cout, std::cerr, std::filesystem::current_path(ec),
-                                    merrivan::cli::systemToday, merrivan::cli::systemNow};
+    std::error_code ec;
+    const std::filesystem::path currentDir = std::filesystem::current_path(ec);
+    // The whole line is sorted out before Qt starts: a slip says so on standard error and
+    // never needs a display.
+    const merrivan::cli::ProgramStart start = merrivan::cli::programStart(arguments, currentDir);
+    if (start.kind == merrivan::cli::ProgramStart::Kind::kCommandLine) {
+        merrivan::cli::CommandIo io{std::cout, std::cerr, currentDir, merrivan::cli::systemToday,
+                                    merrivan::cli::systemNow};
         return merrivan::cli::runCommandLine(arguments, io);
+    }
+    if (start.kind == merrivan::cli::ProgramStart::Kind::kUsageError) {
+        std::fputs(start.message.c_str(), stderr);
+        return 2;
     }
     if (!displayNamed()) {
         std::fprintf(stderr, kNoDisplay, "DISPLAY is not set");
@@ -137,31 +144,10 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("org.merrivan.Merrivan"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.merrivan.Merrivan")));
 
-    QStringList args = QApplication::arguments().mid(1);
-    if (args.contains(QLatin1String("-h")) || args.contains(QLatin1String("--help"))) {
-        std::fputs(merrivan::cli::programUsage().c_str(), stdout);
-        return 0;
+    std::filesystem::path workDir = std::filesystem::canonical(start.directory, ec);
+    if (ec) {
+        return fail("The folder " + start.directory.string() + " does not exist.");
     }
-    if (args.size() > 1) {
-        std::fputs(merrivan::cli::programUsage().c_str(), stderr);
-        return 2;
-    }
-    // Qt has taken its own options (-platform, -style, ...); what is left with a dash is a slip.
-    if (!args.isEmpty() && args[0].startsWith(QLatin1Char('-')) && args[0] != QLatin1String("-")) {
-        std::fprintf(stderr, "merrivan: unknown option %s\nTry 'merrivan --help'.\n",
-                     args[0].toLocal8Bit().constData());
-        return 2;
-    }
-    std::error_code ec;
-    std::filesystem::path workDir = args.isEmpty() ? std::filesystem::current_path(ec)
-                                                   : std::filesystem::path(args[0].toStdString());
-    if (!std::filesystem::is_directory(workDir, ec)) {
-        if (std::filesystem::exists(workDir, ec)) {
-            return fail(workDir.string() + " is a file, not a folder.");
-        }
-        return fail("The folder " + workDir.string() + " does not exist.");
-    }
-    workDir = std::filesystem::canonical(workDir, ec);
 
     merrivan::Result<std::unique_ptr<merrivan::app::ApplicationSetup>> setup =
         merrivan::app::prepareApplication(workDir);

@@ -12,7 +12,7 @@ packages=(
   python3
   fonts-liberation2
   poppler-utils
-  libcsv-dev libical-dev
+  libcsv-dev libical-dev libcli11-dev
   cups printer-driver-cups-pdf
   tmux strace
   dpkg-dev file desktop-file-utils appstream

@@ -1,6 +1,8 @@
 #pragma once
-// The options of one subcommand: `--name VALUE` or `--name=VALUE` for options that take a value,
-// `--name` for flags, and positional arguments; "-" is a positional (standard input or output).
+// The options of one subcommand, parsed by CLI11: `--name VALUE` or `--name=VALUE` for options that
+// take a value (each may be given again: value() is the last, all() every one), `--name` for flags,
+// and positional arguments. "-" is a positional (standard input or output) and `--` ends the
+// options. Every command also takes `--help` / `-h` and `--quiet` / `-q`.
 
 #include <map>
 #include <optional>
@@ -19,12 +21,17 @@ struct OptionSpec {
 };
 
 struct Arguments {
-    std::map<std::string, std::string> values;
+    std::map<std::string, std::vector<std::string>> values;
     std::set<std::string> flags;
     std::vector<std::string> positionals;
     bool help = false;
+    bool quiet =
+        false;  // no lines that only report what was done; the data asked for and errors stay
 
+    // The last value given to `name`, if any.
     std::optional<std::string> value(const std::string& name) const;
+    // Every value given to `name`, in order.
+    std::vector<std::string> all(const std::string& name) const;
     bool has(const std::string& flag) const { return flags.count(flag) > 0; }
 };
 

@@ -16,7 +16,7 @@ int runBackup(const Arguments& args, CommandIo& io) {
     if (!made) {
         return fail(io, made.status().message());
     }
-    io.out << "Backed up MERRIVAN.DB to " << made->string() << ".\n";
+    reportStream(args, io) << "Backed up MERRIVAN.DB to " << made->string() << ".\n";
     return kExitOk;
 }
 

@@ -15,6 +15,11 @@ int usageError(CommandIo& io, const std::string& command, const std::string& mes
     return kExitUsage;
 }
 
+std::ostream& reportStream(const Arguments& args, CommandIo& io) {
+    static std::ostream nowhere(nullptr);  // a stream without a buffer drops what it is given
+    return args.quiet ? nowhere : io.out;
+}
+
 std::filesystem::path userPath(const std::string& path, const CommandIo& io) {
     std::filesystem::path p(path);
     return p.is_absolute() ? p : io.currentDir / p;
@@ -23,6 +28,18 @@ std::filesystem::path userPath(const std::string& path, const CommandIo& io) {
 std::filesystem::path dataDirectory(const Arguments& args, const CommandIo& io) {
     std::optional<std::string> data = args.value("--data");
     return data ? userPath(*data, io) : io.currentDir;
+}
+
+Result<std::optional<RecordFormat>> recordFormatOption(const Arguments& args) {
+    std::optional<std::string> format = args.value("--format");
+    if (!format) {
+        return std::optional<RecordFormat>();
+    }
+    if (*format == "csv" || *format == "json") {
+        return std::optional<RecordFormat>(*format == "csv" ? RecordFormat::kCsv
+                                                            : RecordFormat::kJson);
+    }
+    return Status::error(ErrorCode::kInvalidValue, "--format must be csv or json, not " + *format);
 }
 
 Result<std::optional<db::Date>> dateOption(const Arguments& args, const std::string& name) {

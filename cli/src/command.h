@@ -9,11 +9,13 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "arguments.h"
 #include "merrivan/cli/activity_log.h"
 #include "merrivan/cli/command_io.h"
 #include "merrivan/cli/data_directory.h"
+#include "merrivan/cli/record_table.h"
 #include "merrivan/db/date.h"
 #include "merrivan/status.h"
 
@@ -31,6 +33,10 @@ struct Command {
     int (*run)(const Arguments& args, CommandIo& io);
 };
 
+// Every command, in the order `merrivan --help` lists them; nullptr for a name that is none.
+const std::vector<const Command*>& commands();
+const Command* findCommand(const std::string& name);
+
 const Command& exportCommand();
 const Command& importCommand();
 const Command& dueCommand();
@@ -45,10 +51,17 @@ int fail(CommandIo& io, const std::string& message);
 // "merrivan COMMAND: MESSAGE" and a pointer to --help on standard error; returns kExitUsage.
 int usageError(CommandIo& io, const std::string& command, const std::string& message);
 
+// Where a command says what it did (standard output), or nowhere under --quiet.
+std::ostream& reportStream(const Arguments& args, CommandIo& io);
+
 // The data directory: --data DIRECTORY (relative to the current directory), else the current one.
 std::filesystem::path dataDirectory(const Arguments& args, const CommandIo& io);
 // A path the user gave, relative to the current directory.
 std::filesystem::path userPath(const std::string& path, const CommandIo& io);
+
+// --format csv|json of a command that lists rows (due, stats): nullopt for the aligned table
+// when absent; anything else is an error naming the option.
+Result<std::optional<RecordFormat>> recordFormatOption(const Arguments& args);
 
 // Parses a date option (--from / --to) as the form takes dates; nullopt when absent. A date that
 // is not one is an error naming the option.

@@ -12,6 +12,13 @@ namespace merrivan::cli {
 
 namespace {
 
+// The end of every command's usage: the options all of them take.
+constexpr const char* kCommonOptions =
+    "  -q, --quiet        no lines that only report what was done (errors and data stay)\n"
+    "  -h, --help         show this help\n";
+
+}  // namespace
+
 const std::vector<const Command*>& commands() {
     static const std::vector<const Command*> kCommands = {
         &exportCommand(), &importCommand(),   &dueCommand(),    &logCommand(),
@@ -28,8 +35,6 @@ const Command* findCommand(const std::string& name) {
     return nullptr;
 }
 
-}  // namespace
-
 std::string programUsage() {
     std::string text =
         "Usage: merrivan [DIRECTORY]\n"
@@ -44,20 +49,16 @@ std::string programUsage() {
     }
     text +=
         "\n"
-        "  -h, --help   show this help; merrivan COMMAND --help shows a command's options\n"
-        "  --version    show the version\n"
+        "  --data DIRECTORY  the data directory, as DIRECTORY above\n"
+        "  -h, --help        show this help; merrivan COMMAND --help shows a command's options\n"
+        "  --version         show the version\n"
+        "\n"
+        "Every command also takes -q, --quiet (no lines that only report what was done), -- (what\n"
+        "follows is no option) and, where it reads or writes a FILE, - for standard input or\n"
+        "output.\n"
         "\n"
         "Exit status: 0 on success, 1 when a command fails, 2 for a usage error.\n";
     return text;
-}
-
-bool isCommandLine(const std::vector<std::string>& args) {
-    if (args.empty()) {
-        return false;
-    }
-    const std::string& first = args[0];
-    return first == "--help" || first == "-h" || first == "--version" ||
-           findCommand(first) != nullptr;
 }
 
 int runCommandLine(const std::vector<std::string>& args, CommandIo& io) {
@@ -75,7 +76,10 @@ int runCommandLine(const std::vector<std::string>& args, CommandIo& io) {
     }
     const Command* command = findCommand(args[0]);
     if (command == nullptr) {
-        io.err << "merrivan: unknown command " << args[0] << "\n" << programUsage();
+        std::string nearest = nearestCommand(args[0]);
+        io.err << "merrivan: unknown command " << args[0]
+               << (nearest.empty() ? "; see merrivan --help" : "; did you mean " + nearest + "?")
+               << "\n";
         return kExitUsage;
     }
     Result<Arguments> parsed =
@@ -84,7 +88,7 @@ int runCommandLine(const std::vector<std::string>& args, CommandIo& io) {
         return usageError(io, command->name, parsed.status().message());
     }
     if (parsed->help) {
-        io.out << command->usage;
+        io.out << command->usage << kCommonOptions;
         return kExitOk;
     }
     return command->run(parsed.value(), io);

@@ -19,6 +19,28 @@ void appendCsvField(const std::string& value, std::string& line) {
     line.resize(start + written);
 }
 
+void appendJsonValue(const db::Value& value, std::string& out) {
+    if (value.isBlank()) {
+        out += "null";
+    } else if (value.isNumber() || value.isShort()) {
+        out += exportText(value);
+    } else {
+        appendJsonString(exportText(value), out);
+    }
+}
+
+}  // namespace
+
+std::string exportText(const db::Value& value) {
+    if (value.isDate()) {
+        return value.date().iso();
+    }
+    if (value.isText()) {
+        return value.text();
+    }
+    return db::formatFieldText(value);
+}
+
 void appendJsonString(const std::string& text, std::string& out) {
     out += '"';
     for (unsigned char c : text) {
@@ -49,28 +71,6 @@ void appendJsonString(const std::string& text, std::string& out) {
         }
     }
     out += '"';
-}
-
-void appendJsonValue(const db::Value& value, std::string& out) {
-    if (value.isBlank()) {
-        out += "null";
-    } else if (value.isNumber() || value.isShort()) {
-        out += exportText(value);
-    } else {
-        appendJsonString(exportText(value), out);
-    }
-}
-
-}  // namespace
-
-std::string exportText(const db::Value& value) {
-    if (value.isDate()) {
-        return value.date().iso();
-    }
-    if (value.isText()) {
-        return value.text();
-    }
-    return db::formatFieldText(value);
 }
 
 void appendCsvRecord(const std::vector<std::string>& values, std::string& line) {

@@ -18,6 +18,12 @@ std::string rate(int answered, int contacted) {
     return text;
 }
 
+std::string monthName(const MonthFigures& m) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%04d-%02d", m.year, m.month);
+    return name;
+}
+
 }  // namespace
 
 std::vector<MonthFigures> monthlyFigures(const std::vector<ContactRow>& rows,
@@ -57,9 +63,7 @@ std::string formatFigures(const std::vector<MonthFigures>& months) {
     std::vector<std::vector<std::string>> rows;
     MonthFigures total;
     for (const MonthFigures& m : months) {
-        char name[16];
-        std::snprintf(name, sizeof name, "%04d-%02d", m.year, m.month);
-        rows.push_back({name, std::to_string(m.entered), std::to_string(m.contacted),
+        rows.push_back({monthName(m), std::to_string(m.entered), std::to_string(m.contacted),
                         std::to_string(m.followedUp), std::to_string(m.answered),
                         rate(m.answered, m.contacted)});
         total.entered += m.entered;
@@ -73,6 +77,19 @@ std::string formatFigures(const std::vector<MonthFigures>& months) {
     return formatTextTable(
         {"Month", "Entered", "Contacted", "Followed up", "Answered", "Response rate"}, rows,
         {1, 2, 3, 4, 5});
+}
+
+RecordTable figureRecords(const std::vector<MonthFigures>& months) {
+    RecordTable table{{"Month", "Entered", "Contacted", "Followed up", "Answered", "Response rate"},
+                      {},
+                      {1, 2, 3, 4, 5}};
+    for (const MonthFigures& m : months) {
+        std::string percent = rate(m.answered, m.contacted);
+        percent = percent == "-" ? "" : percent.substr(0, percent.size() - 1);
+        table.rows.push_back({monthName(m), std::to_string(m.entered), std::to_string(m.contacted),
+                              std::to_string(m.followedUp), std::to_string(m.answered), percent});
+    }
+    return table;
 }
 
 }  // namespace merrivan::cli

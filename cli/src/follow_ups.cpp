@@ -46,4 +46,14 @@ std::string formatDueTable(const std::vector<DueContact>& due) {
     return formatTextTable({"Follow Up", "Due", "Company", "Contact", "Phone", "Response"}, rows);
 }
 
+RecordTable dueRecords(const std::vector<DueContact>& due) {
+    RecordTable table{{"Follow Up", "Days", "Company", "Contact", "Phone", "Response"}, {}, {1}};
+    for (const DueContact& d : due) {
+        table.rows.push_back({d.followUp.iso(), std::to_string(d.daysToGo),
+                              textOf(d.row, field::kCompany), textOf(d.row, field::kContactName),
+                              textOf(d.row, field::kPhone), textOf(d.row, field::kResponse)});
+    }
+    return table;
+}
+
 }  // namespace merrivan::cli

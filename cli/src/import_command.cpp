@@ -39,17 +39,20 @@ int runImport(const Arguments& args, CommandIo& io) {
         io.err << report.status().message() << "\n";
         return fail(io, "nothing was imported.");
     }
-    for (const std::string& note : report->notes) {
-        io.err << note << "\n";
+    if (!args.quiet) {
+        for (const std::string& note : report->notes) {
+            io.err << note << "\n";
+        }
     }
     for (const std::string& fault : report->faults) {
         io.err << fault << "\n";
     }
     std::int64_t skipped = report->duplicates + report->invalid;
-    io.out << (dryRun ? "Dry run: would import " : "Imported ")
-           << count(report->imported, "contact", "contacts") << "; skipped "
-           << count(skipped, "row", "rows") << " (" << report->duplicates << " duplicate key, "
-           << report->invalid << " invalid)" << (dryRun ? "; nothing was written." : ".") << "\n";
+    reportStream(args, io) << (dryRun ? "Dry run: would import " : "Imported ")
+                           << count(report->imported, "contact", "contacts") << "; skipped "
+                           << count(skipped, "row", "rows") << " (" << report->duplicates
+                           << " duplicate key, " << report->invalid << " invalid)"
+                           << (dryRun ? "; nothing was written." : ".") << "\n";
     return skipped == 0 ? kExitOk : kExitFailure;
 }
 

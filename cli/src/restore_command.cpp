@@ -22,11 +22,12 @@ int runRestore(const Arguments& args, CommandIo& io) {
     if (!restored) {
         return fail(io, restored.status().message() + " MERRIVAN.DB was left as it was.");
     }
-    io.out << "Restored MERRIVAN.DB from " << file.string();
+    std::ostream& report = reportStream(args, io);
+    report << "Restored MERRIVAN.DB from " << file.string();
     if (restored.value()) {
-        io.out << "; the table it replaced is in " << restored.value()->string();
+        report << "; the table it replaced is in " << restored.value()->string();
     }
-    io.out << ".\n";
+    report << ".\n";
     return kExitOk;
 }
 

@@ -1,6 +1,10 @@
 #include "merrivan/cli/text_table.h"
 
+#include <locale.h>
+#include <wchar.h>
+
 #include <algorithm>
+#include <cwchar>
 
 #include "merrivan/db/value.h"
 
@@ -14,8 +18,33 @@ std::string oneLine(std::string text) {
     return text;
 }
 
+// The columns `text` takes on a terminal (wcwidth): two for a CJK character or an emoji, none for
+// a combining mark, one for anything else, including bytes that are no UTF-8. The text is read as
+// UTF-8 whatever the program's locale is (the commands never set one).
 std::size_t widthOf(const std::string& text) {
-    return db::characterCount(text).value_or(text.size());
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
+    if (utf8 == locale_t(0)) {
+        return db::characterCount(text).value_or(text.size());
+    }
+    locale_t previous = uselocale(utf8);
+    std::size_t width = 0;
+    std::mbstate_t state{};
+    for (std::size_t i = 0; i < text.size();) {
+        wchar_t c = 0;
+        std::size_t used = std::mbrtowc(&c, text.data() + i, text.size() - i, &state);
+        if (used == static_cast<std::size_t>(-1) || used == static_cast<std::size_t>(-2) ||
+            used == 0) {
+            state = std::mbstate_t{};
+            width += 1;
+            i += 1;
+            continue;
+        }
+        int columns = ::wcwidth(c);
+        width += columns < 0 ? 1 : static_cast<std::size_t>(columns);
+        i += used;
+    }
+    uselocale(previous);
+    return width;
 }
 
 }  // namespace

@@ -35,28 +35,35 @@ ProgramRun runMerrivan(const std::string& args, const std::string& program = MER
 }
 
 TEST(MerrivanProgram, RefusesBadArgumentsWithAClearMessage) {
+    // A slip says so in one line and opens no window, display or not.
     ProgramRun missing = runMerrivan("/nonexistent/merrivan-data");
-    EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_NE(
-        missing.output.find("merrivan: The folder /nonexistent/merrivan-data does not exist."),
-        std::string::npos)
-        << missing.output;
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_EQ(missing.output,
+              "merrivan: /nonexistent/merrivan-data is neither a command nor a folder; see "
+              "merrivan --help\n");
+    ProgramRun typo = runMerrivan("exprot", MERRIVAN_PROGRAM, "DISPLAY=:97");
+    EXPECT_EQ(typo.exitCode, 2);
+    EXPECT_EQ(typo.output,
+              "merrivan: exprot is neither a command nor a folder; did you mean export?\n");
 
     // A file where the data folder should be (a slip of the tab key in a shell).
     TempDir dir;
     const std::filesystem::path file = dir.path() / "MERRIVAN.DB";
     std::fclose(std::fopen(file.c_str(), "w"));
     ProgramRun notAFolder = runMerrivan("'" + file.string() + "'");
-    EXPECT_EQ(notAFolder.exitCode, 1);
+    EXPECT_EQ(notAFolder.exitCode, 2);
     EXPECT_NE(notAFolder.output.find("merrivan: " + file.string() + " is a file, not a folder."),
               std::string::npos)
         << notAFolder.output;
 
     ProgramRun twoArgs = runMerrivan("a b");
     EXPECT_EQ(twoArgs.exitCode, 2);
-    EXPECT_NE(twoArgs.output.find("Usage: merrivan [DIRECTORY]"), std::string::npos);
+    EXPECT_EQ(twoArgs.output,
+              "merrivan: one data directory at a time, not a and b\nTry 'merrivan --help'.\n");
 
-    ProgramRun unknown = runMerrivan("--frobnicate");
+    // An unknown option is a usage error even where there is no display to start on.
+    ProgramRun unknown =
+        runMerrivan("--frobnicate", MERRIVAN_PROGRAM, "DISPLAY= QT_QPA_PLATFORM=xcb");
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_NE(
         unknown.output.find("merrivan: unknown option --frobnicate\nTry 'merrivan --help'.\n"),
@@ -134,6 +141,15 @@ TEST(MerrivanProgram, OpensTheStartupFormOnAFreshDataFolder) {
         files.push_back(entry.path().filename().string());
     }
     EXPECT_EQ(files, std::vector<std::string>{"startup.png"});
+
+    // --data DIRECTORY alone is the same desktop, on that folder.
+    TempDir other;
+    std::filesystem::path otherShot = other.path() / "startup.png";
+    ProgramRun viaData = runMerrivan(
+        "--data '" + other.path().string() + "'", MERRIVAN_PROGRAM,
+        "MERRIVAN_QUIT_AFTER_FIRST_PAINT=1 MERRIVAN_SCREENSHOT='" + otherShot.string() + "'");
+    EXPECT_EQ(viaData.exitCode, 0) << viaData.output;
+    EXPECT_TRUE(std::filesystem::exists(otherShot)) << viaData.output;
 }
 
 TEST(MerrivanProgram, AnInstalledCopyFindsItsProductFilesFromAnyDataFolder) {

@@ -49,6 +49,43 @@ TEST(DueCommand, PastAndWithinTheDaysOldestFirstAsAnAlignedTable) {
               "3/1/2026   in 1 day  Late Ltd  Ann      1      Call me\n");
 }
 
+TEST(DueCommand, CsvAndJsonForAnotherProgram) {
+    DataDir dir;
+    dir.add({followUps()[0], followUps()[1]});
+    EXPECT_EQ(dir.run({"due", "--format", "csv"}).out,
+              "\"Follow Up\",\"Days\",\"Company\",\"Contact\",\"Phone\",\"Response\"\r\n"
+              "\"2026-03-01\",\"-9\",\"Late Ltd\",\"Ann\",\"1\",\"Call me\"\r\n"
+              "\"2026-03-10\",\"0\",\"Today Inc\",\"\",\"2\",\"\"\r\n");
+    EXPECT_EQ(dir.run({"due", "--format=json", "--days", "0"}).out,
+              "[\n"
+              "  {\"Follow Up\": \"2026-03-01\", \"Days\": -9, \"Company\": \"Late Ltd\", "
+              "\"Contact\": \"Ann\", \"Phone\": \"1\", \"Response\": \"Call me\"},\n"
+              "  {\"Follow Up\": \"2026-03-10\", \"Days\": 0, \"Company\": \"Today Inc\", "
+              "\"Contact\": \"\", \"Phone\": \"2\", \"Response\": \"\"}\n"
+              "]\n");
+    // Nothing due is an empty list, not a sentence another program would have to parse.
+    EXPECT_EQ(dir.run({"due", "--format", "json"}, db::Date(2026, 1, 1)).out, "[]\n");
+    CommandRun xml = dir.run({"due", "--format", "xml"});
+    EXPECT_EQ(xml.status, 2);
+    EXPECT_EQ(xml.err.rfind("merrivan due: --format must be csv or json, not xml\n", 0), 0u);
+}
+
+TEST(DueCommand, ColumnsLineUpOnTheTerminalWithWideCharacters) {
+    DataDir dir;
+    dir.add({{{"Company Name", "東京商事"}, {"Follow Up Date", "3/10/2026"}, {"Phone Number", "1"}},
+             {{"Company Name", "Café 😀"},  // an emoji takes two columns
+              {"Follow Up Date", "3/10/2026"},
+              {"Phone Number", "2"}},
+             {{"Company Name", "Cafe\xcc\x81 Noir"},  // e and a combining accent: one column
+              {"Follow Up Date", "3/10/2026"},
+              {"Phone Number", "3"}}});
+    EXPECT_EQ(dir.run({"due"}).out,
+              "Follow Up  Due    Company    Contact  Phone  Response\n"
+              "3/10/2026  today  Cafe\xcc\x81 Noir           3\n"
+              "3/10/2026  today  Café 😀             2\n"
+              "3/10/2026  today  東京商事            1\n");
+}
+
 TEST(LogCommand, ContactsMadeInThePeriodOldestFirst) {
     DataDir dir;
     dir.add({{{"Company Name", "March B"}, {"Contact Date", "3/20/2026"}, {"Type of Job", "Cook"}},
@@ -117,6 +154,20 @@ TEST(StatsCommand, PerMonthWithTheResponseRate) {
     DataDir undated;
     undated.add({{{"Company Name", "Acme"}}});
     EXPECT_EQ(undated.run({"stats"}).out, "No contact has a date yet.\n");
+
+    // For another program: the months without the total, the rate a whole percent or null.
+    EXPECT_EQ(dir.run({"stats", "--format", "json", "--from", "3/1/2026", "--to", "4/30/2026"}).out,
+              "[\n"
+              "  {\"Month\": \"2026-03\", \"Entered\": 2, \"Contacted\": 3, \"Followed up\": 1, "
+              "\"Answered\": 2, \"Response rate\": 67},\n"
+              "  {\"Month\": \"2026-04\", \"Entered\": 1, \"Contacted\": 0, \"Followed up\": 1, "
+              "\"Answered\": 0, \"Response rate\": null}\n"
+              "]\n");
+    EXPECT_EQ(dir.run({"stats", "--format", "csv", "--from", "4/1/2026"}).out,
+              "\"Month\",\"Entered\",\"Contacted\",\"Followed up\",\"Answered\",\"Response "
+              "rate\"\r\n"
+              "\"2026-04\",\"1\",\"0\",\"1\",\"0\",\"\"\r\n");
+    EXPECT_EQ(dir.run({"stats", "--format", "pdf"}).status, 2);
 }
 
 }  // namespace

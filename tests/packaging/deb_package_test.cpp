@@ -116,6 +116,8 @@ TEST(DebPackage, HoldsTheProgramsProductFilesMenuEntryIconsMetainfoAndManPages) 
         "usr/share/metainfo/org.merrivan.Merrivan.metainfo.xml",
         "usr/share/man/man1/merrivan.1.gz",
         "usr/share/man/man1/merrivan-install.1.gz",
+        "usr/share/bash-completion/completions/merrivan",
+        "usr/share/zsh/vendor-completions/_merrivan",
     };
     for (const std::string& name : split(MERRIVAN_INSTALL_FILES, ' ')) {
         expected.insert("usr/share/merrivan/" + name);

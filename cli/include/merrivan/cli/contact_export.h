@@ -27,4 +27,7 @@ std::string exportText(const db::Value& value);
 // Appends one CSV record (RFC 4180, every field quoted, CR LF) to `line`.
 void appendCsvRecord(const std::vector<std::string>& values, std::string& line);
 
+// Appends `text` as a JSON string, quotes, backslashes and control characters escaped.
+void appendJsonString(const std::string& text, std::string& out);
+
 }  // namespace merrivan::cli

@@ -8,6 +8,7 @@
 
 #include "merrivan/cli/activity_log.h"
 #include "merrivan/cli/data_directory.h"
+#include "merrivan/cli/record_table.h"
 
 namespace merrivan::cli {
 
@@ -25,5 +26,9 @@ std::vector<MonthFigures> monthlyFigures(const std::vector<ContactRow>& rows, co
 
 // The aligned table with a total line; "-" as the rate of a month with no contacts.
 std::string formatFigures(const std::vector<MonthFigures>& months);
+
+// The months for another program, without the total line: Month (YYYY-MM), Entered, Contacted,
+// Followed up, Answered, Response rate (a whole percent; empty, or null, with no contacts).
+RecordTable figureRecords(const std::vector<MonthFigures>& months);
 
 }  // namespace merrivan::cli

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "merrivan/cli/data_directory.h"
+#include "merrivan/cli/record_table.h"
 #include "merrivan/db/date.h"
 
 namespace merrivan::cli {
@@ -25,5 +26,9 @@ std::string dueText(std::int64_t daysToGo);
 
 // The aligned table: Follow Up, Due, Company, Contact, Phone, Response.
 std::string formatDueTable(const std::vector<DueContact>& due);
+
+// The same rows for another program: Follow Up (YYYY-MM-DD), Days (negative: late), Company,
+// Contact, Phone, Response.
+RecordTable dueRecords(const std::vector<DueContact>& due);
 
 }  // namespace merrivan::cli
