@@ -11,6 +11,15 @@ function(merrivan_target_settings target)
   if(MERRIVAN_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  # The hardening Debian builds with: checked string and memory functions (they need the
+  # optimizer, so not in a Debug build), a stack protector, and every symbol bound at start-up
+  # into a read-only table. The sanitizer and fuzz builds instrument the code their own way.
+  if(NOT MERRIVAN_SANITIZE AND NOT MERRIVAN_BUILD_FUZZ)
+    target_compile_options(${target} PRIVATE
+      $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2>
+      -fstack-protector-strong)
+    target_link_options(${target} PRIVATE -Wl,-z,relro -Wl,-z,now)
+  endif()
   if(MERRIVAN_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
                                              -fno-sanitize-recover=undefined)

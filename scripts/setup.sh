@@ -15,7 +15,8 @@ packages=(
   libcsv-dev libical-dev libcli11-dev
   cups printer-driver-cups-pdf
   tmux strace
-  dpkg-dev file desktop-file-utils appstream
+  dpkg-dev file desktop-file-utils appstream lintian mandoc
+  zsh
 )
 
 missing=()

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -116,6 +117,18 @@ TEST(DebPackage, HoldsTheProgramsProductFilesMenuEntryIconsMetainfoAndManPages) 
         "usr/share/metainfo/org.merrivan.Merrivan.metainfo.xml",
         "usr/share/man/man1/merrivan.1.gz",
         "usr/share/man/man1/merrivan-install.1.gz",
+        "usr/share/man/man1/merrivan-export.1.gz",
+        "usr/share/man/man1/merrivan-import.1.gz",
+        "usr/share/man/man1/merrivan-due.1.gz",
+        "usr/share/man/man1/merrivan-log.1.gz",
+        "usr/share/man/man1/merrivan-stats.1.gz",
+        "usr/share/man/man1/merrivan-calendar.1.gz",
+        "usr/share/man/man1/merrivan-backup.1.gz",
+        "usr/share/man/man1/merrivan-restore.1.gz",
+        "usr/share/doc/merrivan/copyright",
+        "usr/share/doc/merrivan/changelog.gz",
+        "usr/share/lintian/overrides/merrivan",
+        "usr/share/icons/hicolor/scalable/apps/org.merrivan.Merrivan.svg",
         "usr/share/bash-completion/completions/merrivan",
         "usr/share/zsh/vendor-completions/_merrivan",
     };
@@ -158,6 +171,56 @@ TEST(DebPackage, NamesItselfAndDeclaresWhatItNeedsToRun) {
          {"libc6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6printsupport6",
           "libsqlite3-0", "libcsv3", "libical3", "fonts-liberation2"}) {
         EXPECT_EQ(packages.count(package), 1u) << package << " missing from " << line;
+    }
+}
+
+// lintian, as Debian checks a package: any error or warning fails (the hardening flags, the
+// copyright file, the changelog, the description's lines). Only the informational tags pass.
+TEST(DebPackage, LintianFindsNoErrorAndNoWarning) {
+    Outcome lintian = run(std::string("'" MERRIVAN_LINTIAN "' --fail-on error,warning ") +
+                          "--no-tag-display-limit " + quoted(theDeb()));
+    EXPECT_EQ(lintian.exitCode, 0) << lintian.output;
+    for (const std::string& line : split(lintian.output, '\n')) {
+        EXPECT_NE(line.rfind("E: ", 0), 0u) << line;
+        EXPECT_NE(line.rfind("W: ", 0), 0u) << line;
+    }
+    Outcome hardening = run(std::string("'" MERRIVAN_LINTIAN "' -I ") + quoted(theDeb()));
+    EXPECT_EQ(hardening.output.find("hardening-"), std::string::npos) << hardening.output;
+}
+
+TEST_F(UnpackedDeb, EveryCommandHasAManPageThatMandocReadsWithoutAWarning) {
+    std::filesystem::path man = root() / "usr/share/man/man1";
+    // The commands as the program lists them ("  export    write every contact ...").
+    Outcome help = run("env -u DISPLAY " + quoted(root() / "usr/bin/merrivan") + " --help");
+    ASSERT_EQ(help.exitCode, 0) << help.output;
+    std::vector<std::string> pages = {"merrivan", "merrivan-install"};
+    bool inCommands = false;
+    for (const std::string& line : split(help.output, '\n')) {
+        if (line == "Commands:") {
+            inCommands = true;
+        } else if (inCommands && line.empty()) {
+            break;
+        } else if (inCommands) {
+            std::stringstream words(line);
+            std::string command;
+            words >> command;
+            pages.push_back("merrivan-" + command);
+        }
+    }
+    ASSERT_EQ(pages.size(), 10u) << help.output;
+    for (const std::string& page : pages) {
+        std::filesystem::path file = man / (page + ".1.gz");
+        ASSERT_TRUE(std::filesystem::exists(file)) << page;
+        Outcome lint = run("'" MERRIVAN_MANDOC "' -T lint -W warning " + quoted(file));
+        EXPECT_EQ(lint.output, "") << page;
+        // The page names itself and carries its date (a date mandoc could not read would have
+        // been a warning of the lint above).
+        Outcome text = run("'" MERRIVAN_MANDOC "' -T ascii " + quoted(file));
+        EXPECT_EQ(text.exitCode, 0) << text.output;
+        std::string title = page;
+        std::transform(title.begin(), title.end(), title.begin(), ::toupper);
+        EXPECT_EQ(text.output.rfind(title + "(1)", 0), 0u) << text.output.substr(0, 200);
+        EXPECT_NE(text.output.find("  2026-12-22  "), std::string::npos) << page;
     }
 }
 
