@@ -238,8 +238,8 @@ check "merrivan backup" backup_made
 check "merrivan opens its desktop (offscreen) on the data folder" \
   expect 0 "" as_user env QT_QPA_PLATFORM=offscreen MERRIVAN_QUIT_AFTER_FIRST_PAINT=1 \
   merrivan "/home/$user/data"
-check "merrivan-install without a terminal: status 1, nothing installed" \
-  expect 1 'has not been installed' as_user sh -c 'cd /usr/share/merrivan && merrivan-install </dev/null'
+check "merrivan-install without a terminal: status 1, says it needs one, nothing installed" \
+  expect 1 'needs a terminal to run in' as_user sh -c 'cd /usr/share/merrivan && merrivan-install </dev/null'
 
 # 3. The check tools, and what they say about the installed files.
 say "installing the check tools"

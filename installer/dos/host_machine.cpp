@@ -11,6 +11,7 @@
 
 #include "host_terminal.h"
 #include "merrivan/dos/free_space.h"
+#include "merrivan/dos/terminal_keys.h"
 
 namespace merrivan::dos {
 
@@ -48,6 +49,9 @@ HostOptions HostOptions::from_environment() {
                 o.drives.erase(letter);
             }
         }
+    }
+    if (const char* term = std::getenv("TERM")) {
+        o.terminal_type = term;
     }
     if (const char* w = std::getenv("MERRIVAN_DOS_WINDOWS"); w && std::string(w) == "1") {
         o.windows_running = true;
@@ -87,7 +91,10 @@ HostMachine::HostMachine(const HostOptions& options) : windows_running_(options.
             "directory that holds it.");
     }
     set_current(static_cast<std::uint8_t>(*start - 'A'), *parts);
-    terminal_ = std::make_unique<HostTerminal>(options.terminal_in, options.terminal_out);
+    terminal_ = std::make_unique<HostTerminal>(options.terminal_in, options.terminal_out,
+                                               options.terminal_type);
+    // Keys typed before the terminal was ours, as its own line editing left them.
+    pending_typed_ahead_ = keys_typed_ahead(terminal_->take_typed_ahead());
 }
 
 HostMachine::~HostMachine() {
@@ -112,6 +119,11 @@ Kernel::KeyEvent HostMachine::wait_for_key() {
         }
         if (input_ended_) {
             return KeyEvent{KeyEvent::Kind::kEndOfInput, {}};
+        }
+        if (!pending_typed_ahead_.empty()) {
+            keys_.add(pending_typed_ahead_);
+            pending_typed_ahead_.clear();
+            continue;
         }
         // A 1Bh with nothing after it yet: the rest of a key sequence comes at once or not at
         // all; without it, the 1Bh is the Esc key.
@@ -148,8 +160,13 @@ FreeSpace HostMachine::measure_free_space(std::uint8_t, const Drive& drive) {
 
 void HostMachine::emit_stream(int fd, std::string_view text) {
     HostTerminal::write_all(fd, text);
-    screen_.write(text);
-    screen_.take_dirty();  // the terminal shows these characters already
+    // A stream that goes elsewhere (standard output into a pipe: `merrivan-install | tee log`)
+    // is not on the screen: what the pipe's reader writes to the terminal lands where the
+    // screen's cursor stands, and nothing is drawn over it afterwards.
+    if (terminal_ && terminal_->shows(fd)) {
+        screen_.write(text);
+        screen_.take_dirty();  // the terminal shows these characters already
+    }
 }
 
 void HostMachine::present() {

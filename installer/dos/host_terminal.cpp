@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -37,7 +38,7 @@ constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGABRT,
 constexpr char kResetSequence[] = "\x1b[0m\x1b[?25h";
 
 void on_fatal_signal(int sig) {
-    HostTerminal::restore();
+    HostTerminal::restore(true);
     std::signal(sig, SIG_DFL);
     std::raise(sig);
 }
@@ -87,7 +88,15 @@ void on_resize(int) {
 }
 
 void restore_at_exit() {
-    HostTerminal::restore();
+    HostTerminal::restore(true);
+}
+
+// Whether fd writes to the same terminal device as out_fd.
+bool same_terminal(int fd, int out_fd) {
+    struct stat a {};
+    struct stat b {};
+    return fd == out_fd || (::isatty(fd) && ::fstat(fd, &a) == 0 && ::fstat(out_fd, &b) == 0 &&
+                            S_ISCHR(a.st_mode) && a.st_rdev == b.st_rdev);
 }
 
 }  // namespace
@@ -100,7 +109,16 @@ std::string ansi_colours(std::uint8_t text, std::uint8_t background) {
     return "\x1b[" + std::to_string(fg) + ";" + std::to_string(bg) + "m";
 }
 
-HostTerminal::HostTerminal(int in_fd, int out_fd) {
+HostTerminal::HostTerminal(int in_fd, int out_fd, const std::string& type) {
+    if (!::isatty(in_fd)) {
+        throw TerminalRefused(
+            "The installer needs a terminal to run in: standard input is not one. Merrivan has "
+            "not been installed.");
+    }
+    if (type == "dumb") {
+        throw TerminalRefused("The terminal (TERM=" + type +
+                              ") cannot place the cursor; the installer needs one that can.");
+    }
     if (out_fd >= 0) {
         out_fd_ = out_fd;
     } else if (::isatty(STDOUT_FILENO)) {
@@ -120,6 +138,9 @@ HostTerminal::HostTerminal(int in_fd, int out_fd) {
             "The terminal is " + std::to_string(size.ws_col) + " x " + std::to_string(size.ws_row) +
             " characters; the installer needs at least " + std::to_string(Screen::kColumns) +
             " x " + std::to_string(Screen::kRows) + ".");
+    }
+    for (int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        shows_[fd] = out_fd_ >= 0 && same_terminal(fd, out_fd_);
     }
     g_in_fd = in_fd;
     g_out_fd = out_fd_;
@@ -159,11 +180,20 @@ HostTerminal::HostTerminal(int in_fd, int out_fd) {
         if (::tcsetattr(g_in_fd, TCSANOW, &raw) == 0) {
             g_raw_active = true;
         }
+        // What was typed before now (during a `sleep 1 && merrivan-install`, say) went through
+        // the terminal's line editing; in raw mode it can all be read at once.
+        int pending = 0;
+        if ((g_saved.c_lflag & ICANON) && g_raw_active &&
+            ::ioctl(g_in_fd, FIONREAD, &pending) == 0 && pending > 0) {
+            typed_ahead_.resize(static_cast<std::size_t>(pending));
+            const ssize_t n = ::read(g_in_fd, typed_ahead_.data(), typed_ahead_.size());
+            typed_ahead_.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        }
     }
 }
 
 HostTerminal::~HostTerminal() {
-    restore();
+    restore(true);
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTSTP, SIG_DFL);
     std::signal(SIGWINCH, SIG_DFL);
@@ -179,12 +209,15 @@ HostTerminal::~HostTerminal() {
     }
 }
 
-void HostTerminal::restore() noexcept {
+void HostTerminal::restore(bool discard_input) noexcept {
     if (g_out_fd >= 0) {
         [[maybe_unused]] const ssize_t n =
             ::write(g_out_fd, kResetSequence, sizeof kResetSequence - 1);
     }
     if (g_raw_active.exchange(false)) {
+        if (discard_input) {
+            ::tcflush(g_in_fd, TCIFLUSH);
+        }
         ::tcsetattr(g_in_fd, TCSANOW, &g_saved);
     }
 }

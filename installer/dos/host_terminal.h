@@ -11,10 +11,15 @@
 
 namespace merrivan::dos {
 
-// The terminal is smaller than the 80 x 25 screen; what() says what it is and what is needed.
-class TerminalTooSmall : public std::runtime_error {
+// The installer cannot run on this terminal (there is none, it cannot place the cursor, or it
+// is smaller than the 80 x 25 screen); what() says what it is and what is needed.
+class TerminalRefused : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
+};
+class TerminalTooSmall : public TerminalRefused {
+  public:
+    using TerminalRefused::TerminalRefused;
 };
 
 class HostTerminal {
@@ -27,11 +32,12 @@ class HostTerminal {
 
     // Keys come from in_fd, the screen goes to out_fd; with out_fd -1, to standard output
     // when it is a terminal, else to /dev/tty when in_fd is one, else nowhere.
-    // When the screen's terminal is smaller than 80 x 25, throws TerminalTooSmall before
-    // anything is written to it or changed in its settings. Otherwise puts in_fd in raw mode
-    // when it is a terminal and takes over the signals that end a program, so that each of
-    // them puts the terminal back first.
-    HostTerminal(int in_fd, int out_fd);
+    // Throws TerminalRefused, before anything is written or any setting changed, when in_fd
+    // is no terminal, when `type` is "dumb" (TERM: a terminal that cannot place the cursor),
+    // or (TerminalTooSmall) when the screen's terminal is smaller than 80 x 25. Otherwise puts
+    // in_fd in raw mode and takes over the signals that end a program, so that each of them
+    // puts the terminal back first.
+    HostTerminal(int in_fd, int out_fd, const std::string& type = "");
     ~HostTerminal();
     HostTerminal(const HostTerminal&) = delete;
     HostTerminal& operator=(const HostTerminal&) = delete;
@@ -47,11 +53,20 @@ class HostTerminal {
     // fits, so that nothing wraps or scrolls.
     void render(Screen& screen, bool cursor_visible);
 
+    // What was typed before raw mode, as the terminal's line editing left it (lines end in a
+    // line feed); given once.
+    std::string take_typed_ahead() { return std::move(typed_ahead_); }
+
+    // Whether what is written to fd (1 or 2) appears on the screen's terminal.
+    bool shows(int fd) const { return fd >= 0 && fd < 3 && shows_[fd]; }
+
     // Writes to a standard stream, all of it.
     static void write_all(int fd, std::string_view text);
 
-    // Settings back as found, cursor shown, colours reset. Safe to call more than once.
-    static void restore() noexcept;
+    // Settings back as found, cursor shown, colours reset. Safe to call more than once. At the
+    // end of the program (discard_input) the keys typed and not yet read are thrown away, so
+    // that they do not reach the shell as a command.
+    static void restore(bool discard_input = false) noexcept;
 
   private:
     // How much of the screen fits on the terminal now (all of it, unless it was made smaller
@@ -60,6 +75,8 @@ class HostTerminal {
 
     int out_fd_ = -1;
     bool opened_out_ = false;
+    std::string typed_ahead_;
+    bool shows_[3] = {false, false, false};
     // What the terminal shows now; -1: unknown, so the next render sets it.
     int cursor_state_ = -1;  // 0 hidden, 1 shown
     int cursor_column_ = -1;

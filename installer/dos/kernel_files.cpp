@@ -341,6 +341,19 @@ Outcome<Handle> Kernel::add_open_file(OpenFile file) {
     return static_cast<Handle>(kFirstHandle + open_files_.size() - 1);
 }
 
+// open(2), again when a signal cut it short: an open may wait (a FIFO, a network mount, a
+// diskette) and a resize, a Ctrl-Break or a stop and continue interrupts it. The screen is
+// brought up to date between tries, so a resize is drawn while the open waits.
+int Kernel::open_host(const fs::path& path, int flags, unsigned mode) {
+    for (;;) {
+        const int fd = ::open(path.c_str(), flags, mode);
+        if (fd >= 0 || errno != EINTR) {
+            return fd;
+        }
+        present();
+    }
+}
+
 Outcome<Handle> Kernel::open_file(std::string_view path) {
     present();
     const auto r = resolve(path);
@@ -354,7 +367,7 @@ Outcome<Handle> Kernel::open_file(std::string_view path) {
     if (is_dir(*existing)) {
         return Outcome<Handle>::failure(error::kAccessDenied);
     }
-    const int fd = ::open(existing->c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open_host(*existing, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return Outcome<Handle>::failure(from_errno(errno));
     }
@@ -378,7 +391,7 @@ Outcome<Handle> Kernel::create_file(std::string_view path) {
         return Outcome<Handle>::failure(e);
     }
     const fs::path target = existing ? *existing : r.value().host_parent / r.value().parts.back();
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = open_host(target, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
         return Outcome<Handle>::failure(from_errno(errno));
     }

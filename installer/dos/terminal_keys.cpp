@@ -287,4 +287,23 @@ std::vector<PhysicalKey> decode_terminal_keys(std::string_view bytes) {
     return keys;
 }
 
+std::string keys_typed_ahead(std::string_view edited_lines) {
+    constexpr std::size_t kLongestDosLine = 127;
+    std::string keys;
+    while (!edited_lines.empty()) {
+        const std::size_t end = edited_lines.find('\n');
+        const std::string_view line = edited_lines.substr(0, end);
+        if (!line.empty()) {
+            keys.append(kLongestDosLine, '\x7f');
+            keys.append(line);
+        }
+        if (end == std::string_view::npos) {
+            break;
+        }
+        keys += '\r';
+        edited_lines.remove_prefix(end + 1);
+    }
+    return keys;
+}
+
 }  // namespace merrivan::dos

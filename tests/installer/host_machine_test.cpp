@@ -6,9 +6,17 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <thread>
 
 #include "host_rig.h"
 #include "merrivan/testing/temp_dir.h"
@@ -52,6 +60,102 @@ TEST(HostTerminal, ATerminalSmallerThan80By25IsRefusedAndLeftAsItWas) {
             EXPECT_FALSE(same_settings(pty.settings(), before));  // raw mode while it runs
         }
     }
+}
+
+// No terminal at all, and one that cannot place the cursor, are refused in one sentence before
+// anything is written to the terminal or changed in its settings.
+TEST(HostTerminal, NoTerminalAndADumbOneAreRefused) {
+    TempDir c;
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    Pty pty(80, 25);
+    HostOptions none = options_on(pty, c.path());
+    none.terminal_in = pipe_fds[0];
+    try {
+        HostMachine machine(none);
+        ADD_FAILURE() << "the machine started with no terminal";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "The installer needs a terminal to run in: standard input is not one. Merrivan "
+                  "has not been installed.");
+    }
+    ::close(pipe_fds[0]);
+    ::close(pipe_fds[1]);
+
+    const termios before = pty.settings();
+    HostOptions dumb = options_on(pty, c.path());
+    dumb.terminal_type = "dumb";
+    try {
+        HostMachine machine(dumb);
+        ADD_FAILURE() << "the machine started on TERM=dumb";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "The terminal (TERM=dumb) cannot place the cursor; the installer needs one that "
+                  "can.");
+    }
+    EXPECT_EQ(pty.take_output(), "");
+    EXPECT_TRUE(same_settings(pty.settings(), before));
+}
+
+// Keys typed before the start (Backspace five times, c:\fast, Enter, while the terminal still
+// edits lines itself) arrive as the line typed into an emptied field; keys typed while the
+// program runs and not read by its end are thrown away instead of reaching the shell.
+TEST(HostTerminal, KeysTypedAheadArriveAsTypedAndKeysLeftAtTheEndAreDropped) {
+    TempDir c;
+    Pty pty(80, 25);
+    ASSERT_TRUE(pty.settings().c_lflag & ICANON);
+    pty.type(
+        "\x7f\x7f\x7f\x7f\x7f"
+        "c:\\fast\r");
+    std::string keys;
+    {
+        HostMachine m(options_on(pty, c.path()));
+        for (std::uint8_t key; (key = m.read_key()) != '\r';) {
+            keys += static_cast<char>(key);
+        }
+        pty.type("echo LEAKED\r");  // typed during the copy, never read
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(keys, std::string(127, '\b') + "c:\\fast");
+    int pending = -1;
+    ASSERT_EQ(::ioctl(pty.slave(), FIONREAD, &pending), 0);
+    EXPECT_EQ(pending, 0);
+}
+
+// An open that waits (here a FIFO nobody writes to yet) and is interrupted by a resize and a
+// Ctrl-Break goes on waiting and then opens the file; it was "General failure" before.
+TEST(HostTerminal, AnOpenInterruptedBySignalsIsTriedAgain) {
+    TempDir c;
+    const fs::path fifo = c.path() / "SLOW.TXT";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    Pty pty(80, 25);
+    HostMachine m(options_on(pty, c.path()));
+    const pthread_t opener = ::pthread_self();
+    std::thread writer([&] {
+        for (int sig : {SIGWINCH, SIGINT, SIGWINCH}) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(80));
+            ::pthread_kill(opener, sig);
+        }
+        // The writer's side opens once the reader waits (ENXIO while nobody does); after two
+        // seconds it gives up, so a reader that stopped waiting fails the test instead of
+        // hanging it.
+        int fd = -1;
+        for (int tries = 0; fd < 0 && tries < 200; ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        }
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "abc", 3), 3);
+        ::close(fd);
+    });
+    const auto opened = m.open_file("C:\\SLOW.TXT");
+    writer.join();
+    ASSERT_TRUE(opened.ok()) << int(opened.error());
+    std::byte buffer[8] = {};
+    const auto got = m.read_file(opened.value(), buffer);
+    ASSERT_TRUE(got.ok());
+    EXPECT_EQ(got.value(), 3u);
+    EXPECT_TRUE(m.close_file(opened.value()) == error::kNone);
 }
 
 // Each service that may wait shows the screen first: what the program wrote is on the

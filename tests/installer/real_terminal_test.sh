@@ -267,4 +267,68 @@ cmp -s "$work/small.expected" "$work/small.bytes" ||
   fail "small: the terminal got $(od -c "$work/small.bytes" | head -5)"
 [ ! -e "$work/home/MV" ] || fail "small: a directory was created"
 
-echo "real terminal: install, Esc, SIGTERM, drive D: and stop/continue, installing into itself, Esc with a key, the copy on screen, resizes and a small terminal all passed"
+# --- 11. Output into a pipe (| tee), keys typed during the copy: the final message on row 1 with
+# the cursor after it, in the log too; the keys typed during the copy never reach the shell ---
+mv "$work/dist/MERRIVAN.HLP" "$work/help.bin"
+mkfifo "$work/dist/MERRIVAN.HLP"
+sh -c "while [ ! -e '$work/go2' ] && [ -d '$work' ]; do sleep 0.05; done; cat '$work/help.bin'" \
+  > "$work/dist/MERRIVAN.HLP" &
+writer=$!
+tm new-session -d -s piped -x 80 -y 25 \
+  "cd '$work/dist' && HOME='$work/home' sh -c './merrivan-install | tee \"$work/piped.log\"; echo \$? > \"$work/piped.status\"; read line; echo \"READ:\$line\" > \"$work/piped.read\"'; sleep 600"
+wait_ready piped
+tm send-keys -t piped BSpace BSpace
+tm send-keys -t piped -l 'piped'
+tm send-keys -t piped Enter
+wait_for piped "Installing: MERRIVAN.HLP"
+tm send-keys -t piped -l 'echo LEAKED'
+tm send-keys -t piped Enter
+sleep 0.3
+touch "$work/go2"
+wait_for_file "$work/piped.status"
+wait "$writer"
+writer=""
+rm "$work/dist/MERRIVAN.HLP"
+mv "$work/help.bin" "$work/dist/MERRIVAN.HLP"
+wait_for piped "Merrivan installed successfully!"
+sleep 0.3
+expect_row_at piped 1 1 "Merrivan installed successfully!"
+[ "$(screen piped | grep -cF 'Merrivan installed successfully!')" = "1" ] || fail "piped: the message twice"
+[ "$(tm display -p -t piped '#{cursor_x},#{cursor_y}')" = "0,2" ] ||
+  fail "piped: cursor at $(tm display -p -t piped '#{cursor_x},#{cursor_y}')"
+grep -qF "Merrivan installed successfully!" "$work/piped.log" || fail "piped: not in the log"
+tm send-keys -t piped -l 'after'
+tm send-keys -t piped Enter
+wait_for_file "$work/piped.read"
+[ "$(cat "$work/piped.read")" = "READ:after" ] || fail "piped: the shell read $(cat "$work/piped.read")"
+
+# --- 12. Keys typed before the installer starts (during a sleep): Backspace five times, a
+# directory and Enter install there ---
+tm new-session -d -s ahead -x 80 -y 25 \
+  "cd '$work/dist' && HOME='$work/home' sh -c 'sleep 1 && ./merrivan-install; echo \$? > \"$work/ahead.status\"'; sleep 600"
+sleep 0.2
+tm send-keys -t ahead BSpace BSpace BSpace BSpace BSpace
+tm send-keys -t ahead -l 'c:\fast'
+tm send-keys -t ahead Enter
+wait_for_file "$work/ahead.status"
+[ "$(cat "$work/ahead.status")" = "0" ] || fail "ahead: exit status $(cat "$work/ahead.status")"
+cmp -s "$work/dist/READ.ME" "$work/home/FAST/READ.ME" || fail "ahead: not installed into C:\\FAST"
+
+# --- 13. No terminal that can run it: TERM=dumb, and standard input from /dev/null, each one
+# line and status 1, nothing installed ---
+for how in dumb null; do
+  case $how in
+    dumb) run="TERM=dumb ./merrivan-install"; says="cannot place the cursor" ;;
+    null) run="./merrivan-install < /dev/null"; says="needs a terminal to run in" ;;
+  esac
+  tm new-session -d -s "$how" -x 80 -y 25 \
+    "cd '$work/dist' && HOME='$work/none' sh -c '$run; echo \$? > \"$work/$how.status\"'; sleep 600"
+  wait_for_file "$work/$how.status"
+  [ "$(cat "$work/$how.status")" = "1" ] || fail "$how: exit status $(cat "$work/$how.status")"
+  tm capture-pane -p -J -t "$how" | grep -qF "merrivan-install: " || fail "$how: no line"
+  tm capture-pane -p -J -t "$how" | grep -qF "$says" || fail "$how: not \"$says\""
+  [ "$(tm capture-pane -p -J -t "$how" | grep -c .)" = "1" ] || fail "$how: more than one line"
+  [ ! -e "$work/none" ] || fail "$how: something was installed"
+done
+
+echo "real terminal: install, Esc, SIGTERM, drive D: and stop/continue, installing into itself, Esc with a key, the copy on screen, resizes, a small terminal, output into a pipe with keys typed during the copy, keys typed ahead, TERM=dumb and no terminal all passed"

@@ -142,5 +142,21 @@ TEST(TerminalKeys, ASequenceSplitOverTwoReadsIsOneKeyUntilTheWaitIsOver) {
     EXPECT_FALSE(decoder.waiting());
 }
 
+// What the terminal's line editing left of the keys typed before the start: each line as if
+// typed into an emptied field.
+TEST(TerminalKeys, LinesTypedAheadAreTypedIntoAnEmptiedField) {
+    const std::string erase(127, '\x7f');
+    const std::map<std::string, std::string> cases = {
+        {"", ""},
+        {"\n", "\r"},  // Enter alone accepts the field as it stands
+        {"c:\\fast\n", erase + "c:\\fast\r"},
+        {"c:\\fa", erase + "c:\\fa"},  // no Enter yet: the text, to go on typing after
+        {"d:\\x\n\nab", erase + "d:\\x\r\r" + erase + "ab"},
+    };
+    for (const auto& [edited, keys] : cases) {
+        EXPECT_EQ(keys_typed_ahead(edited), keys) << edited;
+    }
+}
+
 }  // namespace
 }  // namespace merrivan::dos

@@ -39,6 +39,9 @@ struct HostOptions {
     // output when it is a terminal, else to /dev/tty when terminal_in is a terminal.
     int terminal_in = 0;
     int terminal_out = -1;
+    // The terminal's type as TERM names it: "dumb" (a terminal that cannot place the cursor) is
+    // refused. Empty: not known, taken to be one that can.
+    std::string terminal_type;
 
     // The rule above, read from the environment.
     static HostOptions from_environment();
@@ -49,8 +52,9 @@ class HostTerminal;
 class HostMachine : public Kernel {
   public:
     // Throws std::runtime_error with a sentence for the user when no drive holds the host's
-    // current directory, or when the terminal is smaller than 80 x 25 (the terminal is then
-    // left exactly as it was).
+    // current directory, when there is no terminal (terminal_in is none), when it cannot place
+    // the cursor (TERM=dumb), or when it is smaller than 80 x 25 (the terminal is then left
+    // exactly as it was).
     explicit HostMachine(const HostOptions& options);
     ~HostMachine() override;
 
@@ -66,6 +70,7 @@ class HostMachine : public Kernel {
     std::unique_ptr<HostTerminal> terminal_;
     TerminalKeyDecoder keys_;
     bool input_ended_ = false;
+    std::string pending_typed_ahead_;  // keys_typed_ahead() of what was typed before the start
 };
 
 }  // namespace merrivan::dos

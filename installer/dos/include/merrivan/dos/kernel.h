@@ -152,6 +152,8 @@ class Kernel : public Machine {
     DosError drive_error_if_any(std::uint8_t drive_index, bool writing);
     OpenFile* open_at(Handle handle);
     Outcome<Handle> add_open_file(OpenFile file);
+    // open(2) of a host file, tried again while a signal interrupts it (-1 and errno otherwise).
+    int open_host(const std::filesystem::path& path, int flags, unsigned mode = 0);
     void bios_keyboard_interrupt();
     void deliver_key(const PhysicalKey& key);
 

@@ -18,6 +18,14 @@
 
 namespace merrivan::dos {
 
+// Keys typed before the program took the terminal went through the terminal's own line editing:
+// its Backspace already erased what it could (one with nothing before it was dropped), and its
+// Enter became a line feed. So each line typed ahead is given as a line typed into an emptied
+// field: Backspaces enough for the longest DOS input line (127), the line, then Enter (0Dh); a
+// line that is only Enter is Enter alone, and text without Enter ends the same way without it.
+// The result is bytes as the terminal sends them in raw mode, for TerminalKeyDecoder.
+std::string keys_typed_ahead(std::string_view edited_lines);
+
 // One byte from the terminal. 7Fh (DEL, what most terminals send for Backspace) and 08h are
 // Backspace; 0Dh is Enter; 1Bh is Esc; bytes of 80h and above give nothing.
 std::optional<PhysicalKey> key_for_terminal_byte(unsigned char byte);
