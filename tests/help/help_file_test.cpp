@@ -34,6 +34,34 @@ TEST(HelpFile, TheContentsTellWhatEscUndoes) {
     EXPECT_NE(body.find("Changes to this record undone."), std::string::npos);
 }
 
+// A new user finds the tour and the page on backups and the command line from the contents, and
+// the table of the data directory's files names everything that piles up there.
+TEST(HelpFile, TheContentsLeadToFirstStepsAndBackupsAndTheDataFilesAreAllNamed) {
+    const merrivan::Result<HelpFile> file = HelpFile::load(MERRIVAN_HELP_FILE);
+    ASSERT_TRUE(file) << file.status().message();
+    const std::string& contents = file->contents().body;
+    for (const char* id : {"10", "11"}) {
+        EXPECT_NE(contents.find(std::string("href=\"#") + id + "\""), std::string::npos) << id;
+    }
+    const HelpTopic* firstSteps = file->find("10");
+    ASSERT_NE(firstSteps, nullptr);
+    EXPECT_EQ(firstSteps->title, "First steps");
+    // The browser's way back is its Return button: the Return key does nothing there.
+    EXPECT_NE(firstSteps->body.find("<b>Return</b> button"), std::string::npos);
+    const HelpTopic* backups = file->find("11");
+    ASSERT_NE(backups, nullptr);
+    EXPECT_EQ(backups->title, "Backups and the command line");
+    for (const char* told : {"merrivan restore backups/", "merrivan --help", "before-restore"}) {
+        EXPECT_NE(backups->body.find(told), std::string::npos) << told;
+    }
+    const HelpTopic* support = file->find("5");
+    ASSERT_NE(support, nullptr);
+    for (const char* name :
+         {"<td>MERRIVAN.DB</td>", "<td>backups/</td>", "-<i>HHMMSS</i>.pdf</td>"}) {
+        EXPECT_NE(support->body.find(name), std::string::npos) << name;
+    }
+}
+
 TEST(HelpFile, EveryLinkLeadsToATopic) {
     const merrivan::Result<HelpFile> file = HelpFile::load(MERRIVAN_HELP_FILE);
     ASSERT_TRUE(file) << file.status().message();

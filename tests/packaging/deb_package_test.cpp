@@ -127,6 +127,7 @@ TEST(DebPackage, HoldsTheProgramsProductFilesMenuEntryIconsMetainfoAndManPages) 
         "usr/share/man/man1/merrivan-restore.1.gz",
         "usr/share/doc/merrivan/copyright",
         "usr/share/doc/merrivan/changelog.gz",
+        "usr/share/doc/merrivan/README.md",
         "usr/share/lintian/overrides/merrivan",
         "usr/share/icons/hicolor/scalable/apps/org.merrivan.Merrivan.svg",
         "usr/share/bash-completion/completions/merrivan",
