@@ -13,6 +13,7 @@ packages=(
   fonts-liberation2
   poppler-utils
   libcsv-dev libical-dev
+  dbus-daemon
   cups printer-driver-cups-pdf
   tmux strace
   dpkg-dev file desktop-file-utils appstream
