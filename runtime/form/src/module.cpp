@@ -21,6 +21,11 @@ FormModule& FormModule::on(std::string_view object, EventKind kind, Handler hand
     return *this;
 }
 
+FormModule& FormModule::onNewRecordWritten(RecordWrittenHandler handler) {
+    newRecordWritten_.push_back(std::move(handler));
+    return *this;
+}
+
 const std::vector<Handler>& FormModule::formHandlers(EventKind kind) const {
     return formHandlers_[static_cast<int>(kind)];
 }
