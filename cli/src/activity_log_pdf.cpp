@@ -1,6 +1,9 @@
 #include "merrivan/cli/activity_log_pdf.h"
 
+#include <QRectF>
+
 #include "merrivan/report/layout_parser.h"
+#include "merrivan/report/monthly_chart.h"
 #include "merrivan/report/pdf_file.h"
 #include "merrivan/report/record_source.h"
 
@@ -41,7 +44,8 @@ record 440
 
 }  // namespace
 
-Status writeActivityLogPdf(const std::vector<ContactRow>& log, const Period& period,
+Status writeActivityLogPdf(const std::vector<ContactRow>& log,
+                           const report::MonthlyChartData& chart, const Period& period,
                            const db::Date& printedOn, const std::filesystem::path& file) {
     Result<report::Layout> parsed = report::parseLayout(kLayout, "MVLOG.RDL");
     if (!parsed) {
@@ -55,8 +59,13 @@ Status writeActivityLogPdf(const std::vector<ContactRow>& log, const Period& per
         rows.push_back(activityLogTexts(row, false));
     }
     report::MemoryRecordSource records(activityLogColumns(), std::move(rows));
-    return report::writeReportPdf(layout, records, report::RenderContext{printedOn.display()},
-                                  file);
+    report::RenderContext context{printedOn.display()};
+    if (!chart.months.empty()) {
+        context.leadPage = [&chart](QPainter& painter, const QRectF& page) {
+            return report::paintMonthlyChart(chart, painter, page);
+        };
+    }
+    return report::writeReportPdf(layout, records, context, file);
 }
 
 }  // namespace merrivan::cli

@@ -8,6 +8,7 @@
 #include "command.h"
 #include "merrivan/cli/activity_log.h"
 #include "merrivan/cli/activity_log_pdf.h"
+#include "merrivan/cli/contact_stats.h"
 
 namespace merrivan::cli {
 
@@ -19,7 +20,8 @@ bool endsWith(const std::string& text, const std::string& tail) {
 }
 
 // The PDF through a temporary file, copied to standard output.
-Status pdfToStandardOutput(const std::vector<ContactRow>& log, const Period& period,
+Status pdfToStandardOutput(const std::vector<ContactRow>& log,
+                           const report::MonthlyChartData& chart, const Period& period,
                            CommandIo& io) {
     std::error_code ec;
     std::string pattern =
@@ -29,7 +31,7 @@ Status pdfToStandardOutput(const std::vector<ContactRow>& log, const Period& per
         return Status::error(ErrorCode::kIo, "No temporary file could be made for the PDF.");
     }
     ::close(fd);
-    Status written = writeActivityLogPdf(log, period, io.today(), pattern);
+    Status written = writeActivityLogPdf(log, chart, period, io.today(), pattern);
     if (written) {
         std::ifstream in(pattern, std::ios::binary);
         io.out << in.rdbuf();
@@ -69,9 +71,11 @@ int runLog(const Arguments& args, CommandIo& io) {
     }
     std::vector<ContactRow> log = activityLog(rows.value(), period);
     if (format == "pdf") {
-        Status written = *file == "-"
-                             ? pdfToStandardOutput(log, period, io)
-                             : writeActivityLogPdf(log, period, io.today(), userPath(*file, io));
+        // It opens with the chart of the same period.
+        report::MonthlyChartData chart = monthlyChart(monthlyFigures(rows.value(), period), period);
+        Status written =
+            *file == "-" ? pdfToStandardOutput(log, chart, period, io)
+                         : writeActivityLogPdf(log, chart, period, io.today(), userPath(*file, io));
         return written ? kExitOk : fail(io, written.message());
     }
     return writeOutput(file, io, [&](std::ostream& out) { return writeActivityLogCsv(log, out); });

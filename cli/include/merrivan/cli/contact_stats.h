@@ -8,6 +8,7 @@
 
 #include "merrivan/cli/activity_log.h"
 #include "merrivan/cli/data_directory.h"
+#include "merrivan/report/monthly_chart.h"
 
 namespace merrivan::cli {
 
@@ -25,5 +26,11 @@ std::vector<MonthFigures> monthlyFigures(const std::vector<ContactRow>& rows, co
 
 // The aligned table with a total line; "-" as the rate of a month with no contacts.
 std::string formatFigures(const std::vector<MonthFigures>& months);
+
+// The chart of the figures (entered, contacted, answered; the share answered), every month from
+// the first to the last of `months` in order, those without figures at 0 ("Mar 2026"), titled
+// "Job Search at a Glance, PERIOD" (period.describe()).
+report::MonthlyChartData monthlyChart(const std::vector<MonthFigures>& months,
+                                      const Period& period);
 
 }  // namespace merrivan::cli
