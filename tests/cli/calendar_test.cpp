@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <libical/ical.h>
 
+#include <map>
+#include <set>
+
 #include "cli_fixture.h"
 
 namespace merrivan::cli::testing {
@@ -64,17 +67,27 @@ TEST(CalendarCommand, OneAllDayEventPerFollowUpWithStableUids) {
     EXPECT_EQ(events[1].end, "20270301");
     EXPECT_NE(events[0].uid, events[1].uid);
 
-    // Another day, another follow-up date for Zed: the same UIDs, so a calendar updates.
+    // Another day, another follow-up date for Zed and a new contact: each contact keeps its UID,
+    // so a calendar that imports the file again moves Zed's event instead of adding one.
+    dir.change("Zed", {{"Follow Up Date", "3/15/2027"}});
     dir.add({{{"Company Name", "New"}, {"Follow Up Date", "1/5/2027"}}});
     ASSERT_EQ(dir.run({"calendar", "again.ics"}, db::Date(2026, 12, 1), 1790000000).status, 0);
     std::vector<Event> again = parseEvents(dir.read("again.ics"));
     ASSERT_EQ(again.size(), 3u);
+    std::map<std::string, Event> bySummary;
+    for (const Event& e : again) {
+        bySummary[e.summary] = e;
+    }
+    ASSERT_EQ(bySummary.count("Follow up: Zed"), 1u);
+    const Event& zed = bySummary["Follow up: Zed"];
+    EXPECT_EQ(zed.start, "20270315");
+    EXPECT_EQ(zed.uid, events[1].uid);
+    EXPECT_EQ(bySummary[events[0].summary].uid, events[0].uid);
     std::set<std::string> uids;
     for (const Event& e : again) {
         uids.insert(e.uid);
     }
-    EXPECT_EQ(uids.count(events[0].uid), 1u);
-    EXPECT_EQ(uids.count(events[1].uid), 1u);
+    EXPECT_EQ(uids.size(), 3u);
     EXPECT_NE(first.find("\r\n"), std::string::npos);  // RFC 5545 lines end in CR LF
 }
 

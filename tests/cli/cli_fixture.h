@@ -50,6 +50,24 @@ class DataDir {
         ASSERT_TRUE(cursor->close());
     }
 
+    // Changes fields of the contact with this Company Name, each value as typed on the form.
+    void change(const std::string& company, const Fields& fields) {
+        Result<DataSession> data = DataSession::open(path());
+        ASSERT_TRUE(data) << data.status().message();
+        Result<db::Cursor> cursor = data->session().openCursor(tables::kContactTableName);
+        ASSERT_TRUE(cursor) << cursor.status().message();
+        Result<bool> found = cursor->locateFirst("Company Name", company);
+        ASSERT_TRUE(found && found.value()) << company << " is not in the table";
+        ASSERT_TRUE(cursor->edit());
+        for (const auto& [name, text] : fields) {
+            Status set = cursor->setText(name, text);
+            ASSERT_TRUE(set) << set.message();
+        }
+        Status posted = cursor->post();
+        ASSERT_TRUE(posted) << posted.message();
+        ASSERT_TRUE(cursor->close());
+    }
+
     std::vector<ContactRow> contacts() const {
         Result<DataSession> data = DataSession::open(path());
         EXPECT_TRUE(data);
