@@ -33,6 +33,9 @@ kill "-$signal" "$pid"
 status=0
 wait "$pid" || status=$?
 echo "e2e: merrivan ended with status $status after SIG$signal"
+# The signal ends the program as quitting does (status 0; in the sanitizer build, a leak found at
+# the end makes it non-zero).
+[ "$status" = 0 ] || { echo "e2e: a stop by SIG$signal should end the program with status 0" >&2; exit 1; }
 
 actual="$("$sqlite3" "$data/MERRIVAN.DB" 'SELECT "Company Name" FROM MERRIVAN;')"
 if [ "$actual" != "Stopped Ltd" ]; then
