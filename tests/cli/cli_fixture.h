@@ -50,21 +50,18 @@ class DataDir {
         ASSERT_TRUE(cursor->close());
     }
 
-    // Changes fields of the contact with this Company Name, each value as typed on the form.
-    void change(const std::string& company, const Fields& fields) {
+    // Types `text` into `field` of the first contact whose Company Name is `company`.
+    void setText(const std::string& company, const std::string& field, const std::string& text) {
         Result<DataSession> data = DataSession::open(path());
         ASSERT_TRUE(data) << data.status().message();
         Result<db::Cursor> cursor = data->session().openCursor(tables::kContactTableName);
         ASSERT_TRUE(cursor) << cursor.status().message();
         Result<bool> found = cursor->locateFirst("Company Name", company);
-        ASSERT_TRUE(found && found.value()) << company << " is not in the table";
+        ASSERT_TRUE(found && found.value()) << company;
         ASSERT_TRUE(cursor->edit());
-        for (const auto& [name, text] : fields) {
-            Status set = cursor->setText(name, text);
-            ASSERT_TRUE(set) << set.message();
-        }
-        Status posted = cursor->post();
-        ASSERT_TRUE(posted) << posted.message();
+        Status set = cursor->setText(field, text);
+        ASSERT_TRUE(set) << set.message();
+        ASSERT_TRUE(cursor->post());
         ASSERT_TRUE(cursor->close());
     }
 
