@@ -49,6 +49,8 @@ const Target kTargets[] = {
     {"report_first", "<= 1.5", 1.5},
     {"report_repeat", "<= 0.1 x first", 0.1},
     {"write_back_1k", "<= 1.5", 1.5},
+    {"write_back_1pct_of_all", "<= 1.3", 1.3},
+    {"write_back_none", "<= 50 ms", 0},
 };
 
 // "walk_repeat" -> "walk_first"; "" for an op that is not a repeat.
