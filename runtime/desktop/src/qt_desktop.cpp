@@ -18,6 +18,7 @@
 #include "src/accessibility/accessible_forms.h"
 #include "src/form_window.h"
 #include "src/input_router.h"
+#include "src/widgets/focus_ring.h"
 
 namespace merrivan::desktop {
 
@@ -215,11 +216,13 @@ void QtDesktop::objectChanged(form::Form& form, const form::FormObject& object, 
         case form::Change::kFocus:
             if (object.hasFocus()) {
                 widget->inputWidget()->setFocus(Qt::OtherFocusReason);
+                showFocusRing(widget->inputWidget());
                 widget->showCaret(object.caret());
                 break;
             }
             widget->showCaret(0);  // a field left shows its value from the first character
             if (form.focus() == nullptr) {
+                showFocusRing(nullptr);
                 window->view().page()->setFocus(Qt::OtherFocusReason);
             }
             break;
