@@ -15,6 +15,7 @@ packages=(
   libcsv-dev libical-dev
   cups printer-driver-cups-pdf
   tmux strace
+  xvfb openbox xdotool dbus dbus-x11 at-spi2-core python3-pyatspi
   dpkg-dev file desktop-file-utils appstream
 )
 
