@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "cli_fixture.h"
+#include "merrivan/cli/follow_ups.h"
 #include "merrivan/testing/pdf_text.h"
 
 namespace merrivan::cli::testing {
@@ -70,6 +73,39 @@ TEST(DueCommand, WaitingContactsLateOrDueWithinTheDaysOldestFirst) {
               "3/10/2026  0 days   today         Edge Co             3\n");
     EXPECT_EQ(dir.run({"due", "--after=30", "--days", "0"}).out,
               "No follow-ups are due in the next 0 days.\n");
+}
+
+// The main form's count is the same rule in SQL: it must agree with the list, day by day.
+TEST(DueCommand, TheCountInSqlAgreesWithTheList) {
+    DataDir dir;
+    dir.add(followUps());
+    Result<DataSession> data = DataSession::open(dir.path(), DataSession::Access::kReadOnly);
+    ASSERT_TRUE(data) << data.status().message();
+    std::vector<ContactRow> rows = dir.contacts();
+    Result<FollowUpCount> byDefault = countFollowUpsDue(data->session(), db::Date(2026, 3, 10), {});
+    ASSERT_TRUE(byDefault) << byDefault.status().message();
+    EXPECT_EQ(byDefault->due, 4);
+    EXPECT_EQ(byDefault->late, 2);
+    struct Case {
+        db::Date today;
+        FollowUpWindow window;
+    };
+    const Case cases[] = {
+        {db::Date(2026, 3, 10), {0, 0}},    {db::Date(2026, 3, 10), {7, 8}},
+        {db::Date(2026, 2, 28), {7, 1}},    {db::Date(2026, 3, 1), {30, 0}},
+        {db::Date(2026, 3, 18), {7, 0}},    {db::Date(2027, 1, 1), {36500, 36500}},
+        {db::Date(2026, 2, 1), {0, 36500}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.today.display() + " after " + std::to_string(c.window.afterDays) +
+                     " within " + std::to_string(c.window.withinDays));
+        std::vector<DueContact> listed = dueContacts(rows, c.today, c.window);
+        Result<FollowUpCount> counted = countFollowUpsDue(data->session(), c.today, c.window);
+        ASSERT_TRUE(counted) << counted.status().message();
+        EXPECT_EQ(counted->due, static_cast<std::int64_t>(listed.size()));
+        EXPECT_EQ(counted->late, std::count_if(listed.begin(), listed.end(),
+                                               [](const DueContact& d) { return d.daysToGo < 0; }));
+    }
 }
 
 TEST(LogCommand, ContactsMadeInThePeriodOldestFirst) {
