@@ -51,6 +51,8 @@ const Target kTargets[] = {
     {"write_back_1k", "<= 1.5", 1.5},
     {"write_back_1pct_of_all", "<= 1.3", 1.3},
     {"write_back_none", "<= 50 ms", 0},
+    {"log", "<= 1.3, 50 MB", 1.3},
+    {"stats", "<= 1.3, 50 MB", 1.3},
 };
 
 // "walk_repeat" -> "walk_first"; "" for an op that is not a repeat.
