@@ -251,7 +251,8 @@ def main():
                         "QT_ACCESSIBILITY": "1", "NO_AT_BRIDGE": "0"})
         data = os.path.join(work, "data")
         os.mkdir(data)
-        start([PROGRAM, data], app_env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        errors = open(os.path.join(work, "merrivan.err"), "w+")
+        program = start([PROGRAM, data], app_env, stdout=subprocess.DEVNULL, stderr=errors)
         app = reader.app()
         if app is None:
             fail("the program never appeared on the accessibility bus")
@@ -341,7 +342,15 @@ def main():
             keys("alt+f", "r", wait=1.5)
             if reader.form(app, "frame", "All Information", timeout=1) is not None:
                 fail("browser: File, Return (Alt+F, R) left the report browser open")
-        keys("alt+f", "e", wait=1.0)
+        # File, Exit ends the program, cleanly (a sanitizer build reports its leaks here).
+        keys("alt+f", "e", wait=0.2)
+        try:
+            status = program.wait(timeout=30)
+            if status != 0:
+                errors.seek(0)
+                fail("merrivan ended with status %d: %s" % (status, errors.read()[-3000:]))
+        except subprocess.TimeoutExpired:
+            fail("File, Exit (Alt+F, E) did not end the program")
         return 1 if FAILURES else 0
     except Exception as e:  # a fault of the machine or of the test: fail, never skip
         fail("%s: %s" % (type(e).__name__, e))
