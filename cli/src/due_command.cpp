@@ -1,6 +1,7 @@
-// merrivan due [--days N] [--after N]
+// merrivan due [--days N] [--after N] [--notify]
 
 #include "command.h"
+#include "follow_up_notice.h"
 #include "merrivan/cli/follow_ups.h"
 
 namespace merrivan::cli {
@@ -37,6 +38,9 @@ int runDue(const Arguments& args, CommandIo& io) {
     } else {
         io.out << formatDueTable(due);
     }
+    if (args.has("--notify")) {
+        return notifyFollowUps(due, dataDirectory(args, io), io);
+    }
     return kExitOk;
 }
 
@@ -46,18 +50,24 @@ const Command& dueCommand() {
     static const Command kCommand{
         "due",
         "list the follow-ups that are due",
-        "Usage: merrivan due [--data DIRECTORY] [--days N] [--after N]\n"
+        "Usage: merrivan due [--data DIRECTORY] [--days N] [--after N] [--notify]\n"
         "Lists the contacts waiting for a follow-up whose follow-up is late or due within N\n"
         "days. A contact waits for a follow-up when it has a Contact Date, an empty Follow Up\n"
         "Date and no Response; its follow-up is due N days (--after, default 7) after the\n"
         "Contact Date and late once that day has passed. Filling in Follow Up Date (the day\n"
         "you followed up) or Response takes it off the list. Oldest first: the Contact Date,\n"
         "the days since, how late or how soon, company, contact, phone and job.\n"
+        "With --notify the desktop also shows a notification (\"3 follow-ups due, 2 late\" and\n"
+        "the first companies) when any is due; clicking it opens Merrivan on the directory.\n"
+        "The command waits for that click up to 30 minutes. Without a notification service\n"
+        "(over SSH) it says so in one line and still succeeds. Daily, at login too:\n"
+        "  systemctl --user enable --now merrivan-due@$(systemd-escape --path ~/Merrivan).timer\n"
         "\n"
         "  --data DIRECTORY   the data directory (default: the current directory)\n"
         "  --days N           how many days ahead to look (default 7)\n"
-        "  --after N          days from the Contact Date to the follow-up (default 7)\n",
-        {{"--data", "--days", "--after"}, {}, 0},
+        "  --after N          days from the Contact Date to the follow-up (default 7)\n"
+        "  --notify           show the follow-ups due as a desktop notification\n",
+        {{"--data", "--days", "--after"}, {"--notify"}, 0},
         runDue};
     return kCommand;
 }

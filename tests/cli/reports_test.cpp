@@ -1,8 +1,12 @@
 // What `merrivan due`, `log` and `stats` show, around a fixed today.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
 
 #include "cli_fixture.h"
+#include "merrivan/cli/follow_ups.h"
 #include "merrivan/testing/pdf_text.h"
 
 namespace merrivan::cli::testing {
@@ -71,6 +75,39 @@ TEST(DueCommand, WaitingContactsLateOrDueWithinTheDaysOldestFirst) {
               "No follow-ups are due in the next 0 days.\n");
 }
 
+// The main form's count is the same rule in SQL: it must agree with the list, day by day.
+TEST(DueCommand, TheCountInSqlAgreesWithTheList) {
+    DataDir dir;
+    dir.add(followUps());
+    Result<DataSession> data = DataSession::open(dir.path(), DataSession::Access::kReadOnly);
+    ASSERT_TRUE(data) << data.status().message();
+    std::vector<ContactRow> rows = dir.contacts();
+    Result<FollowUpCount> byDefault = countFollowUpsDue(data->session(), db::Date(2026, 3, 10), {});
+    ASSERT_TRUE(byDefault) << byDefault.status().message();
+    EXPECT_EQ(byDefault->due, 4);
+    EXPECT_EQ(byDefault->late, 2);
+    struct Case {
+        db::Date today;
+        FollowUpWindow window;
+    };
+    const Case cases[] = {
+        {db::Date(2026, 3, 10), {0, 0}},    {db::Date(2026, 3, 10), {7, 8}},
+        {db::Date(2026, 2, 28), {7, 1}},    {db::Date(2026, 3, 1), {30, 0}},
+        {db::Date(2026, 3, 18), {7, 0}},    {db::Date(2027, 1, 1), {36500, 36500}},
+        {db::Date(2026, 2, 1), {0, 36500}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.today.display() + " after " + std::to_string(c.window.afterDays) +
+                     " within " + std::to_string(c.window.withinDays));
+        std::vector<DueContact> listed = dueContacts(rows, c.today, c.window);
+        Result<FollowUpCount> counted = countFollowUpsDue(data->session(), c.today, c.window);
+        ASSERT_TRUE(counted) << counted.status().message();
+        EXPECT_EQ(counted->due, static_cast<std::int64_t>(listed.size()));
+        EXPECT_EQ(counted->late, std::count_if(listed.begin(), listed.end(),
+                                               [](const DueContact& d) { return d.daysToGo < 0; }));
+    }
+}
+
 TEST(LogCommand, ContactsMadeInThePeriodOldestFirst) {
     DataDir dir;
     dir.add({{{"Company Name", "March B"}, {"Contact Date", "3/20/2026"}, {"Type of Job", "Cook"}},
@@ -102,6 +139,36 @@ TEST(LogCommand, ContactsMadeInThePeriodOldestFirst) {
     EXPECT_NE(merrivan::testing::pdfText(dir.path() / "may.pdf")
                   .find("No contacts were made in this period."),
               std::string::npos);
+}
+
+// The same day in key order (which pays no heed to case), and a Contact Date another program
+// stored that is not a date ("2026-03-32" sorts among the March dates as text) is no contact.
+TEST(LogCommand, TheSameDayInKeyOrderAndAStoredTextThatIsNoDateLeftOut) {
+    DataDir dir;
+    dir.add({{{"Company Name", "Zed"}, {"Contact Date", "3/5/2026"}},
+             {{"Company Name", "able"}, {"Contact Date", "3/5/2026"}},
+             {{"Company Name", "Baker"}, {"Contact Date", "3/5/2026"}},
+             {{"Company Name", "Odd"}, {"Contact Date", "3/6/2026"}}});
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path() / "MERRIVAN.DB").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "UPDATE MERRIVAN SET \"Contact Date\" = '2026-03-32' "
+                           "WHERE \"Company Name\" = 'Odd'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    CommandRun log = dir.run({"log", "--from", "3/1/2026", "--to", "3/31/2026"});
+    EXPECT_EQ(log.status, 0) << log.err;
+    EXPECT_EQ(log.out,
+              "\"Contact Date\",\"Company Name\",\"Contact Name\",\"Phone Number\",\"Type of "
+              "Job\",\"Response\"\r\n"
+              "\"2026-03-05\",\"able\",\"\",\"\",\"\",\"\"\r\n"
+              "\"2026-03-05\",\"Baker\",\"\",\"\",\"\",\"\"\r\n"
+              "\"2026-03-05\",\"Zed\",\"\",\"\",\"\",\"\"\r\n");
+    EXPECT_EQ(dir.run({"stats"}).out,
+              "Month    Entered  Contacted  Followed up  Answered  Response rate\n"
+              "2026-03        0          3            0         0             0%\n"
+              "Total          0          3            0         0             0%\n");
 }
 
 TEST(StatsCommand, PerMonthWithTheResponseRate) {

@@ -115,7 +115,10 @@ TEST(DebPackage, HoldsTheProgramsProductFilesMenuEntryIconsMetainfoAndManPages) 
         "usr/share/applications/org.merrivan.Merrivan.desktop",
         "usr/share/metainfo/org.merrivan.Merrivan.metainfo.xml",
         "usr/share/man/man1/merrivan.1.gz",
+        "usr/share/man/man1/merrivan-due.1.gz",
         "usr/share/man/man1/merrivan-install.1.gz",
+        "usr/lib/systemd/user/merrivan-due@.service",
+        "usr/lib/systemd/user/merrivan-due@.timer",
     };
     for (const std::string& name : split(MERRIVAN_INSTALL_FILES, ' ')) {
         expected.insert("usr/share/merrivan/" + name);
@@ -181,6 +184,16 @@ TEST_F(UnpackedDeb, TheMenuEntryAndMetainfoValidateAndNameWhatThePackageHolds) {
     EXPECT_NE(
         slurp(root() / "usr/libexec/merrivan/merrivan-menu").find("exec \"/usr/bin/merrivan\""),
         std::string::npos);
+
+    // The daily follow-up notification: the service runs the installed program on the instance's
+    // directory; the timer is installed, not enabled (nothing under a .wants folder).
+    std::string service = slurp(root() / "usr/lib/systemd/user/merrivan-due@.service");
+    EXPECT_NE(service.find("\nExecStart=/usr/bin/merrivan due --notify --data %f\n"),
+              std::string::npos)
+        << service;
+    std::string timer = slurp(root() / "usr/lib/systemd/user/merrivan-due@.timer");
+    EXPECT_NE(timer.find("\nWantedBy=timers.target\n"), std::string::npos) << timer;
+    EXPECT_FALSE(std::filesystem::exists(root() / "usr/lib/systemd/user/timers.target.wants"));
 }
 
 // The menu's launcher, run (with the unpacked program in place of the installed one): it starts

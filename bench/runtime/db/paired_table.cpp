@@ -50,6 +50,10 @@ const Target kTargets[] = {
     {"report_repeat", "<= 0.1 x first", 0.1},
     {"write_back_1pct", "<= 1.5", 1.5},
     {"write_back_1k", "<= 1.5", 1.5},
+    {"write_back_1pct_of_all", "<= 1.3", 1.3},
+    {"write_back_none", "<= 50 ms", 0},
+    {"log", "<= 1.3, 50 MB", 1.3},
+    {"stats", "<= 1.3, 50 MB", 1.3},
 };
 
 const Target* targetOf(const std::string& op) {

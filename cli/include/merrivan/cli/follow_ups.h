@@ -12,6 +12,8 @@
 
 #include "merrivan/cli/data_directory.h"
 #include "merrivan/db/date.h"
+#include "merrivan/db/session.h"
+#include "merrivan/status.h"
 
 namespace merrivan::cli {
 
@@ -38,6 +40,17 @@ struct DueContact {
 // due the same day stay in key order.
 std::vector<DueContact> dueContacts(const std::vector<ContactRow>& rows, const db::Date& today,
                                     const FollowUpWindow& window);
+
+struct FollowUpCount {
+    std::int64_t due = 0;   // every follow-up dueContacts would list, the late ones too
+    std::int64_t late = 0;  // of those, the ones whose day has passed
+};
+
+// The same rule and window as dueContacts, counted by the table engine in one statement without
+// reading the rows out (for the main form's first status text). The engine's errors (the table
+// missing, damaged, held) come back.
+Result<FollowUpCount> countFollowUpsDue(db::Session& session, const db::Date& today,
+                                        const FollowUpWindow& window);
 
 // "3 days late", "1 day late", "today", "in 1 day", "in 4 days".
 std::string dueText(std::int64_t daysToGo);
