@@ -65,6 +65,14 @@ Result<Period> periodOption(const Arguments& args) {
 }
 
 Result<std::vector<ContactRow>> readContactsOfDataDirectory(const Arguments& args, CommandIo& io) {
+    Result<DataSession> data = openContactsOfDataDirectory(args, io);
+    if (!data) {
+        return data.status();
+    }
+    return readContacts(data->session());
+}
+
+Result<DataSession> openContactsOfDataDirectory(const Arguments& args, CommandIo& io) {
     Result<DataSession> data =
         DataSession::open(dataDirectory(args, io), DataSession::Access::kReadOnly);
     if (!data) {
@@ -73,7 +81,7 @@ Result<std::vector<ContactRow>> readContactsOfDataDirectory(const Arguments& arg
     if (Status present = data->requireContactTable(); !present) {
         return present;
     }
-    return readContacts(data->session());
+    return data;
 }
 
 int writeOutput(const std::optional<std::string>& file, CommandIo& io,

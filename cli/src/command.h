@@ -65,6 +65,9 @@ Result<Period> periodOption(const Arguments& args);
 // Every contact of the data directory (--data) in key order: the directory opened and its contact
 // table required first. The error is the one line to show.
 Result<std::vector<ContactRow>> readContactsOfDataDirectory(const Arguments& args, CommandIo& io);
+// The data directory (--data) opened read-only, its contact table required: for the commands
+// that read the table through a query of their own.
+Result<DataSession> openContactsOfDataDirectory(const Arguments& args, CommandIo& io);
 
 class OutputFile;
 

@@ -1,6 +1,7 @@
 // What `merrivan due`, `log` and `stats` show, around a fixed today.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -144,6 +145,36 @@ TEST(LogCommand, ContactsMadeInThePeriodOldestFirst) {
     EXPECT_NE(merrivan::testing::pdfText(dir.path() / "may.pdf")
                   .find("No contacts were made in this period."),
               std::string::npos);
+}
+
+// The same day in key order (which pays no heed to case), and a Contact Date another program
+// stored that is not a date ("2026-03-32" sorts among the March dates as text) is no contact.
+TEST(LogCommand, TheSameDayInKeyOrderAndAStoredTextThatIsNoDateLeftOut) {
+    DataDir dir;
+    dir.add({{{"Company Name", "Zed"}, {"Contact Date", "3/5/2026"}},
+             {{"Company Name", "able"}, {"Contact Date", "3/5/2026"}},
+             {{"Company Name", "Baker"}, {"Contact Date", "3/5/2026"}},
+             {{"Company Name", "Odd"}, {"Contact Date", "3/6/2026"}}});
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path() / "MERRIVAN.DB").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "UPDATE MERRIVAN SET \"Contact Date\" = '2026-03-32' "
+                           "WHERE \"Company Name\" = 'Odd'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    CommandRun log = dir.run({"log", "--from", "3/1/2026", "--to", "3/31/2026"});
+    EXPECT_EQ(log.status, 0) << log.err;
+    EXPECT_EQ(log.out,
+              "\"Contact Date\",\"Company Name\",\"Contact Name\",\"Phone Number\",\"Type of "
+              "Job\",\"Response\"\r\n"
+              "\"2026-03-05\",\"able\",\"\",\"\",\"\",\"\"\r\n"
+              "\"2026-03-05\",\"Baker\",\"\",\"\",\"\",\"\"\r\n"
+              "\"2026-03-05\",\"Zed\",\"\",\"\",\"\",\"\"\r\n");
+    EXPECT_EQ(dir.run({"stats"}).out,
+              "Month    Entered  Contacted  Followed up  Answered  Response rate\n"
+              "2026-03        0          3            0         0             0%\n"
+              "Total          0          3            0         0             0%\n");
 }
 
 TEST(StatsCommand, PerMonthWithTheResponseRate) {

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "merrivan/form/event.h"
@@ -38,6 +39,16 @@ using Handler = std::function<void(Event&)>;
 // read its fields; do not move it or write through it. The form is in the middle of that
 // operation, so the handler may use the screen services (the status line), not the record verbs.
 using RecordWrittenHandler = std::function<void(Form& form, const db::Cursor& written)>;
+
+// What a screen reader says of an object beyond what its form description shows: the name of an
+// object drawn as a picture (a tool-bar button's "Add Record"; "" keeps the FDL's label), the
+// longer description (the status text a button shows, "Exit Merrivan"), and the keys that press it
+// ("F12"). The desktop reads it (Form::spokenText); the runtime does nothing else with it.
+struct SpokenText {
+    std::string name;
+    std::string description;
+    std::string shortcut;
+};
 
 class FormModule {
   public:
@@ -60,6 +71,11 @@ class FormModule {
     const std::vector<RecordWrittenHandler>& newRecordWrittenHandlers() const {
         return newRecordWritten_;
     }
+    // The spoken text of one object (named as for `on`); a later call for the same object adds to
+    // it: a field given there replaces the earlier one, an empty one keeps it.
+    FormModule& describe(std::string_view object, SpokenText text);
+    // The spoken text registered for `object` (any case), or nullptr.
+    const SpokenText* spokenText(std::string_view object) const;
 
     struct ObjectHandlers {
         std::string object;  // as registered
@@ -74,6 +90,7 @@ class FormModule {
     std::vector<Handler> formHandlers_[kEventKindCount];
     std::vector<ObjectHandlers> objectHandlers_;
     std::vector<RecordWrittenHandler> newRecordWritten_;
+    std::vector<std::pair<std::string, SpokenText>> spoken_;
 };
 
 class ModuleRegistry {
