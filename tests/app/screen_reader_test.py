@@ -170,6 +170,61 @@ GROUPS = {
 }
 
 
+# what a screen reader says of some objects beyond their names: form → (role, name, description,
+# key of its press action, the label it is labelled by)
+DETAILS = {
+    "main": [("push button", "Exit", "Exit Merrivan", "Alt+F, E", None),
+             ("push button", "About", "About Merrivan", "Alt+H, A", None),
+             ("push button", "Add Record", "Insert", None, None)],
+    "search": [("push button", "OK", "Begin Search", "Enter", None),
+               ("combo box", "Fields", None, None, "Fields"),
+               ("text", "Value", None, None, "Value")],
+    "report dialog": [("push button", "Help", "Load Help system", "F1", None),
+                      ("panel", "Record Type", None, None, "Record Type")],
+    "browser": [("push button", "Return", "Return to Merrivan", "Alt+F, R", None)],
+}
+
+
+def labelled_by(reader, node):
+    labels = []
+    for rel in node.getRelationSet():
+        if rel.getRelationType() == reader.pyatspi.RELATION_LABELLED_BY:
+            labels += [rel.getTarget(i).name for i in range(rel.getNTargets())]
+    return labels
+
+
+def label_for(reader, window, name):
+    """The names of what the label `name` labels."""
+    for n in reader.walk(window):
+        if n.getRoleName() == "label" and n.name == name:
+            targets = []
+            for rel in n.getRelationSet():
+                if rel.getRelationType() == reader.pyatspi.RELATION_LABEL_FOR:
+                    targets += [rel.getTarget(i).name for i in range(rel.getNTargets())]
+            return targets
+    return []
+
+
+def check_details(reader, window, key):
+    for role, name, description, press_key, label in DETAILS.get(key, []):
+        node = find(reader, window, role, name)
+        if node is None:
+            continue  # check_form has said so
+        if description is not None and node.description != description:
+            fail("%s: %s %r is described as %r, not %r" % (key, role, name, node.description,
+                                                          description))
+        if press_key is not None:
+            action = node.queryAction()
+            keys = [action.getKeyBinding(i) for i in range(action.nActions)]
+            if press_key not in keys:
+                fail("%s: %s %r has the keys %r, not %r" % (key, role, name, keys, press_key))
+        if label is not None:
+            by = labelled_by(reader, node)
+            if label not in by and name not in label_for(reader, window, label):
+                fail("%s: %s %r is not related to its label %r (labelled by %r)" % (
+                    key, role, name, label, by))
+
+
 def check_form(reader, app, key):
     _, role, name, expected = next(f for f in FORMS if f[0] == key)
     window = reader.form(app, role, name)
@@ -190,6 +245,7 @@ def check_form(reader, app, key):
     for group in sorted(GROUPS.get(key, set())):
         if ("group", group) not in found:
             fail("%s: no group of choices named %r" % (key, group))
+    check_details(reader, window, key)
     print("ok: %s (%d named controls)" % (key, len(found)), flush=True)
     return window
 
