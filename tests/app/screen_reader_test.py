@@ -413,6 +413,17 @@ def main():
                 keys("Escape", wait=0.3)
                 if not eventually(reader, gone(("dialog",), title)):
                     fail("%s: Esc did not close the dialog" % form)
+        # A search by keyboard: the value, Enter, and the found record is told.
+        keys("F3", wait=0.3)
+        if reader.form(app, "dialog", "Locate Value") is not None:
+            del reader.events[:]
+            xdotool(env, "type", "--delay", "20", "Acme")
+            keys("Return", wait=0.3)
+            if not eventually(reader, announced("object:property-change:accessible-name",
+                                                lambda e: e.source.name == "Record 1 of 2")):
+                fail("search: finding 'Acme' did not announce 'Record 1 of 2'")
+            eventually(reader, gone(("dialog",), "Locate Value"))
+
         keys("F11", wait=0.3)
         check_form(reader, app, "report dialog")
         keys("Return", wait=0.3)
