@@ -1,5 +1,6 @@
 #include "command.h"
 
+#include <charconv>
 #include <ostream>
 
 namespace merrivan::cli {
@@ -35,6 +36,20 @@ Result<std::optional<db::Date>> dateOption(const Arguments& args, const std::str
         return Status::error(ErrorCode::kInvalidValue, name + " " + date.status().message());
     }
     return std::optional<db::Date>(date.value());
+}
+
+Result<int> daysOption(const Arguments& args, const std::string& name, int fallback) {
+    std::optional<std::string> text = args.value(name);
+    if (!text) {
+        return fallback;
+    }
+    int days = 0;
+    auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), days);
+    if (ec != std::errc() || end != text->data() + text->size() || days < 0 || days > 36500) {
+        return Status::error(ErrorCode::kInvalidValue,
+                             name + " takes a number of days from 0 to 36500, not " + *text);
+    }
+    return days;
 }
 
 Result<Period> periodOption(const Arguments& args) {

@@ -24,9 +24,6 @@
 //                  an absolute time).
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-#include <sstream>
-
 #include "contact_data.h"
 #include "merrivan/db/cursor.h"
 #include "merrivan/db/session.h"
@@ -335,23 +332,6 @@ void registerAll(const std::vector<std::int64_t>& sizes) {
 }  // namespace merrivan::bench
 
 int main(int argc, char** argv) {
-    std::vector<std::int64_t> sizes = {1000, 100000, 1000000};
-    std::vector<char*> rest;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--sizes=", 8) == 0) {
-            sizes.clear();
-            std::stringstream in(argv[i] + 8);
-            std::string part;
-            while (std::getline(in, part, ',')) sizes.push_back(std::stoll(part));
-        } else {
-            rest.push_back(argv[i]);
-        }
-    }
-    int restCount = static_cast<int>(rest.size());
-    benchmark::Initialize(&restCount, rest.data());
-    merrivan::bench::registerAll(sizes);
-    merrivan::bench::PairedTable reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return merrivan::bench::runPairedBenchmarks(argc, argv, {1000, 100000, 1000000},
+                                                merrivan::bench::registerAll);
 }
