@@ -1,4 +1,4 @@
-// merrivan stats [--from DATE] [--to DATE] [--format csv|json]
+// merrivan stats [--from DATE] [--to DATE] [--chart FILE] [--format csv|json]
 
 #include "command.h"
 #include "merrivan/cli/contact_stats.h"
@@ -13,25 +13,49 @@ int runStats(const Arguments& args, CommandIo& io) {
         return usageError(io, "stats", parsed.status().message());
     }
     const Period period = parsed.value();
+    std::optional<std::string> chartFile = args.value("--chart");
+    if (chartFile && !report::isMonthlyChartFile(*chartFile)) {
+        return usageError(io, "stats",
+                          "--chart FILE must end in .png, .svg or .pdf, not " + *chartFile);
+    }
     Result<std::optional<RecordFormat>> format = recordFormatOption(args);
     if (!format) {
         return usageError(io, "stats", format.status().message());
     }
-    Result<std::vector<ContactRow>> rows = readContactsOfDataDirectory(args, io);
-    if (!rows) {
-        return fail(io, rows.status().message());
+    Result<DataSession> data = openContactsOfDataDirectory(args, io);
+    if (!data) {
+        return fail(io, data.status().message());
     }
-    std::vector<MonthFigures> months = monthlyFigures(rows.value(), period);
+    Result<std::vector<MonthFigures>> figures = monthlyFigures(data->session(), period);
+    if (!figures) {
+        return fail(io, figures.status().message());
+    }
+    const std::vector<MonthFigures>& months = figures.value();
     if (format.value()) {
         io.out << formatRecords(figureRecords(months), *format.value());
-    } else if (months.empty()) {
+    }
+    if (months.empty()) {
         // "No contact has a date from 4/1/2026 to 4/30/2026." / "... up to 1/1/2020." / "... yet."
         std::string when = !period.from && !period.to ? "yet"
                            : period.from && period.to ? "from " + period.describe()
                                                       : period.describe();
-        reportStream(args, io) << "No contact has a date " << when << ".\n";
-    } else {
+        if (!format.value()) {
+            reportStream(args, io) << "No contact has a date " << when << ".\n";
+        }
+        if (chartFile) {
+            return fail(io, "no chart written: there is nothing to draw.");
+        }
+        return kExitOk;
+    }
+    if (!format.value()) {
         io.out << formatFigures(months);
+    }
+    if (chartFile) {
+        Status drawn =
+            report::writeMonthlyChart(monthlyChart(months, period), userPath(*chartFile, io));
+        if (!drawn) {
+            return fail(io, drawn.message());
+        }
     }
     return kExitOk;
 }
@@ -42,17 +66,21 @@ const Command& statsCommand() {
     static const Command kCommand{
         "stats",
         "monthly figures: entered, contacted, followed up, answered",
-        "Usage: merrivan stats [--data DIRECTORY] [--from DATE] [--to DATE] [--format csv|json]\n"
+        "Usage: merrivan stats [--data DIRECTORY] [--from DATE] [--to DATE] [--chart FILE]\n"
+        "                      [--format csv|json]\n"
         "Per month: contacts entered (Input Date), contacted (Contact Date), followed up\n"
         "(Follow Up Date), answered (contacted that month, with a Response), and the response\n"
-        "rate (answered / contacted).\n"
+        "rate (answered / contacted). --chart also draws them: the months as bars (entered,\n"
+        "contacted, answered) with the share answered as a line, to FILE as PNG, SVG or PDF\n"
+        "by its extension.\n"
         "\n"
         "  --data DIRECTORY   the data directory (default: the current directory)\n"
         "  --from DATE        the first day counted (M/D/YYYY, M/D/YY or YYYY-MM-DD)\n"
         "  --to DATE          the last day counted\n"
+        "  --chart FILE       also draw the chart to FILE.png, FILE.svg or FILE.pdf\n"
         "  --format csv|json  the months for another program, without the total line; the\n"
         "                     rate a whole percent, empty (null) for a month without contacts\n",
-        {{"--data", "--from", "--to", "--format"}, {}, 0},
+        {{"--data", "--from", "--to", "--chart", "--format"}, {}, 0},
         runStats};
     return kCommand;
 }
