@@ -1,4 +1,6 @@
-// merrivan backup [FILE]
+// merrivan backup [FILE|-]
+
+#include <fstream>
 
 #include "command.h"
 #include "merrivan/cli/backups.h"
@@ -7,7 +9,30 @@ namespace merrivan::cli {
 
 namespace {
 
+// The backup made in a scratch folder, then copied to standard output.
+int backupToStandardOutput(const Arguments& args, CommandIo& io) {
+    Result<std::unique_ptr<ScratchFolder>> scratch = ScratchFolder::make();
+    if (!scratch) {
+        return fail(io, scratch.status().message());
+    }
+    Result<std::filesystem::path> made =
+        backupNow(dataDirectory(args, io), io.today(), scratch.value()->path() / "MERRIVAN.DB");
+    if (!made) {
+        return fail(io, made.status().message());
+    }
+    std::ifstream copy(made.value(), std::ios::binary);
+    io.out << copy.rdbuf();
+    io.out.flush();
+    if (!copy || !io.out) {
+        return fail(io, "Standard output could not be written.");
+    }
+    return kExitOk;
+}
+
 int runBackup(const Arguments& args, CommandIo& io) {
+    if (!args.positionals.empty() && args.positionals[0] == "-") {
+        return backupToStandardOutput(args, io);
+    }
     std::optional<std::filesystem::path> target;
     if (!args.positionals.empty()) {
         target = userPath(args.positionals[0], io);
@@ -26,11 +51,12 @@ const Command& backupCommand() {
     static const Command kCommand{
         "backup",
         "make a backup of the contact table now",
-        "Usage: merrivan backup [--data DIRECTORY] [FILE]\n"
+        "Usage: merrivan backup [--data DIRECTORY] [FILE|-]\n"
         "Copies MERRIVAN.DB with SQLite's online backup (safe while Merrivan runs) to FILE, or\n"
         "to a new file in backups/ of the data directory: MERRIVAN-YYYY-MM-DD.DB, or -2, -3 ...\n"
         "when the day has one already (the backups of the newest 14 days are kept).\n"
         "The desktop makes one of these by itself on its first start of each day.\n"
+        "\"-\" writes the backup to standard output.\n"
         "\n"
         "  --data DIRECTORY   the data directory (default: the current directory)\n",
         {{"--data"}, {}, 1},

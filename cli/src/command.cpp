@@ -3,8 +3,11 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <stdlib.h>
 #include <charconv>
 #include <fstream>
+
+#include <iostream>
 #include <ostream>
 
 namespace merrivan::cli {
@@ -18,6 +21,24 @@ int usageError(CommandIo& io, const std::string& command, const std::string& mes
     io.err << "merrivan " << command << ": " << message << "\n"
            << "Try 'merrivan " << command << " --help'.\n";
     return kExitUsage;
+}
+
+std::istream& standardInput(CommandIo& io) {
+    return io.in ? *io.in : std::cin;
+}
+
+Result<std::unique_ptr<ScratchFolder>> ScratchFolder::make() {
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "merrivan-XXXXXX").string();
+    if (ec || ::mkdtemp(pattern.data()) == nullptr) {
+        return Status::error(ErrorCode::kIo, "No temporary folder could be made.");
+    }
+    return std::unique_ptr<ScratchFolder>(new ScratchFolder(pattern));
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
 }
 
 std::ostream& reportStream(const Arguments& args, CommandIo& io) {

@@ -51,6 +51,22 @@ int fail(CommandIo& io, const std::string& message);
 // "merrivan COMMAND: MESSAGE" and a pointer to --help on standard error; returns kExitUsage.
 int usageError(CommandIo& io, const std::string& command, const std::string& message);
 
+// What "-" reads: io.in, or the program's standard input.
+std::istream& standardInput(CommandIo& io);
+
+// A folder of its own in the temporary directory for one command, removed with all it holds when
+// the object goes; kIo when none can be made.
+class ScratchFolder {
+  public:
+    static Result<std::unique_ptr<ScratchFolder>> make();
+    ~ScratchFolder();
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    explicit ScratchFolder(std::filesystem::path path) : path_(std::move(path)) {}
+    std::filesystem::path path_;
+};
+
 // Where a command says what it did (standard output), or nowhere under --quiet.
 std::ostream& reportStream(const Arguments& args, CommandIo& io);
 

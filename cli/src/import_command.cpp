@@ -33,7 +33,7 @@ int runImport(const Arguments& args, CommandIo& io) {
     }
     bool dryRun = args.has("--dry-run");
     Result<ImportReport> report =
-        importContacts(data->session(), name == "-" ? std::cin : in,
+        importContacts(data->session(), name == "-" ? standardInput(io) : in,
                        name == "-" ? std::string("standard input") : name, dryRun);
     if (!report) {
         io.err << report.status().message() << "\n";

@@ -1,4 +1,6 @@
-// merrivan restore FILE
+// merrivan restore FILE|-
+
+#include <fstream>
 
 #include "command.h"
 #include "merrivan/cli/backups.h"
@@ -17,13 +19,32 @@ int runRestore(const Arguments& args, CommandIo& io) {
     if (!std::filesystem::is_directory(dataDir, ec)) {
         return fail(io, "The folder " + dataDir.string() + " does not exist.");
     }
+    // "-": the backup read from standard input into a scratch folder first, then restored from
+    // there like any file.
+    std::unique_ptr<ScratchFolder> scratch;
+    std::string named = file.string();
+    if (args.positionals[0] == "-") {
+        Result<std::unique_ptr<ScratchFolder>> made = ScratchFolder::make();
+        if (!made) {
+            return fail(io, made.status().message());
+        }
+        scratch = std::move(made.value());
+        file = scratch->path() / "BACKUP.DB";
+        std::ofstream copy(file, std::ios::binary);
+        copy << standardInput(io).rdbuf();
+        copy.close();
+        if (!copy) {
+            return fail(io, "Standard input could not be read. MERRIVAN.DB was left as it was.");
+        }
+        named = "standard input";
+    }
     Result<std::optional<std::filesystem::path>> restored =
         restoreContacts(dataDir, file, io.today());
     if (!restored) {
         return fail(io, restored.status().message() + " MERRIVAN.DB was left as it was.");
     }
     std::ostream& report = reportStream(args, io);
-    report << "Restored MERRIVAN.DB from " << file.string();
+    report << "Restored MERRIVAN.DB from " << named;
     if (restored.value()) {
         report << "; the table it replaced is in " << restored.value()->string();
     }
@@ -37,11 +58,11 @@ const Command& restoreCommand() {
     static const Command kCommand{
         "restore",
         "put a backup back in place of the contact table",
-        "Usage: merrivan restore [--data DIRECTORY] FILE\n"
+        "Usage: merrivan restore [--data DIRECTORY] FILE|-\n"
         "Checks FILE (SQLite's integrity check, the contact table with its sixteen fields) and\n"
         "puts it in place of MERRIVAN.DB, after backing the current table up to\n"
         "backups/MERRIVAN-YYYY-MM-DD-before-restore.DB. Refused while Merrivan has the\n"
-        "directory open.\n"
+        "directory open. \"-\" reads the backup from standard input.\n"
         "\n"
         "  --data DIRECTORY   the data directory (default: the current directory)\n",
         {{"--data"}, {}, 1},

@@ -275,6 +275,35 @@ TEST(Restore, RefusesWhatIsNotASoundContactTableAndLeavesTheTableAlone) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "backups"));
 }
 
+// "-" is standard output for backup and standard input for restore: a backup piped into another
+// directory's restore puts the same contacts there; what is no table is refused from a pipe too.
+TEST(Restore, ABackupThroughStandardOutputAndInputIsTheSameTable) {
+    DataDir from;
+    from.add({{{"Company Name", "Acme"}}, {{"Company Name", "Beta"}}});
+    CommandRun backup = from.run({"backup", "-"});
+    ASSERT_EQ(backup.status, 0) << backup.err;
+    EXPECT_EQ(backup.out.rfind(std::string("SQLite format 3\0", 16), 0), 0u);
+    EXPECT_EQ(backup.err, "");
+
+    DataDir to;
+    to.add({{{"Company Name", "Other"}}});
+    CommandRun restored = to.runWithInput({"restore", "-"}, backup.out);
+    ASSERT_EQ(restored.status, 0) << restored.err;
+    EXPECT_EQ(restored.out.rfind("Restored MERRIVAN.DB from standard input; the table it replaced "
+                                 "is in ",
+                                 0),
+              0u)
+        << restored.out;
+    std::vector<ContactRow> rows = to.contacts();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(textOf(rows[0], field::kCompany), "Acme");
+
+    CommandRun junk = to.runWithInput({"restore", "-"}, "no table at all");
+    EXPECT_EQ(junk.status, 1);
+    EXPECT_NE(junk.err.find("MERRIVAN.DB was left as it was."), std::string::npos) << junk.err;
+    EXPECT_EQ(to.contacts().size(), 2u);
+}
+
 TEST(Restore, IsRefusedWhileTheDesktopHoldsTheDirectory) {
     DataDir dir;
     dir.add(contacts(2));

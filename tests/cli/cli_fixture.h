@@ -76,9 +76,17 @@ class DataDir {
     // Runs `merrivan ARGS` with the data directory as the current directory.
     CommandRun run(const std::vector<std::string>& args, db::Date today = db::Date(2026, 3, 10),
                    std::time_t now = 1773100800) const {
+        return runWithInput(args, "", today, now);
+    }
+    // The same, with `input` as what "-" reads.
+    CommandRun runWithInput(const std::vector<std::string>& args, const std::string& input,
+                            db::Date today = db::Date(2026, 3, 10),
+                            std::time_t now = 1773100800) const {
         std::ostringstream out;
         std::ostringstream err;
+        std::istringstream in(input);
         CommandIo io{out, err, path(), [today] { return today; }, [now] { return now; }};
+        io.in = &in;
         CommandRun result;
         result.status = runCommandLine(args, io);
         result.out = out.str();

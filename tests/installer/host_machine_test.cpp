@@ -107,6 +107,14 @@ TEST(HostTerminal, KeysTypedAheadArriveAsTypedAndKeysLeftAtTheEndAreDropped) {
     pty.type(
         "\x7f\x7f\x7f\x7f\x7f"
         "c:\\fast\r");
+    // The terminal edits the line in its own time: wait until it holds the finished line
+    // "c:\\fast" and its line feed (8 bytes), as it would before a program that starts later.
+    int edited = 0;
+    for (int tries = 0; tries < 200 && edited < 8; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(::ioctl(pty.slave(), FIONREAD, &edited), 0);
+    }
+    ASSERT_EQ(edited, 8);
     std::string keys;
     {
         HostMachine m(options_on(pty, c.path()));

@@ -21,6 +21,8 @@ struct CommandIo {
     // Starts the desktop on a data directory, beside the command (a notification's action):
     // unset, this program is started again on it (startDesktop).
     std::function<Status(const std::filesystem::path& dataDir)> openDesktop = nullptr;
+    // What "-" reads (import, restore): unset, the program's standard input.
+    std::istream* in = nullptr;
 };
 
 // Starts this program (/proc/self/exe) on `dataDir` in a session of its own, so that it outlives
