@@ -130,15 +130,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Importing, as a dry run.
     std::istringstream in(text);
-    const auto imported = cli::importContacts(session(), in, kFileName, /*dryRun=*/true);
-    if (!imported) {
-        const std::optional<std::int64_t> line = lineOf(imported.status().message());
-        if (imported.status().code() != ErrorCode::kSyntax || !line || *line < 1 || *line > lines)
+    cli::ImportOptions options;
+    options.dryRun = true;
+    options.delimiter = ',';
+    const cli::ImportReport imported = cli::importContacts(session(), in, kFileName, options);
+    if (!imported.status) {
+        const std::optional<std::int64_t> line = lineOf(imported.status.message());
+        if (imported.status.code() != ErrorCode::kSyntax || !line || *line < 1 || *line > lines)
             std::abort();
     } else {
         if (!read.status || read.records.empty())
             std::abort();
-        const cli::ImportReport& report = imported.value();
+        const cli::ImportReport& report = imported;
         const auto rows = static_cast<std::int64_t>(read.records.size()) - 1;
         if (report.imported + report.duplicates + report.invalid != rows ||
             static_cast<std::int64_t>(report.faults.size()) != report.duplicates + report.invalid)
@@ -159,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // Rows went in before the dry run ended, or before a fault later in the file stopped it: the
     // table must be empty again.
-    if (imported ? imported->imported > 0 : read.records.size() > 1) {
+    if (imported.status ? imported.imported > 0 : read.records.size() > 1) {
         auto cursor = session().openCursor(merrivan::tables::kContactTableName);
         if (!cursor || !cursor->isEmpty())
             std::abort();

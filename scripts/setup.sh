@@ -9,10 +9,10 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
-  python3
+  python3 python3-openpyxl
   fonts-liberation2
   poppler-utils
-  libcsv-dev libical-dev
+  libcsv-dev libical-dev libuchardet-dev libxlsxwriter-dev
   cups printer-driver-cups-pdf
   tmux strace
   dpkg-dev file desktop-file-utils appstream

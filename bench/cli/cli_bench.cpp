@@ -185,8 +185,8 @@ void emptyTable(const std::filesystem::path& dir) {
 void importThroughCli(const std::filesystem::path& dir, const std::string& csv) {
     merrivan::Result<merrivan::cli::DataSession> data = merrivan::cli::DataSession::open(dir);
     std::istringstream in(csv);
-    auto report = merrivan::cli::importContacts(data->session(), in, "bench.csv", false);
-    if (!report || !report->faults.empty()) {
+    auto report = merrivan::cli::importContacts(data->session(), in, "bench.csv", {});
+    if (!report.status || !report.faults.empty()) {
         throw std::runtime_error("import failed");
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "merrivan/cli/contact_export.h"
+#include "merrivan/cli/spreadsheet_guard.h"
 
 namespace merrivan::cli {
 
@@ -57,7 +58,11 @@ Status writeActivityLogCsv(const std::vector<ContactRow>& log, std::ostream& out
     std::string text;
     appendCsvRecord(activityLogColumns(), text);
     for (const ContactRow& row : log) {
-        appendCsvRecord(activityLogTexts(row, true), text);
+        std::vector<std::string> cells = activityLogTexts(row, true);
+        for (std::string& cell : cells) {
+            cell = guardedCell(cell);
+        }
+        appendCsvRecord(cells, text);
     }
     out << text;
     return Status::ok();
