@@ -14,7 +14,7 @@ packages=(
   poppler-utils
   libcsv-dev libical-dev libuchardet-dev libxlsxwriter-dev
   cups printer-driver-cups-pdf
-  tmux strace
+  tmux strace time
   dpkg-dev file desktop-file-utils appstream
 )
 
