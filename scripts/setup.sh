@@ -13,8 +13,10 @@ packages=(
   fonts-liberation2
   poppler-utils
   libcsv-dev libical-dev libuchardet-dev libxlsxwriter-dev
+  dbus-daemon
   cups printer-driver-cups-pdf
   tmux strace time
+  xvfb openbox xdotool dbus dbus-x11 at-spi2-core python3-pyatspi
   dpkg-dev file desktop-file-utils appstream
 )
 

@@ -41,8 +41,16 @@ record 440
 
 }  // namespace
 
-Status writeActivityLogPdf(const std::vector<ContactRow>& log, const Period& period,
-                           const db::Date& printedOn, const std::filesystem::path& file) {
+Status writeActivityLogPdf(db::Session& session, const Period& period, const db::Date& printedOn,
+                           const std::filesystem::path& file) {
+    std::vector<std::vector<std::string>> rows;
+    Status read = forEachLogEntry(session, period, [&](const LogEntry& entry) {
+        rows.push_back(activityLogTexts(entry, false));
+        return Status::ok();
+    });
+    if (!read) {
+        return read;
+    }
     Result<report::Layout> parsed = report::parseLayout(kLayout, "MVLOG.RDL");
     if (!parsed) {
         return parsed.status();
@@ -50,10 +58,6 @@ Status writeActivityLogPdf(const std::vector<ContactRow>& log, const Period& per
     report::Layout layout = std::move(parsed).value();
     layout.title = activityLogTitle(period);
 
-    std::vector<std::vector<std::string>> rows;
-    for (const ContactRow& row : log) {
-        rows.push_back(activityLogTexts(row, false));
-    }
     report::MemoryRecordSource records(activityLogColumns(), std::move(rows));
     return report::writeReportPdf(layout, records, report::RenderContext{printedOn.display()},
                                   file);

@@ -20,8 +20,7 @@ std::string rate(int answered, int contacted) {
 
 }  // namespace
 
-std::vector<MonthFigures> monthlyFigures(const std::vector<ContactRow>& rows,
-                                         const Period& period) {
+Result<std::vector<MonthFigures>> monthlyFigures(db::Session& session, const Period& period) {
     std::map<std::pair<int, int>, MonthFigures> months;
     auto month = [&](const db::Value& value) -> MonthFigures* {
         if (!value.isDate() || !period.contains(value.date())) {
@@ -32,19 +31,25 @@ std::vector<MonthFigures> monthlyFigures(const std::vector<ContactRow>& rows,
         m.month = value.date().month();
         return &m;
     };
-    for (const ContactRow& row : rows) {
-        if (MonthFigures* m = month(row[field::kInputDate])) {
+    ContactQuery query;
+    query.fields = {"Input Date", "Contact Date", "Follow Up Date", "Response"};
+    Status read = forEachContactOf(session, query, [&](const std::vector<db::Value>& row) {
+        if (MonthFigures* m = month(row[0])) {
             ++m->entered;
         }
-        if (MonthFigures* m = month(row[field::kContactDate])) {
+        if (MonthFigures* m = month(row[1])) {
             ++m->contacted;
-            if (!textOf(row, field::kResponse).empty()) {
+            if (row[3].isText() && !row[3].text().empty()) {
                 ++m->answered;
             }
         }
-        if (MonthFigures* m = month(row[field::kFollowUpDate])) {
+        if (MonthFigures* m = month(row[2])) {
             ++m->followedUp;
         }
+        return Status::ok();
+    });
+    if (!read) {
+        return read;
     }
     std::vector<MonthFigures> ordered;
     for (auto& [key, figures] : months) {

@@ -19,8 +19,7 @@ bool endsWith(const std::string& text, const std::string& tail) {
 }
 
 // The PDF through a temporary file, copied to standard output.
-Status pdfToStandardOutput(const std::vector<ContactRow>& log, const Period& period,
-                           CommandIo& io) {
+Status pdfToStandardOutput(db::Session& session, const Period& period, CommandIo& io) {
     std::error_code ec;
     std::string pattern =
         (std::filesystem::temp_directory_path(ec) / "merrivan-log-XXXXXX").string();
@@ -29,7 +28,7 @@ Status pdfToStandardOutput(const std::vector<ContactRow>& log, const Period& per
         return Status::error(ErrorCode::kIo, "No temporary file could be made for the PDF.");
     }
     ::close(fd);
-    Status written = writeActivityLogPdf(log, period, io.today(), pattern);
+    Status written = writeActivityLogPdf(session, period, io.today(), pattern);
     if (written) {
         std::ifstream in(pattern, std::ios::binary);
         io.out << in.rdbuf();
@@ -63,18 +62,19 @@ int runLog(const Arguments& args, CommandIo& io) {
             io, "log",
             "--to " + period.to->display() + " is before --from " + period.from->display());
     }
-    Result<std::vector<ContactRow>> rows = readContactsOfDataDirectory(args, io);
-    if (!rows) {
-        return fail(io, rows.status().message());
+    Result<DataSession> data = openContactsOfDataDirectory(args, io);
+    if (!data) {
+        return fail(io, data.status().message());
     }
-    std::vector<ContactRow> log = activityLog(rows.value(), period);
+    db::Session& session = data->session();
     if (format == "pdf") {
-        Status written = *file == "-"
-                             ? pdfToStandardOutput(log, period, io)
-                             : writeActivityLogPdf(log, period, io.today(), userPath(*file, io));
+        Status written =
+            *file == "-" ? pdfToStandardOutput(session, period, io)
+                         : writeActivityLogPdf(session, period, io.today(), userPath(*file, io));
         return written ? kExitOk : fail(io, written.message());
     }
-    return writeOutput(file, io, [&](std::ostream& out) { return writeActivityLogCsv(log, out); });
+    return writeOutput(
+        file, io, [&](std::ostream& out) { return writeActivityLogCsv(session, period, out); });
 }
 
 }  // namespace

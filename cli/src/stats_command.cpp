@@ -13,11 +13,15 @@ int runStats(const Arguments& args, CommandIo& io) {
         return usageError(io, "stats", parsed.status().message());
     }
     const Period period = parsed.value();
-    Result<std::vector<ContactRow>> rows = readContactsOfDataDirectory(args, io);
-    if (!rows) {
-        return fail(io, rows.status().message());
+    Result<DataSession> data = openContactsOfDataDirectory(args, io);
+    if (!data) {
+        return fail(io, data.status().message());
     }
-    std::vector<MonthFigures> months = monthlyFigures(rows.value(), period);
+    Result<std::vector<MonthFigures>> figures = monthlyFigures(data->session(), period);
+    if (!figures) {
+        return fail(io, figures.status().message());
+    }
+    const std::vector<MonthFigures>& months = figures.value();
     if (months.empty()) {
         // "No contact has a date from 4/1/2026 to 4/30/2026." / "... up to 1/1/2020." / "... yet."
         std::string when = !period.from && !period.to ? "yet"

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "merrivan/form/keys.h"
+#include "merrivan/forms/main_form.h"
 #include "merrivan/tables/tables.h"
 
 namespace merrivan::forms {
@@ -331,6 +332,42 @@ TEST_F(MainForm, ButtonStatusTexts) {
     }
     EXPECT_TRUE(pressed().empty());
     EXPECT_TRUE(desk().problems().empty());
+}
+
+TEST_F(MainForm, FirstShowSaysHowManyFollowUpsAreDueUntilTheNextStatusText) {
+    struct Case {
+        const char* what;
+        Result<std::int64_t> due;
+        std::string standing;  // on the status line before the form opens
+        std::string said;      // on the status line once the form shows
+    };
+    const Case cases[] = {
+        {"three", std::int64_t{3}, "", "3 follow-ups are due or late"},
+        {"one", std::int64_t{1}, "", "1 follow-up is due or late"},
+        {"none", std::int64_t{0}, "", ""},
+        {"a count that failed", Status::error(ErrorCode::kBusy, "held"), "", ""},
+        {"a word already there", std::int64_t{2}, "Backup failed.", "Backup failed."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        int calls = 0;
+        sayFollowUpsDueOnOpening(modules(), [&](db::Session& s) {
+            ++calls;
+            EXPECT_TRUE(s.exists("MERRIVAN.DB"));  // counted once the table is there
+            return c.due;
+        });
+        if (!c.standing.empty()) {
+            runtime().setStatus(c.standing);
+        }
+        ASSERT_TRUE(open("mvmain"));
+        desk().runPending();
+        EXPECT_EQ(desk().statusText(), c.said);
+        EXPECT_EQ(calls, c.standing.empty() ? 1 : 0);
+    }
+    desk().mouseEnter("AddRecBtn");
+    desk().runPending();
+    EXPECT_EQ(desk().statusText(), "Add Record");
 }
 
 TEST_F(MainForm, KeysWithAndWithoutCtrl) {

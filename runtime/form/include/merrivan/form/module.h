@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "merrivan/form/event.h"
@@ -27,6 +28,16 @@
 namespace merrivan::form {
 
 using Handler = std::function<void(Event&)>;
+
+// What a screen reader says of an object beyond what its form description shows: the name of an
+// object drawn as a picture (a tool-bar button's "Add Record"; "" keeps the FDL's label), the
+// longer description (the status text a button shows, "Exit Merrivan"), and the keys that press it
+// ("F12"). The desktop reads it (Form::spokenText); the runtime does nothing else with it.
+struct SpokenText {
+    std::string name;
+    std::string description;
+    std::string shortcut;
+};
 
 class FormModule {
   public:
@@ -44,6 +55,12 @@ class FormModule {
     // name in object order) or a path "container.object" ("btnOK.btnUp").
     FormModule& on(std::string_view object, EventKind kind, Handler handler);
 
+    // The spoken text of one object (named as for `on`); a later call for the same object adds to
+    // it: a field given there replaces the earlier one, an empty one keeps it.
+    FormModule& describe(std::string_view object, SpokenText text);
+    // The spoken text registered for `object` (any case), or nullptr.
+    const SpokenText* spokenText(std::string_view object) const;
+
     struct ObjectHandlers {
         std::string object;  // as registered
         EventKind kind;
@@ -56,6 +73,7 @@ class FormModule {
     std::string name_;
     std::vector<Handler> formHandlers_[kEventKindCount];
     std::vector<ObjectHandlers> objectHandlers_;
+    std::vector<std::pair<std::string, SpokenText>> spoken_;
 };
 
 class ModuleRegistry {
