@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 
 #include "command.h"
 #include "merrivan/cli/activity_log.h"
@@ -18,17 +19,20 @@ bool endsWith(const std::string& text, const std::string& tail) {
            text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// The PDF through a temporary file, copied to standard output.
-Status pdfToStandardOutput(db::Session& session, const Period& period, CommandIo& io) {
+// The log to standard output: written to a temporary file first and copied once the whole
+// reading has succeeded, so that a table the whole check finds damaged after the last row prints
+// nothing, and the log is never held in memory whatever its length.
+Status toStandardOutput(CommandIo& io,
+                        const std::function<Status(const std::filesystem::path&)>& write) {
     std::error_code ec;
     std::string pattern =
         (std::filesystem::temp_directory_path(ec) / "merrivan-log-XXXXXX").string();
     int fd = ::mkstemp(pattern.data());
     if (fd < 0) {
-        return Status::error(ErrorCode::kIo, "No temporary file could be made for the PDF.");
+        return Status::error(ErrorCode::kIo, "No temporary file could be made for the log.");
     }
     ::close(fd);
-    Status written = writeActivityLogPdf(session, period, io.today(), pattern);
+    Status written = write(pattern);
     if (written) {
         std::ifstream in(pattern, std::ios::binary);
         io.out << in.rdbuf();
@@ -38,6 +42,16 @@ Status pdfToStandardOutput(db::Session& session, const Period& period, CommandIo
         }
     }
     std::filesystem::remove(pattern, ec);
+    return written;
+}
+
+Status writeCsvFile(db::Session& session, const Period& period, const std::filesystem::path& to) {
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    Status written = writeActivityLogCsv(session, period, out);
+    out.close();
+    if (written && !out) {
+        written = Status::error(ErrorCode::kIo, "The log could not be written.");
+    }
     return written;
 }
 
@@ -67,10 +81,17 @@ int runLog(const Arguments& args, CommandIo& io) {
         return fail(io, data.status().message());
     }
     db::Session& session = data->session();
+    const bool toOutput = !file || *file == "-";
     if (format == "pdf") {
-        Status written =
-            *file == "-" ? pdfToStandardOutput(session, period, io)
-                         : writeActivityLogPdf(session, period, io.today(), userPath(*file, io));
+        auto pdf = [&](const std::filesystem::path& to) {
+            return writeActivityLogPdf(session, period, io.today(), to);
+        };
+        Status written = toOutput ? toStandardOutput(io, pdf) : pdf(userPath(*file, io));
+        return written ? kExitOk : fail(io, written.message());
+    }
+    if (toOutput) {
+        Status written = toStandardOutput(
+            io, [&](const std::filesystem::path& to) { return writeCsvFile(session, period, to); });
         return written ? kExitOk : fail(io, written.message());
     }
     return writeOutput(

@@ -251,7 +251,8 @@ def main():
                         "QT_ACCESSIBILITY": "1", "NO_AT_BRIDGE": "0"})
         data = os.path.join(work, "data")
         os.mkdir(data)
-        start([PROGRAM, data], app_env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        errors = open(os.path.join(work, "merrivan.err"), "w+")
+        program = start([PROGRAM, data], app_env, stdout=subprocess.DEVNULL, stderr=errors)
         app = reader.app()
         if app is None:
             fail("the program never appeared on the accessibility bus")
@@ -302,6 +303,24 @@ def main():
             fail("main: the status line's message was not announced")
         keys("Escape")
 
+        # A question box is told as it appears.
+        keys("ctrl+Delete", wait=1.0)
+        box = None
+        for n in reader.walk(app):
+            if n.getRoleName() in ("alert", "dialog") and n.name == "Confirm" and \
+                    reader.showing(n):
+                box = n
+        if box is None:
+            fail("main: the question box \"Confirm\" is not on the accessibility bus")
+        keys("Escape", wait=1.0)
+        if find(reader, main_form, "label", "Record 2 of 2") is None:
+            fail("main: answering No to the delete question changed the record count")
+
+        # The about box from the Help menu, by its letters.
+        keys("alt+h", "a", wait=1.0)
+        check_form(reader, app, "about")
+        keys("Return", wait=1.0)
+
         keys("F3", wait=1.0)
         check_form(reader, app, "search")
         keys("Escape", wait=1.0)
@@ -321,7 +340,17 @@ def main():
                 check_form(reader, app, "about")
                 keys("Return", wait=1.0)
             keys("alt+f", "r", wait=1.5)
-        keys("alt+f", "e", wait=1.0)
+            if reader.form(app, "frame", "All Information", timeout=1) is not None:
+                fail("browser: File, Return (Alt+F, R) left the report browser open")
+        # File, Exit ends the program, cleanly (a sanitizer build reports its leaks here).
+        keys("alt+f", "e", wait=0.2)
+        try:
+            status = program.wait(timeout=30)
+            if status != 0:
+                errors.seek(0)
+                fail("merrivan ended with status %d: %s" % (status, errors.read()[-3000:]))
+        except subprocess.TimeoutExpired:
+            fail("File, Exit (Alt+F, E) did not end the program")
         return 1 if FAILURES else 0
     except Exception as e:  # a fault of the machine or of the test: fail, never skip
         fail("%s: %s" % (type(e).__name__, e))

@@ -171,7 +171,8 @@ void PairedTable::Finalize() {
                 }
             } else if (floor != sides.end()) {
                 base = &floor->second;
-            } else if (target != nullptr) {
+            } else if (target != nullptr && target->ratio > 0) {
+                // A target of an absolute time (ratio 0) has no floor to pair with.
                 broken_.push_back(op + "/" + std::to_string(size) + " has no floor run");
             }
             std::string ratio = kNone;

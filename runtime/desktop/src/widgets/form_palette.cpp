@@ -1,20 +1,6 @@
 #include "src/widgets/form_palette.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace merrivan::desktop {
-namespace {
-
-double luminance(const QColor& c) {
-    auto channel = [](double v) {
-        v /= 255.0;
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
-}
-
-}  // namespace
 
 QPalette formPalette() {
     const QColor black(0, 0, 0);
@@ -49,12 +35,6 @@ QPalette formPalette() {
         p.setColor(group, QPalette::ToolTipText, black);
     }
     return p;
-}
-
-double contrastRatio(const QColor& a, const QColor& b) {
-    double la = luminance(a);
-    double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 }  // namespace merrivan::desktop

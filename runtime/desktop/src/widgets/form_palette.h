@@ -12,7 +12,4 @@ namespace merrivan::desktop {
 
 QPalette formPalette();
 
-// The contrast ratio of two colours (1 to 21), as readability guidelines measure it.
-double contrastRatio(const QColor& a, const QColor& b);
-
 }  // namespace merrivan::desktop
