@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <iterator>
 #include <map>
 #include <streambuf>
+#include <vector>
 
 #include "merrivan/cli/contact_export.h"
 #include "merrivan/cli/csv_records.h"
@@ -228,7 +228,11 @@ Status readCsv(std::string& text, const std::string& fileName, const ImportOptio
             std::fill(values.begin(), values.end(), std::nullopt);
             for (std::size_t i = 0; i < row.size(); ++i) {
                 if (columnField[i]) {
-                    values[static_cast<std::size_t>(*columnField[i])] = unguardedCell(row[i]);
+                    std::string& value = row[i];
+                    if (!value.empty() && value[0] == '\'') {
+                        value = unguardedCell(value);
+                    }
+                    values[static_cast<std::size_t>(*columnField[i])] = std::move(value);
                 }
             }
             return writer.write(values, line);
@@ -292,7 +296,11 @@ Status readJson(const std::string& text, const std::string& fileName, const Impo
 
 Status importAll(db::Session& session, std::istream& in, const std::string& fileName,
                  const ImportOptions& options, ImportReport& report) {
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string bytes;
+    std::vector<char> block(1 << 16);
+    while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
+        bytes.append(block.data(), static_cast<std::size_t>(in.gcount()));
+    }
     if (in.bad()) {
         return Status::error(ErrorCode::kIo, fileName + " could not be read.");
     }
