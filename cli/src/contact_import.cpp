@@ -304,11 +304,10 @@ Status importAll(db::Session& session, std::istream& in, const std::string& file
     if (in.bad()) {
         return Status::error(ErrorCode::kIo, fileName + " could not be read.");
     }
-    Result<DecodedText> decoded = decodeText(bytes, fileName, options.encoding);
+    Result<DecodedText> decoded = decodeText(std::move(bytes), fileName, options.encoding);
     if (!decoded) {
         return decoded.status();
     }
-    bytes = std::string();
     report.encoding = decoded->encoding;
     std::string& text = decoded->text;
 

@@ -191,13 +191,14 @@ Result<DecodedText> convert(const std::string& bytes, std::size_t skip, const st
 
 }  // namespace
 
-Result<DecodedText> decodeText(const std::string& bytes, const std::string& fileName,
+Result<DecodedText> decodeText(std::string bytes, const std::string& fileName,
                                const std::optional<std::string>& encoding) {
     if (encoding) {
         return convert(bytes, 0, *encoding, *encoding, fileName, 1);
     }
     if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) {
-        std::string text = bytes.substr(3);
+        std::string text = std::move(bytes);
+        text.erase(0, 3);
         if (std::size_t bad = firstNonUtf8(text); bad != std::string::npos) {
             return Status::error(ErrorCode::kSyntax, at(fileName, lineAt(text, bad, 1)) +
                                                          "the text is not UTF-8, though the file "
@@ -212,7 +213,7 @@ Result<DecodedText> decodeText(const std::string& bytes, const std::string& file
         return convert(bytes, 2, "UTF-16BE", "UTF-16BE", fileName, 2);
     }
     if (firstNonUtf8(bytes) == std::string::npos) {
-        return DecodedText{bytes, "UTF-8"};
+        return DecodedText{std::move(bytes), "UTF-8"};
     }
     if (std::memchr(bytes.data(), '\0', bytes.size()) == nullptr) {
         if (std::string charset = detectedCharset(bytes); isOtherScript(charset)) {

@@ -26,7 +26,8 @@ struct DecodedText {
 
 // kSyntax "FILE:LINE: ..." for bytes that are not text of the encoding; kInvalidValue for an
 // encoding iconv does not know.
-Result<DecodedText> decodeText(const std::string& bytes, const std::string& fileName,
+// `bytes` is taken over: UTF-8 text becomes the result without a copy.
+Result<DecodedText> decodeText(std::string bytes, const std::string& fileName,
                                const std::optional<std::string>& encoding);
 
 }  // namespace merrivan::cli
