@@ -196,6 +196,12 @@ Result<DecodedText> decodeText(std::string bytes, const std::string& fileName,
     if (encoding) {
         return convert(bytes, 0, *encoding, *encoding, fileName, 1);
     }
+    if (bytes.rfind("PK\x03\x04", 0) == 0) {  // a zip: what a spreadsheet saves by default
+        return Status::error(ErrorCode::kSyntax,
+                             at(fileName, 1) +
+                                 "this is a workbook or another zip file, not text; save the sheet "
+                                 "as CSV and import that.");
+    }
     if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) {
         std::string text = std::move(bytes);
         text.erase(0, 3);

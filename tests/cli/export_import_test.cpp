@@ -245,8 +245,11 @@ TEST(ContactImport, FaultsAreReportedAsFileAndLine) {
         {"not CSV: a quoted value never closed", header + "A,1,,,\n\"B,1,,,\nC,2\n", 1,
          "in.csv:3: not CSV: a quoted value is never closed.\nmerrivan: nothing was imported.\n",
          1},
-        {"not CSV: binary", std::string("PK\x03\x04\0\0", 6), 1,
-         "in.csv:1: not CSV: the file holds a NUL byte.\nmerrivan: nothing was imported.\n", 1},
+        {"not CSV: binary",
+         std::string("\x7F"
+                     "ELF\0\0",
+                     6),
+         1, "in.csv:1: not CSV: the file holds a NUL byte.\nmerrivan: nothing was imported.\n", 1},
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.name);

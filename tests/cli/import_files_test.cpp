@@ -242,6 +242,11 @@ TEST(ImportFiles, AFileInNoEncodingItCanReadIsRefusedWhole) {
     EXPECT_EQ(dir.run({"import", "--encoding", "NO-SUCH-CODE", "F"}).err,
               "the encoding NO-SUCH-CODE is not one this system can read.\n"
               "merrivan: nothing was imported.\n");
+    // A spreadsheet's own workbook is not text.
+    ASSERT_EQ(dir.run({"export", "book.xlsx"}).status, 0);
+    EXPECT_EQ(dir.run({"import", "book.xlsx"}).err,
+              "book.xlsx:1: this is a workbook or another zip file, not text; save the sheet as "
+              "CSV and import that.\nmerrivan: nothing was imported.\n");
     // UTF-8 that breaks after its byte order mark, and UTF-16 cut inside a character.
     dir.write("G",
               "\xEF\xBB\xBF"

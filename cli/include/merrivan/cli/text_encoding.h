@@ -11,6 +11,7 @@
 // such a file is refused whole and the user asked to name its encoding, rather than be read as
 // the wrong letters. Bytes the encoding does not define (in Windows-1252: 81, 8D, 8F, 90, 9D and
 // the control bytes other than Tab, CR and LF) refuse the whole file with the line they are on.
+// A zip file (a spreadsheet's own .xlsx or .ods) is refused as such, asking for CSV.
 
 #include <optional>
 #include <string>
