@@ -16,7 +16,7 @@ packages=(
   dbus-daemon
   cups printer-driver-cups-pdf
   tmux strace
-  xvfb openbox xdotool dbus dbus-x11 at-spi2-core python3-pyatspi
+  xvfb openbox xdotool x11-utils dbus dbus-x11 at-spi2-core python3-pyatspi
   dpkg-dev file desktop-file-utils appstream
 )
 
