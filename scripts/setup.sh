@@ -14,6 +14,7 @@ packages=(
   poppler-utils
   libcsv-dev libical-dev
   dbus-daemon
+  qt6-charts-dev qt6-svg-dev libqt6opengl6-dev
   cups printer-driver-cups-pdf
   tmux strace
   xvfb openbox xdotool x11-utils dbus dbus-x11 at-spi2-core python3-pyatspi

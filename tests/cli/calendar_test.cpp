@@ -71,18 +71,21 @@ TEST(CalendarCommand, OneAllDayEventOnEachDueDayWithStableUids) {
     EXPECT_NE(events[0].uid, events[1].uid);
     EXPECT_NE(first.find("\r\n"), std::string::npos);  // RFC 5545 lines end in CR LF
 
-    // Another day: Zed has been followed up, so its event goes; a new contact gets one; Acme
-    // keeps its UID, so a calendar that loads the file again updates instead of doubling.
+    // Another day: Zed has been followed up, so its event goes; a new contact gets one; Acme,
+    // contacted again, keeps its UID on its new day, so a calendar that loads the file again
+    // moves the event instead of doubling it.
     dir.add({{{"Company Name", "New"}, {"Contact Date", "1/5/2027"}}});
     ASSERT_NO_FATAL_FAILURE(dir.setText("Zed", "Follow Up Date", "3/1/2027"));
+    ASSERT_NO_FATAL_FAILURE(dir.setText("Acme; \"Tools\", Inc.", "Contact Date", "12/28/2026"));
     ASSERT_EQ(dir.run({"calendar", "--after", "14", "again.ics"}, db::Date(2026, 12, 1), 1790000000)
                   .status,
               0);
     std::vector<Event> again = parseEvents(dir.read("again.ics"));
     ASSERT_EQ(again.size(), 2u);
     EXPECT_EQ(again[0].uid, events[0].uid);
-    EXPECT_EQ(again[0].start, "20270107");
+    EXPECT_EQ(again[0].start, "20270111");
     EXPECT_EQ(again[1].summary, "Follow up: New");
+    EXPECT_NE(again[1].uid, events[1].uid);  // not Zed's, though it stands where Zed's stood
     EXPECT_EQ(again[1].start, "20270119");
 }
 

@@ -26,7 +26,7 @@ double toMicros(double t, benchmark::TimeUnit unit) {
 struct Target {
     const char* op;
     const char* text;
-    double ratio;  // 0: none
+    double ratio;  // 0: none (an absolute goal, with no floor to pair with)
 };
 
 // Targets as ratios to the floor in the same run (an op "<name>_repeat": to the engine's own
@@ -54,7 +54,14 @@ const Target kTargets[] = {
     {"write_back_none", "<= 50 ms", 0},
     {"log", "<= 1.3, 50 MB", 1.3},
     {"stats", "<= 1.3, 50 MB", 1.3},
+    {"due", "<= 1.3, 50 MB", 1.3},
+    {"calendar", "<= 1.3, 50 MB", 1.3},
 };
+
+// A target that is a ratio needs both sides of the pair in the run.
+bool paired(const Target* t) {
+    return t != nullptr && t->ratio > 0;
+}
 
 const Target* targetOf(const std::string& op) {
     for (const Target& t : kTargets) {
@@ -165,13 +172,13 @@ void PairedTable::Finalize() {
                 const auto first = firstSides.find("ours");
                 if (first != firstSides.end()) {
                     base = &first->second;
-                } else if (target != nullptr) {
+                } else if (paired(target)) {
                     broken_.push_back(op + "/" + std::to_string(size) + " has no " + firstOp +
                                       " run to compare with");
                 }
             } else if (floor != sides.end()) {
                 base = &floor->second;
-            } else if (target != nullptr) {
+            } else if (paired(target)) {
                 broken_.push_back(op + "/" + std::to_string(size) + " has no floor run");
             }
             std::string ratio = kNone;
@@ -197,7 +204,7 @@ void PairedTable::Finalize() {
     // An op seen only as a floor: the engine's side errored or was never registered.
     for (const std::string& op : order_) {
         for (const auto& [size, sides] : figures_[op]) {
-            if (sides.count("ours") == 0 && targetOf(op) != nullptr) {
+            if (sides.count("ours") == 0 && paired(targetOf(op))) {
                 broken_.push_back(op + "/" + std::to_string(size) + " has no engine run");
             }
         }

@@ -1,8 +1,8 @@
 #pragma once
 // Prints the usual console lines and, at the end, one table of the engine against the floor
 // ("–" where there is nothing to compare with). A run that ended in an error, or an operation
-// with a target that lacks its engine or floor run, is listed under the table and makes failed()
-// true.
+// whose target is a ratio but lacks its engine or floor run, is listed under the table and makes
+// failed() true.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
