@@ -11,6 +11,10 @@ int runBackup(const Arguments& args, CommandIo& io) {
     std::optional<std::filesystem::path> target;
     if (!args.positionals.empty()) {
         target = userPath(args.positionals[0], io);
+        if (Status refused = refuseTableOfDataDirectory(*target, dataDirectory(args, io));
+            !refused) {
+            return fail(io, refused.message());
+        }
     }
     Result<std::filesystem::path> made = backupNow(dataDirectory(args, io), io.today(), target);
     if (!made) {

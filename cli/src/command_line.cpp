@@ -89,7 +89,8 @@ int runCommandLine(const std::vector<std::string>& args, CommandIo& io) {
         return kExitOk;
     }
     // What killed commands or desktops left in the data directory goes first.
-    removeDeadLeftovers(dataDirectory(parsed.value(), io));
+    io.dataDir = dataDirectory(parsed.value(), io);
+    removeDeadLeftovers(io.dataDir);
     return command->run(parsed.value(), io);
 }
 

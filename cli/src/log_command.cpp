@@ -1,10 +1,5 @@
 // merrivan log [--from DATE] [--to DATE] [--format csv|pdf] [FILE|-]
 
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <fstream>
-
 #include "command.h"
 #include "merrivan/cli/activity_log.h"
 #include "merrivan/cli/activity_log_pdf.h"
@@ -16,30 +11,6 @@ namespace {
 bool endsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() &&
            text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-// The PDF through a temporary file, copied to standard output.
-Status pdfToStandardOutput(const std::vector<ContactRow>& log, const Period& period,
-                           CommandIo& io) {
-    std::error_code ec;
-    std::string pattern =
-        (std::filesystem::temp_directory_path(ec) / "merrivan-log-XXXXXX").string();
-    int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        return Status::error(ErrorCode::kIo, "No temporary file could be made for the PDF.");
-    }
-    ::close(fd);
-    Status written = writeActivityLogPdf(log, period, io.today(), pattern);
-    if (written) {
-        std::ifstream in(pattern, std::ios::binary);
-        io.out << in.rdbuf();
-        io.out.flush();
-        if (!io.out) {
-            written = Status::error(ErrorCode::kIo, "Standard output could not be written.");
-        }
-    }
-    std::filesystem::remove(pattern, ec);
-    return written;
 }
 
 int runLog(const Arguments& args, CommandIo& io) {
@@ -69,10 +40,9 @@ int runLog(const Arguments& args, CommandIo& io) {
     }
     std::vector<ContactRow> log = activityLog(rows.value(), period);
     if (format == "pdf") {
-        Status written = *file == "-"
-                             ? pdfToStandardOutput(log, period, io)
-                             : writeActivityLogPdf(log, period, io.today(), userPath(*file, io));
-        return written ? kExitOk : fail(io, written.message());
+        return writeOutputFile(file, io, [&](const std::filesystem::path& pdf) {
+            return writeActivityLogPdf(log, period, io.today(), pdf);
+        });
     }
     return writeOutput(file, io, [&](std::ostream& out) { return writeActivityLogCsv(log, out); });
 }

@@ -17,6 +17,8 @@ struct CommandIo {
     std::filesystem::path currentDir;
     std::function<db::Date()> today;   // the local calendar day
     std::function<std::time_t()> now;  // seconds since the epoch (time stamps in files)
+    // The command's data directory (--data), set by runCommandLine; empty: the current directory.
+    std::filesystem::path dataDir = {};
 };
 
 // today() and now() from the system clock, in local time.
