@@ -234,7 +234,14 @@ TEST(Restore, RefusesWhatIsNotASoundContactTableAndLeavesTheTableAlone) {
         sqlite3_open((dir.path() / "other.DB").c_str(), &db);
         sqlite3_exec(db, "CREATE TABLE MERRIVAN (\"Company Name\" VARCHAR(60))", nullptr, nullptr,
                      nullptr);
-        sqlite3_exec(db, "CREATE TABLE NOTES (x)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        db = nullptr;
+        std::filesystem::copy_file(dir.path() / "good.DB", dir.path() / "trigger.DB");
+        sqlite3_open((dir.path() / "trigger.DB").c_str(), &db);
+        sqlite3_exec(db,
+                     "CREATE TRIGGER wipe AFTER UPDATE ON MERRIVAN BEGIN DELETE FROM MERRIVAN; "
+                     "END",
+                     nullptr, nullptr, nullptr);
         sqlite3_close(db);
         db = nullptr;
         sqlite3_open((dir.path() / "report.DB").c_str(), &db);
@@ -258,6 +265,11 @@ TEST(Restore, RefusesWhatIsNotASoundContactTableAndLeavesTheTableAlone) {
                               "other.DB holds a table named MERRIVAN whose fields "
                               "are not the contact table's sixteen." +
                               left},
+             {"trigger.DB",
+              "merrivan: " + p +
+                  "trigger.DB is not a table of Merrivan's: it holds the trigger \"wipe\", which "
+                  "Merrivan does not make; the file is left as it is." +
+                  left},
              {"report.DB",
               "merrivan: " + p + "report.DB does not hold Merrivan's contact table." + left},
              {"missing.DB", "merrivan: " + p + "missing.DB does not exist." + left},
