@@ -5,6 +5,7 @@
 
 #include "command.h"
 #include "merrivan/cli/contact_import.h"
+#include "merrivan/cli/directory_lock.h"
 
 namespace merrivan::cli {
 
@@ -17,6 +18,11 @@ std::string count(std::int64_t n, const std::string& one, const std::string& man
 int runImport(const Arguments& args, CommandIo& io) {
     if (args.positionals.empty()) {
         return usageError(io, "import", "name the CSV file to import");
+    }
+    // A restore must not replace the table while the import writes it.
+    Result<DirectoryLock> lock = DirectoryLock::holdShared(dataDirectory(args, io));
+    if (!lock && lock.status().code() == ErrorCode::kBusy) {
+        return fail(io, lock.status().message());
     }
     const std::string& name = args.positionals[0];
     std::filesystem::path path = userPath(name, io);

@@ -298,8 +298,10 @@ TEST(Restore, IsRefusedWhileTheDesktopHoldsTheDirectory) {
         EXPECT_TRUE(second);  // two desktops on one directory may share it
         CommandRun refused = dir.run({"restore", "two.DB"});
         EXPECT_EQ(refused.status, 1);
+        // The holder here is this test program, named as any other program is.
         EXPECT_EQ(refused.err, "merrivan: Merrivan has " + dir.path().string() +
-                                   " open; close it first. MERRIVAN.DB was left as it was.\n");
+                                   " open (cli_test (process " + std::to_string(::getpid()) +
+                                   ")); close it first. MERRIVAN.DB was left as it was.\n");
         // While a restore runs, a desktop does not start on the directory.
     }
     Result<DirectoryLock> restoring = DirectoryLock::takeExclusive(dir.path());
