@@ -106,6 +106,29 @@ struct Pipe {
     }
 };
 
+// A child that deletes every record of the table in `file` and is killed at its first write
+// into the file itself: the journal is written and synced first, so the file is left with its
+// journal beside it, as an import killed in the middle of its commit leaves MERRIVAN.DB.
+pid_t startKilledWriter(const std::filesystem::path& file) {
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        const std::string name = file.filename().string();
+        SqliteFaultVfs::install(name, [name](const std::string& path, sqlite3_int64) {
+            if (path.size() >= name.size() &&
+                path.compare(path.size() - name.size(), name.size(), name) == 0) {
+                ::raise(SIGKILL);
+            }
+            return SQLITE_OK;
+        });
+        sqlite3* db = nullptr;
+        sqlite3_open(file.c_str(), &db);
+        sqlite3_exec(db, "PRAGMA journal_mode = DELETE; DELETE FROM MERRIVAN", nullptr, nullptr,
+                     nullptr);
+        ::_exit(0);
+    }
+    return writer;
+}
+
 const db::Date kDay(2026, 3, 10);
 
 // Two desktops starting at once: the first is held in the middle of its copy while the second
@@ -212,22 +235,7 @@ TEST(BackupCrash, ATableAKilledProgramLeftWithItsJournalIsBackedUpAsItWasBefore)
     DataDir dir;
     addContacts(dir, 400);
     const std::filesystem::path table = dir.path() / "MERRIVAN.DB";
-    // The journal is written and synced first, then the table: the kill comes at the first
-    // write into the table itself.
-    const pid_t writer = ::fork();
-    if (writer == 0) {
-        SqliteFaultVfs::install("MERRIVAN.DB", [](const std::string& path, sqlite3_int64) {
-            if (path.size() > 3 && path.substr(path.size() - 3) == ".DB") {
-                ::raise(SIGKILL);
-            }
-            return SQLITE_OK;
-        });
-        sqlite3* db = nullptr;
-        sqlite3_open(table.c_str(), &db);
-        sqlite3_exec(db, "PRAGMA journal_mode = DELETE; DELETE FROM MERRIVAN", nullptr, nullptr,
-                     nullptr);
-        ::_exit(0);
-    }
+    const pid_t writer = startKilledWriter(table);
     ASSERT_EQ(waitFor(writer), 128 + SIGKILL);
     std::filesystem::path journal = table;
     journal += "-journal";
@@ -264,6 +272,20 @@ TEST(BackupCrash, AFullDiskIsNamedAsTheBackupsAndLeavesNothingBehind) {
     EXPECT_TRUE(hiddenIn(backups).empty());
     EXPECT_EQ(rowCount(backups / "MERRIVAN-2026-03-09.DB"), 400);
     EXPECT_FALSE(std::filesystem::exists(backups / dailyBackupName(kDay)));
+}
+
+// A backup given to restore with the journal a killed program left beside it is the table as
+// it was before that program's change: it is rolled back and restored, not called damaged.
+TEST(BackupCrash, ABackupWithAJournalBesideItIsRestoredAsItWasBefore) {
+    DataDir dir;
+    addContacts(dir, 400);
+    ASSERT_EQ(dir.run({"backup", "copy.DB"}).status, 0);
+    addContacts(dir, 5, "Later ");
+    ASSERT_EQ(waitFor(startKilledWriter(dir.path() / "copy.DB")), 128 + SIGKILL);
+    ASSERT_TRUE(std::filesystem::exists(dir.path() / "copy.DB-journal"));
+    CommandRun restored = dir.run({"restore", "copy.DB"});
+    EXPECT_EQ(restored.status, 0) << restored.err;
+    EXPECT_EQ(rowCount(dir.path() / "MERRIVAN.DB"), 400);
 }
 
 }  // namespace

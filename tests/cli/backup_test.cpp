@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "cli_fixture.h"
@@ -249,6 +250,7 @@ TEST(Restore, RefusesWhatIsNotASoundContactTableAndLeavesTheTableAlone) {
         sqlite3_close(db);
     }
     std::filesystem::create_directory(dir.path() / "folder.DB");
+    ASSERT_EQ(::mkfifo((dir.path() / "pipe.DB").c_str(), 0600), 0);
     const std::string before = dir.read("MERRIVAN.DB");
     struct Case {
         const char* file;
@@ -274,6 +276,9 @@ TEST(Restore, RefusesWhatIsNotASoundContactTableAndLeavesTheTableAlone) {
               "merrivan: " + p + "report.DB does not hold Merrivan's contact table." + left},
              {"missing.DB", "merrivan: " + p + "missing.DB does not exist." + left},
              {"folder.DB", "merrivan: " + p + "folder.DB is a folder, not a backup." + left},
+             {"pipe.DB", "merrivan: " + p +
+                             "pipe.DB is not a file but a device or a pipe, so it is no backup." +
+                             left},
              {"/dev/null",
               "merrivan: /dev/null is not a file but a device or a pipe, so it is no backup." +
                   left},

@@ -164,7 +164,8 @@ Result<std::int64_t> CursorImpl::rowidForInsert() {
 Status CursorImpl::postNew() {
     const TableDef& def = table_->def;
     const bool keyed = def.isKeyed();
-    auto tx = engine_->begin();  // the rowid shift and the insert are one change
+    // The rowid shift and the insert are one change.
+    auto tx = engine_->begin(table_->fileName);
     if (!tx) {
         return tx.status();
     }

@@ -629,11 +629,14 @@ int Engine::executeSavepoint(const std::string& sql) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-Result<int> Engine::begin() {
+Result<int> Engine::begin(std::string_view writing) {
     const int rc = depth_ == 0 ? execute(db_, "BEGIN IMMEDIATE")
                                : executeSavepoint("SAVEPOINT mv" + std::to_string(depth_ + 1));
     if (rc != SQLITE_OK) {
-        return fail(rc, depth_ == 0 && (rc & 0xff) == SQLITE_BUSY ? busyFiles() : openFiles());
+        const bool busy = (rc & 0xff) == SQLITE_BUSY;
+        return fail(rc, depth_ == 0 && busy         ? busyFiles()
+                        : !busy && !writing.empty() ? std::string(writing)
+                                                    : openFiles());
     }
     if (depth_ == 0) {
         for (auto& [path, state] : tables_) {
