@@ -91,7 +91,10 @@ int runCommandLine(const std::vector<std::string>& args, CommandIo& io) {
     // What killed commands or desktops left in the data directory goes first.
     io.dataDir = dataDirectory(parsed.value(), io);
     removeDeadLeftovers(io.dataDir);
-    return command->run(parsed.value(), io);
+    const int status = command->run(parsed.value(), io);
+    // Its session has rolled back what a killed one left unfinished: what that needed goes too.
+    removeDeadLeftovers(io.dataDir);
+    return status;
 }
 
 }  // namespace merrivan::cli

@@ -288,5 +288,58 @@ TEST(BackupCrash, ABackupWithAJournalBesideItIsRestoredAsItWasBefore) {
     EXPECT_EQ(rowCount(dir.path() / "MERRIVAN.DB"), 400);
 }
 
+// An import killed in the middle of its commit over the session's files: the next import rolls
+// its change back (the table as it was, then with the new rows), and nothing of the killed one
+// stays in the folder.
+TEST(BackupCrash, AKilledImportLeavesNothingAfterTheNextCommand) {
+    DataDir dir;
+    addContacts(dir, 400);
+    std::string csv = "Company Name,Phone Number,Type of Job,Fax Number\n";
+    for (int i = 0; i < 300; ++i) {
+        csv += "Imported " + std::to_string(i) + ",1,Clerk,\n";
+    }
+    dir.write("new.csv", csv);
+    const pid_t import = ::fork();
+    if (import == 0) {
+        SqliteFaultVfs::install("MERRIVAN.DB", [](const std::string& path, sqlite3_int64) {
+            if (path.size() > 11 && path.compare(path.size() - 11, 11, "MERRIVAN.DB") == 0) {
+                ::raise(SIGKILL);
+            }
+            return SQLITE_OK;
+        });
+        ::_exit(dir.run({"import", "new.csv"}).status);
+    }
+    ASSERT_EQ(waitFor(import), 128 + SIGKILL);
+    ASSERT_TRUE(std::filesystem::exists(dir.path() / "MERRIVAN.DB-journal"));
+    dir.write("more.csv", "Company Name,Phone Number,Type of Job,Fax Number\nBolt,2,Clerk,\n");
+    CommandRun next = dir.run({"import", "more.csv"});
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(rowCount(dir.path() / "MERRIVAN.DB"), 401);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        if (entry.path().filename().string()[0] == '.') {
+            left.push_back(entry.path().filename().string());
+        }
+    }
+    EXPECT_TRUE(left.empty()) << left.front();
+}
+
+// A super-journal a killed session left names the journals of its commit: it stays while one of
+// them is there (SQLite needs it to roll that table back) and goes with the next command after.
+TEST(BackupCrash, ASessionsSuperJournalGoesOnceNoJournalNeedsIt) {
+    DataDir dir;
+    addContacts(dir, 3);
+    const std::filesystem::path journal = dir.path() / "MERRIVAN.DB-journal";
+    const std::string names =
+        (dir.path() / ".merrivan-session-journal").string() + '\0' + journal.string() + '\0';
+    dir.write(".merrivan-session-mj0A1B2C3D", names);
+    dir.write("MERRIVAN.DB-journal", "");
+    EXPECT_EQ(dir.run({"due"}).status, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / ".merrivan-session-mj0A1B2C3D"));
+    std::filesystem::remove(journal);
+    EXPECT_EQ(dir.run({"due"}).status, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / ".merrivan-session-mj0A1B2C3D"));
+}
+
 }  // namespace
 }  // namespace merrivan::cli::testing
