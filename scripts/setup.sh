@@ -13,8 +13,11 @@ packages=(
   fonts-liberation2
   poppler-utils
   libcsv-dev libical-dev
+  dbus-daemon
+  qt6-charts-dev qt6-svg-dev libqt6opengl6-dev
   cups printer-driver-cups-pdf
   tmux strace
+  xvfb openbox xdotool dbus dbus-x11 at-spi2-core python3-pyatspi
   dpkg-dev file desktop-file-utils appstream
 )
 

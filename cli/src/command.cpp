@@ -1,5 +1,6 @@
 #include "command.h"
 
+#include <charconv>
 #include <ostream>
 
 namespace merrivan::cli {
@@ -37,6 +38,20 @@ Result<std::optional<db::Date>> dateOption(const Arguments& args, const std::str
     return std::optional<db::Date>(date.value());
 }
 
+Result<int> daysOption(const Arguments& args, const std::string& name, int fallback) {
+    std::optional<std::string> text = args.value(name);
+    if (!text) {
+        return fallback;
+    }
+    int days = 0;
+    auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), days);
+    if (ec != std::errc() || end != text->data() + text->size() || days < 0 || days > 36500) {
+        return Status::error(ErrorCode::kInvalidValue,
+                             name + " takes a number of days from 0 to 36500, not " + *text);
+    }
+    return days;
+}
+
 Result<Period> periodOption(const Arguments& args) {
     Period period;
     for (const char* name : {"--from", "--to"}) {
@@ -50,6 +65,14 @@ Result<Period> periodOption(const Arguments& args) {
 }
 
 Result<std::vector<ContactRow>> readContactsOfDataDirectory(const Arguments& args, CommandIo& io) {
+    Result<DataSession> data = openContactsOfDataDirectory(args, io);
+    if (!data) {
+        return data.status();
+    }
+    return readContacts(data->session());
+}
+
+Result<DataSession> openContactsOfDataDirectory(const Arguments& args, CommandIo& io) {
     Result<DataSession> data =
         DataSession::open(dataDirectory(args, io), DataSession::Access::kReadOnly);
     if (!data) {
@@ -58,7 +81,7 @@ Result<std::vector<ContactRow>> readContactsOfDataDirectory(const Arguments& arg
     if (Status present = data->requireContactTable(); !present) {
         return present;
     }
-    return readContacts(data->session());
+    return data;
 }
 
 int writeOutput(const std::optional<std::string>& file, CommandIo& io,

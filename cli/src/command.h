@@ -54,6 +54,10 @@ std::filesystem::path userPath(const std::string& path, const CommandIo& io);
 // is not one is an error naming the option.
 Result<std::optional<db::Date>> dateOption(const Arguments& args, const std::string& name);
 
+// A number of days given as `name` (--days, --after): 0 to 36500, `fallback` when absent. Anything
+// else is kInvalidValue "--days takes a number of days from 0 to 36500, not soon".
+Result<int> daysOption(const Arguments& args, const std::string& name, int fallback);
+
 // --from and --to as a Period (each may be absent); a date that is not one is an error naming
 // its option.
 Result<Period> periodOption(const Arguments& args);
@@ -61,6 +65,9 @@ Result<Period> periodOption(const Arguments& args);
 // Every contact of the data directory (--data) in key order: the directory opened and its contact
 // table required first. The error is the one line to show.
 Result<std::vector<ContactRow>> readContactsOfDataDirectory(const Arguments& args, CommandIo& io);
+// The data directory (--data) opened read-only, its contact table required: for the commands
+// that read the table through a query of their own.
+Result<DataSession> openContactsOfDataDirectory(const Arguments& args, CommandIo& io);
 
 class OutputFile;
 

@@ -1,5 +1,8 @@
 // merrivan log [--from DATE] [--to DATE] [--format csv|pdf] [FILE|-]
 
+#include <fstream>
+#include <functional>
+
 #include "command.h"
 #include "merrivan/cli/activity_log.h"
 #include "merrivan/cli/activity_log_pdf.h"
@@ -11,6 +14,16 @@ namespace {
 bool endsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() &&
            text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+Status writeCsvFile(db::Session& session, const Period& period, const std::filesystem::path& to) {
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    Status written = writeActivityLogCsv(session, period, out);
+    out.close();
+    if (written && !out) {
+        written = Status::error(ErrorCode::kIo, "The log could not be written.");
+    }
+    return written;
 }
 
 int runLog(const Arguments& args, CommandIo& io) {
@@ -34,17 +47,27 @@ int runLog(const Arguments& args, CommandIo& io) {
             io, "log",
             "--to " + period.to->display() + " is before --from " + period.from->display());
     }
-    Result<std::vector<ContactRow>> rows = readContactsOfDataDirectory(args, io);
-    if (!rows) {
-        return fail(io, rows.status().message());
+    Result<DataSession> data = openContactsOfDataDirectory(args, io);
+    if (!data) {
+        return fail(io, data.status().message());
     }
-    std::vector<ContactRow> log = activityLog(rows.value(), period);
+    db::Session& session = data->session();
+    const bool toOutput = !file || *file == "-";
     if (format == "pdf") {
-        return writeOutputFile(file, io, [&](const std::filesystem::path& pdf) {
-            return writeActivityLogPdf(log, period, io.today(), pdf);
+        return writeOutputFile(file, io, [&](const std::filesystem::path& to) {
+            return writeActivityLogPdf(session, period, io.today(), to);
         });
     }
-    return writeOutput(file, io, [&](std::ostream& out) { return writeActivityLogCsv(log, out); });
+    if (toOutput) {
+        // Standard output through a file, copied once the whole reading has succeeded: a table
+        // the whole check finds damaged after the last row prints nothing, and the log is never
+        // held in memory whatever its length.
+        return writeOutputFile(file, io, [&](const std::filesystem::path& to) {
+            return writeCsvFile(session, period, to);
+        });
+    }
+    return writeOutput(
+        file, io, [&](std::ostream& out) { return writeActivityLogCsv(session, period, out); });
 }
 
 }  // namespace

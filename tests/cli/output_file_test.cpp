@@ -18,7 +18,6 @@ void addContacts(DataDir& dir, int n) {
     for (int i = 0; i < n; ++i) {
         rows.push_back({{"Company Name", "Company " + std::to_string(i)},
                         {"Contact Date", "3/1/2026"},
-                        {"Follow Up Date", "3/12/2026"},
                         {"Address Line 1", std::string(40, 'a' + i % 26)}});
     }
     dir.add(rows);
