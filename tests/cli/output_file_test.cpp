@@ -61,6 +61,7 @@ TEST(OutputFile, AnOutputNamedAsATableIsRefusedAndTheTableIsLeftAlone) {
     ASSERT_EQ(dir.run({"backup", "copy.DB"}).status, 0);
     std::filesystem::create_directory(dir.path() / "sub");
     std::filesystem::create_hard_link(dir.path() / "MERRIVAN.DB", dir.path() / "hard.csv");
+    std::filesystem::create_hard_link(dir.path() / "MERRIVAN.DB", dir.path() / "chart.png");
     std::filesystem::create_symlink(dir.path() / "MERRIVAN.DB", dir.path() / "sub" / "soft.ics");
     const std::string table = dir.read("MERRIVAN.DB");
     const std::string copy = dir.read("copy.DB");
@@ -86,6 +87,7 @@ TEST(OutputFile, AnOutputNamedAsATableIsRefusedAndTheTableIsLeftAlone) {
                   "copy.DB is an SQLite database file; an output is "
                   "never written over one, so nothing was written.\n"},
              {{"backup", "hard.csv"}, "merrivan: " + p + "hard.csv" + isTable},
+             {{"stats", "--chart", "chart.png"}, "merrivan: " + p + "chart.png" + isTable},
          }) {
         SCOPED_TRACE(c.args.back());
         CommandRun run = dir.run(c.args);
