@@ -233,4 +233,54 @@ TEST(CommandLineProgram, RestoreIsRefusedWhileAnImportRunsAndNamesIt) {
     EXPECT_NE(exported.output.find("\"Bolt\""), std::string::npos) << exported.output;
 }
 
+// A disk that is really full: a small file system of its own (a tmpfs in a mount namespace of
+// its own, where the machine allows one; skipped where not), filled up. Every output and the
+// backup say which file could not be written and why, and leave the earlier file as it was.
+TEST(CommandLineProgram, OnAFullDiskTheOutputsAndTheBackupLeaveTheEarlierFilesAndSaySo) {
+    TempDir dir;
+    const std::string mnt = (dir.path() / "full").string();
+    std::filesystem::create_directory(mnt);
+    std::string csv = "Company Name,Phone Number,Type of Job,Fax Number,Contact Date\n";
+    for (int i = 0; i < 2000; ++i) {
+        csv += "Company " + std::to_string(i) + ",1,Clerk,,3/1/2026\n";
+    }
+    std::ofstream(dir.path() / "list.csv") << csv;
+    const std::string m = "'" MERRIVAN_PROGRAM "'";
+    // The script runs inside the namespace; a mount that is not allowed is status 77.
+    std::ofstream(dir.path() / "full.sh")
+        << "mount -t tmpfs -o size=1m tmpfs '" << mnt << "' || exit 77\n"
+        << "cd '" << mnt << "' || exit 1\n"
+        << m << " import '" << (dir.path() / "list.csv").string() << "' >/dev/null || exit 1\n"
+        << "echo earlier > out.csv\n"
+        << "dd if=/dev/zero of=filler bs=4k 2>/dev/null\n"
+        << m << " export out.csv; echo \"export $?\"\n"
+        << m << " calendar out.csv; echo \"calendar $?\"\n"
+        << m << " log out.csv; echo \"log $?\"\n"
+        << m << " backup; echo \"backup $?\"\n"
+        << "cat out.csv; ls -A | tr '\\n' ' '; echo; ls -A backups\n";
+    FILE* pipe =
+        popen(("unshare -rm sh '" + (dir.path() / "full.sh").string() + "' 2>&1").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    std::array<char, 1024> buf{};
+    while (fgets(buf.data(), buf.size(), pipe) != nullptr) {
+        output += buf.data();
+    }
+    const int status = pclose(pipe);
+    if ((WIFEXITED(status) && WEXITSTATUS(status) == 77) || output.rfind("unshare:", 0) == 0) {
+        GTEST_SKIP() << "no file system of its own can be mounted here: " << output;
+    }
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    const std::string noRoom = " could not be written (no room left on the disk).\n";
+    const std::string out = "merrivan: " + mnt + "/out.csv" + noRoom;
+    EXPECT_NE(output.find(out + "export 1\n" + out + "calendar 1\n" + out + "log 1\n"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("merrivan: " + mnt + "/backups/MERRIVAN-"), std::string::npos) << output;
+    EXPECT_NE(output.find(".DB" + noRoom + "backup 1\n"), std::string::npos) << output;
+    // The earlier file as it was, and nothing half written left beside it.
+    EXPECT_NE(output.find("\nearlier\nMERRIVAN.DB backups filler out.csv \n"), std::string::npos)
+        << output;
+}
+
 }  // namespace
