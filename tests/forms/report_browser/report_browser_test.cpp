@@ -195,6 +195,23 @@ TEST_F(ReportBrowser, AnotherProgramsChangeMeanwhileIsKeptOrAskedAbout) {
     }
 }
 
+TEST_F(ReportBrowser, InsertAddsNoRecordToTheView) {
+    // A record made in the browser would have no contact to go back to: Return would lose it.
+    report([&] {
+        desk().click("Plus1Btn").focus("City");
+        desk().key(form::vk::kInsert).key(form::vk::kInsert, form::shift::kShift);
+        desk().key(form::vk::kInsert, form::shift::kCtrl);
+        desk().then([&] {
+            EXPECT_EQ(browser().recordCount(), 8);
+            EXPECT_EQ(browser().recordNumber(), 2);
+            EXPECT_EQ(browser().object("Company_Name")->value(), "Bravo");
+        });
+        desk().click("btnReturn");
+    });
+    EXPECT_EQ(initials("MERRIVAN"), "ABCDEFGH");
+    EXPECT_TRUE(desk().boxes().empty());
+}
+
 TEST_F(ReportBrowser, MenuBarKeysAndButtons) {
     report([&] {
         desk().then([&] {
