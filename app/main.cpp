@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "merrivan/desktop/main_window.h"
 #include "merrivan/desktop/qt_desktop.h"
 #include "merrivan/form/runtime.h"
+#include "merrivan/form/unsaved_text.h"
 #include "startup_backup.h"
 #include "stop_signals.h"
 
@@ -214,6 +216,14 @@ int main(int argc, char** argv) {
         runtime.setStatus(dataDir->problem);
     }
     merrivan::app::StopSignals stopSignals([&] { desktop.quit(); });
+    if (std::optional<std::string> unsaved = merrivan::form::takeUnsavedText(workDir)) {
+        // What the tables did not take when the program was last stopped (unsaved_text.h).
+        desktop.messageBox("Typing not stored",
+                           "When Merrivan was last stopped it could not store this typing. It is "
+                           "kept in " +
+                               std::string(merrivan::form::kShownUnsavedTextFile) +
+                               " in the data folder.\n\n" + *unsaved);
+    }
     merrivan::Status run = runtime.run("MERRIVAN");
     if (quitting) {
         return 0;

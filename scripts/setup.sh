@@ -15,6 +15,7 @@ packages=(
   libcsv-dev libical-dev
   cups printer-driver-cups-pdf
   tmux strace
+  xvfb openbox xdotool
   dpkg-dev file desktop-file-utils appstream
 )
 

@@ -161,17 +161,27 @@ void RecordModel::reread() {
     refresh();
 }
 
-void RecordModel::writeBack(FormObject* focused) {
+std::vector<std::string> RecordModel::writeBack(FormObject* focused) {
+    std::vector<std::string> lost;
     if (!cursor_.isOpen())
-        return;
+        return lost;
+    const std::string table = cursor_.tableName();
     if (focused && FormInternals::editing(*focused) && focused->binding() == Binding::kTableField &&
-        cursor_.isEditing())
-        bestEffort(cursor_.setText(focused->fieldName(), focused->value()));
+        cursor_.isEditing() && !cursor_.setText(focused->fieldName(), focused->value()))
+        lost.push_back(table + ": " + focused->fieldName() + ": " + focused->value());
     if (isBlankNew())
         cursor_.cancelEdits();
-    bestEffort(cursor_.close());
+    const bool changed = cursor_.isLocked();
+    std::vector<std::string> record;  // what the buffer holds, should the post be refused
+    if (changed)
+        for (FormObject* o : objects_)
+            if (o->binding() == Binding::kTableField && !bufferText(*o).empty())
+                record.push_back(table + ": " + o->fieldName() + ": " + bufferText(*o));
+    if (!cursor_.close() && changed)
+        lost.insert(lost.begin(), record.begin(), record.end());
     if (cursor_.isOpen())
         cursor_.abandon();
+    return lost;
 }
 
 void RecordModel::close() {

@@ -287,12 +287,13 @@ TEST_F(QtDesktopTest, BoxesAreMessageBoxesWithTheirTitleTextAndIcon) {
     struct Seen {
         QString title, text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
+        Qt::WindowFlags flags;
     } seen;
     auto answerWith = [&](QMessageBox::StandardButton button) {
         QTimer::singleShot(0, [&seen, button] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             ASSERT_NE(box, nullptr);
-            seen = {box->windowTitle(), box->text(), box->icon()};
+            seen = {box->windowTitle(), box->text(), box->icon(), box->windowFlags()};
             box->button(button)->click();
         });
     };
@@ -301,6 +302,11 @@ TEST_F(QtDesktopTest, BoxesAreMessageBoxesWithTheirTitleTextAndIcon) {
     EXPECT_EQ(seen.title, "Print error");
     EXPECT_EQ(seen.text, "No records to print");
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    // A dialog: a close button, and neither minimise nor maximise.
+    EXPECT_TRUE(seen.flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_TRUE(seen.flags.testFlag(Qt::CustomizeWindowHint));
+    EXPECT_FALSE(seen.flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(seen.flags.testFlag(Qt::WindowMaximizeButtonHint));
 
     answerWith(QMessageBox::Ok);
     desktop_->messageBox("Merrivan", "Done.");
@@ -310,6 +316,17 @@ TEST_F(QtDesktopTest, BoxesAreMessageBoxesWithTheirTitleTextAndIcon) {
     EXPECT_EQ(desktop_->questionBox("Confirm", "Are you sure you want to delete this record?"),
               form::Answer::kNo);
     EXPECT_EQ(seen.icon, QMessageBox::Question);
+    EXPECT_FALSE(seen.flags.testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+TEST_F(QtDesktopTest, QuittingClosesTheOpenBoxAndAsksNoMore) {
+    // A stop signal while a box waits: the box goes, a question answers No, and a box asked for
+    // while stopping shows nothing and waits for no one.
+    QTimer::singleShot(0, [this] { desktop_->quit(); });
+    desktop_->errorBox("Invalid value", "Not a date.");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(desktop_->questionBox("Confirm", "Are you sure?"), form::Answer::kNo);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(QtDesktopTest, WindowSitsAtItsTwipsPositionAndHoverShowsTheStatusText) {

@@ -8,6 +8,7 @@
 // says (objectChanged). So a key a handler consumes never reaches a field, and the field's
 // text, caret and focus are always the model's.
 
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 
@@ -96,6 +97,9 @@ class QtDesktop : public QObject, public form::Desktop {
     // Ends the innermost loop once its condition holds; called after every input.
     void checkLoops();
     void closeAllForms();
+    QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const std::string& title,
+                                        const std::string& text,
+                                        QMessageBox::StandardButtons buttons);
 
     QtDesktopOptions options_;
     std::unique_ptr<MainWindow> window_;
@@ -108,6 +112,7 @@ class QtDesktop : public QObject, public form::Desktop {
         const std::function<bool()>* done;
     };
     std::vector<Loop> loops_;
+    std::vector<QMessageBox*> openBoxes_;  // innermost last
     bool quitting_ = false;
     bool exitPending_ = false;  // the desktop window was closed while a form waited
     bool printing_ = false;     // a report is being painted: input is held back
