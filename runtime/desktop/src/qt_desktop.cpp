@@ -194,7 +194,7 @@ void QtDesktop::objectChanged(form::Form& form, const form::FormObject& object, 
         case form::Change::kValue:
             widget->showValue(object.value());
             if (object.hasFocus()) {
-                widget->showCaret(object.caret());
+                widget->showCaret(object.caret(), object.selectionAnchor());
             }
             break;
         case form::Change::kVisible:
@@ -206,7 +206,7 @@ void QtDesktop::objectChanged(form::Form& form, const form::FormObject& object, 
         case form::Change::kFocus:
             if (object.hasFocus()) {
                 widget->inputWidget()->setFocus(Qt::OtherFocusReason);
-                widget->showCaret(object.caret());
+                widget->showCaret(object.caret(), object.selectionAnchor());
                 break;
             }
             widget->showCaret(0);  // a field left shows its value from the first character
@@ -215,7 +215,7 @@ void QtDesktop::objectChanged(form::Form& form, const form::FormObject& object, 
             }
             break;
         case form::Change::kCaret:
-            widget->showCaret(object.caret());
+            widget->showCaret(object.caret(), object.selectionAnchor());
             break;
     }
 }

@@ -134,8 +134,15 @@ void RecordModel::refresh() {
         }
         if (o->value() != text) {
             FormInternals::value(*o) = std::move(text);
-            if (o->caret() > detail::endCaret(o->value()))
+            if (o->hasFocus()) {
+                // Another record, or the value as stored: its whole text selected, as on entry.
+                FormInternals::caret(*o) = 0;
+                FormInternals::anchor(*o) = detail::endCaret(o->value());
+                FormInternals::undoSteps(*o).clear();
+                FormInternals::typingRun(*o) = false;
+            } else if (o->caret() > detail::endCaret(o->value())) {
                 FormInternals::caret(*o) = detail::endCaret(o->value());
+            }
             notify_(*o, Change::kValue);
         }
     }

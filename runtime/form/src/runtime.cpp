@@ -184,10 +184,8 @@ Result<FormHandle> Runtime::openForm(std::string_view name) {
                 break;
             }
     if (first && !form->focus()) {
+        // Its whole text selected, the caret at the start (a long value shows its start).
         alreadyShown(dispatcher_->moveFocus(*form, first));
-        // The caret starts at the beginning, so a long value shows its start when the form opens.
-        if (form->focus() == first && first->caret() != 0)
-            dispatcher_->caretMoved(*form, *first, 0);
     }
     return form;
 }

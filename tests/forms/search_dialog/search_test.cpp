@@ -103,7 +103,7 @@ TEST_F(Search, TheDialogOpensOnAnEmptyValueAndCompanyNameWithTheFocusInValue) {
 
 // The dialog shows the last search's value with the caret after it: Backspace rubs it out and
 // typing does not go in front of it. Value takes 30 characters, so a longer name is not found.
-TEST_F(Search, TheLastValueCanBeRubbedOutAndValueTakesThirtyCharacters) {
+TEST_F(Search, TheLastValueIsSelectedSoTypingReplacesItAndValueTakesThirtyCharacters) {
     const std::string longName = "Northwind Regional Freight Haulers";  // 34 characters
     openMainOn(numbered(6, {{6, {{"Company Name", longName}}}}));
     desk().key(vk::kF3).type("Company 03").key(vk::kReturn);
@@ -112,9 +112,10 @@ TEST_F(Search, TheLastValueCanBeRubbedOutAndValueTakesThirtyCharacters) {
         const form::FormObject* Value = dialog()->object("Value");
         EXPECT_EQ(Value->value(), "Company 03");
         EXPECT_TRUE(Value->hasFocus());
-        EXPECT_EQ(Value->caret(), 10);
+        // The last value selected: typing replaces it.
+        EXPECT_EQ(Value->caret(), 0);
+        EXPECT_EQ(Value->selectionAnchor(), 10);
     });
-    for (int i = 0; i < 10; ++i) desk().key(vk::kBack);
     desk().type("Company 05").key(vk::kReturn);
     desk().then([&] { EXPECT_EQ(main->recordNumber(), 5); });
     desk().key(vk::kF3);

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 #include "merrivan/db/cursor.h"
@@ -281,6 +282,49 @@ TEST_F(QtDesktopTest, AModalDialogIsAnsweredInsideTheNestedLoop) {
     EXPECT_EQ(modules_.log, (std::vector<std::string>{"answer Yes", "returned 1"}));
     EXPECT_EQ(runtime_->openForms().size(), 1u);
     EXPECT_TRUE(view().page()->isEnabled());
+}
+
+TEST_F(QtDesktopTest, SelectionShowsAndDoubleClickCopyCutAndPasteActOnIt) {
+    auto* edit = qobject_cast<QLineEdit*>(widget("Company_Name").inputWidget());
+    ASSERT_NE(edit, nullptr);
+    form::FormObject& name = *form_->object("Company_Name");
+    QTest::keyClicks(edit, "Acme Widgets Ltd");
+    ASSERT_EQ(name.value(), "Acme Widgets Ltd");
+
+    // Shift+Home: the model's selection is the widget's.
+    QTest::keyClick(edit, Qt::Key_Home, Qt::ShiftModifier);
+    EXPECT_EQ(edit->selectedText(), "Acme Widgets Ltd");
+    EXPECT_EQ(edit->cursorPosition(), 0);
+
+    // A double-click selects the word under the pointer.
+    QPoint inWidgets(0, edit->height() / 2);  // at the 7th character, inside "Widgets"
+    while (inWidgets.x() < edit->width() && edit->cursorPositionAt(inWidgets) < 7) {
+        inWidgets.rx() += 1;
+    }
+    QTest::mouseDClick(edit, Qt::LeftButton, Qt::NoModifier, inWidgets);
+    EXPECT_EQ(std::min(name.caret(), name.selectionAnchor()), 5);
+    EXPECT_EQ(std::max(name.caret(), name.selectionAnchor()), 12);
+    EXPECT_EQ(edit->selectedText(), "Widgets");
+
+    // Ctrl+C copies the selection, Ctrl+X cuts it.
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Widgets");
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Widgets");
+    EXPECT_EQ(name.value(), "Acme  Ltd");
+    EXPECT_EQ(edit->text(), "Acme  Ltd");
+
+    // Ctrl+A and Ctrl+V: the pasted text takes the place of the whole; Ctrl+Z undoes it.
+    QGuiApplication::clipboard()->setText("Hooli");
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(edit->selectedText(), "Acme  Ltd");
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(name.value(), "Hooli");
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(name.value(), "Acme  Ltd");
+    EXPECT_EQ(edit->text(), "Acme  Ltd");
 }
 
 TEST_F(QtDesktopTest, BoxesAreMessageBoxesWithTheirTitleTextAndIcon) {

@@ -204,8 +204,13 @@ void FieldWidget::showReadOnly(bool readOnly) {
     }
 }
 
-void FieldWidget::showCaret(int caret) {
-    if (edit_ != nullptr) {
+void FieldWidget::showCaret(int caret, int anchor) {
+    if (edit_ == nullptr) {
+        return;
+    }
+    if (anchor >= 0 && anchor != caret) {
+        edit_->setSelection(anchor, caret - anchor);  // the cursor ends at `caret`
+    } else {
         edit_->setCursorPosition(caret);
     }
 }

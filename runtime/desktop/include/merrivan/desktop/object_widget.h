@@ -43,8 +43,12 @@ class ObjectWidget : public QWidget {
     // A plain button or picture button drawn pressed while the mouse holds it.
     virtual void showPressed(bool pressed) { (void)pressed; }
     virtual void showReadOnly(bool readOnly) { (void)readOnly; }
-    // The text cursor of a field, at character `caret`.
-    virtual void showCaret(int caret) { (void)caret; }
+    // The text cursor of a field, at character `caret`, the text from `anchor` to it selected
+    // (anchor -1 or equal to caret: nothing selected).
+    virtual void showCaret(int caret, int anchor = -1) {
+        (void)caret;
+        (void)anchor;
+    }
 
   protected:
     void paintBackgroundAndFrame(QPainter& painter);
@@ -97,7 +101,7 @@ class FieldWidget : public ObjectWidget {
     std::string shownValue() const override;
     void showLabel(const std::string& label) override;
     void showReadOnly(bool readOnly) override;
-    void showCaret(int caret) override;
+    void showCaret(int caret, int anchor = -1) override;
     QLineEdit* edit() const { return edit_; }
     QComboBox* list() const { return list_; }
 
