@@ -250,6 +250,11 @@ void Dispatcher::keyDefault(Form& form, int virtualKey, int shiftState, const st
             if (focus && !ctrl)
                 editor_.editKey(form, *focus, virtualKey, shiftState);
             return;
+        case vk::kUp:
+        case vk::kDown:  // a drop-down list's item before or after (Alt+Down opens its list)
+            if (focus && focus->kind() == ObjectKind::kList && !ctrl && !alt)
+                editor_.stepItem(form, *focus, virtualKey == vk::kUp ? -1 : 1);
+            return;
         case 'A':  // Ctrl+A: the whole text of the field selected
             if (focus && ctrl && !alt)
                 editor_.selectAll(*focus);

@@ -89,6 +89,10 @@ bool FieldEditor::replaceText(Form& form, FormObject& object, std::string next, 
 }
 
 void FieldEditor::type(Form& form, FormObject& object, const std::string& character) {
+    if (object.kind() == ObjectKind::kList) {
+        pickByLetter(form, object, character);
+        return;
+    }
     if (!canChange(form, object, true))
         return;
     RecordModel& rec = FormInternals::record(form);
@@ -100,8 +104,8 @@ void FieldEditor::type(Form& form, FormObject& object, const std::string& charac
 }
 
 void FieldEditor::editKey(Form& form, FormObject& object, int virtualKey, int shiftState) {
-    if (!isEditable(object))
-        return;
+    if (object.kind() != ObjectKind::kField)
+        return;  // a drop-down list's text is one of its items: nothing to edit in it
     int length = detail::endCaret(object.value());
     int caret = std::min(object.caret(), length);
     RecordModel& rec = FormInternals::record(form);
@@ -190,6 +194,50 @@ void FieldEditor::chooseItem(Form& form, FormObject& object, int itemIndex) {
     FormInternals::anchor(object) = -1;
     FormInternals::notify(object, Change::kValue);
     alreadyShown(commitFocused(form));
+}
+
+namespace {
+
+// The index of the list's value among its items; -1 when it is none of them.
+int itemIndexOf(const FormObject& list) {
+    const std::vector<std::string>& items = list.items();
+    auto it = std::find(items.begin(), items.end(), list.value());
+    return it == items.end() ? -1 : static_cast<int>(it - items.begin());
+}
+
+char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace
+
+void FieldEditor::pickByLetter(Form& form, FormObject& list, const std::string& character) {
+    // The next item after the current one whose first letter is the one typed (letter case
+    // ignored), wrapping round; the letter itself is never typed into the list.
+    const std::vector<std::string>& items = list.items();
+    const int n = static_cast<int>(items.size());
+    if (n == 0 || character.size() != 1 || list.isReadOnly())
+        return;
+    const int at = itemIndexOf(list);
+    for (int step = 1; step <= n; ++step) {
+        int i = ((at < 0 ? -1 : at) + step) % n;
+        const std::string& item = items[static_cast<size_t>(i)];
+        if (!item.empty() && lowerAscii(item[0]) == lowerAscii(character[0])) {
+            if (i != at)
+                chooseItem(form, list, i);
+            return;
+        }
+    }
+}
+
+void FieldEditor::stepItem(Form& form, FormObject& list, int step) {
+    const int n = static_cast<int>(list.items().size());
+    if (n == 0 || list.isReadOnly())
+        return;
+    const int at = itemIndexOf(list);
+    const int i = at < 0 ? 0 : std::clamp(at + step, 0, n - 1);
+    if (i != at)
+        chooseItem(form, list, i);
 }
 
 void FieldEditor::moveCaret(FormObject& object, int caret) {

@@ -50,6 +50,10 @@ class FieldEditor {
     void undo(Form& form, FormObject& object);
     // A drop-down list's item `itemIndex` becomes the focused list's value and is committed.
     void chooseItem(Form& form, FormObject& object, int itemIndex);
+    // A drop-down list takes no typing: a letter chooses the next item starting with it
+    // (wrapping round, letter case ignored); Up and Down choose the item before or after.
+    void pickByLetter(Form& form, FormObject& list, const std::string& character);
+    void stepItem(Form& form, FormObject& list, int step);
     // The text cursor moved inside the focused field (clamped to the text).
     void moveCaret(FormObject& object, int caret);
 

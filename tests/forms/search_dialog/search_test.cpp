@@ -101,8 +101,8 @@ TEST_F(Search, TheDialogOpensOnAnEmptyValueAndCompanyNameWithTheFocusInValue) {
     EXPECT_EQ(desk().closedForms(), std::vector<std::string>{"SEEKBOX"});
 }
 
-// The dialog shows the last search's value with the caret after it: Backspace rubs it out and
-// typing does not go in front of it. Value takes 30 characters, so a longer name is not found.
+// The dialog shows the last search's value selected: typing replaces it. Value takes 30 characters,
+// so a longer name is not found.
 TEST_F(Search, TheLastValueIsSelectedSoTypingReplacesItAndValueTakesThirtyCharacters) {
     const std::string longName = "Northwind Regional Freight Haulers";  // 34 characters
     openMainOn(numbered(6, {{6, {{"Company Name", longName}}}}));
@@ -127,6 +127,33 @@ TEST_F(Search, TheLastValueIsSelectedSoTypingReplacesItAndValueTakesThirtyCharac
     EXPECT_EQ(main->recordNumber(), 5);
     EXPECT_EQ(desk().statusText(), longName.substr(0, 30) + " not found");
     EXPECT_EQ(seekBox("Value"), longName.substr(0, 30));
+}
+
+// The Fields list is a fixed drop-down: a letter picks the next field starting with it, Up and
+// Down step through the list, nothing is typed into it.
+TEST_F(Search, TheFieldsListTakesALetterToPickAFieldAndNoTyping) {
+    openMainOn(numbered(3, {{2, {{"City", "Boston"}}}}));
+    struct Step {
+        int key;
+        const char* text;
+        const char* field;
+    };
+    const Step steps[] = {
+        {'I', "I", "Input Date"}, {'C', "C", "Contact Date"}, {'C', "c", "Company Name"},
+        {'C', "C", "City"},       {vk::kDown, "", "State"},   {vk::kUp, "", "City"},
+        {'Q', "q", "City"},  // no field starts with Q
+        {vk::kBack, "", "City"},
+    };
+    desk().key(vk::kF3).type("Boston").key(vk::kTab);
+    for (const Step& s : steps) {
+        desk().key(s.key, 0, s.text).then([&] {
+            EXPECT_EQ(dialog()->object("FieldName")->value(), s.field) << s.text << s.key;
+        });
+    }
+    desk().key(vk::kReturn);
+    run();
+    EXPECT_EQ(seekBox("FieldName"), "City");
+    EXPECT_EQ(main->recordNumber(), 2);
 }
 
 TEST_F(Search, FindsTheFirstMatchInTableOrderThenTheNextOnesWithoutWrapping) {
