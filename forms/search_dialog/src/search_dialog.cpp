@@ -126,6 +126,12 @@ void registerSearchDialog(form::ModuleRegistry& modules) {
                 return;
             }
         }
+        // Alt+V, the underlined letter of "Value:", puts the focus in Value (its text selected).
+        if (e.keyName() == "V" && (e.shiftState() & form::shift::kAlt) != 0) {
+            e.disableDefault();
+            if (form::FormObject* Value = e.form().object("Value"))
+                alreadyShown(e.form().moveFocus(*Value));
+        }
     });
     m.on("Value", EventKind::kRemoveFocus, [](Event& e) { e.form().vars().set("MOUSEOK", 1); });
 

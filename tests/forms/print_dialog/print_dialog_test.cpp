@@ -104,6 +104,16 @@ TEST_F(PrintDialog, ChoicesByKeyboardAndMouse) {
          },
          1,
          {"", "", "2", "Y"}},
+        {"Alt+C moves the focus there, so Space keeps Current Record",
+         [](auto& d) { d.key(vk::kA + 2, shift::kAlt).type(" ").key(vk::kReturn); },
+         1,
+         {"", "", "3", "N"}},
+        {"Alt+R puts the focus in From: the number typed is the range's",
+         [](auto& d) {
+             d.key(vk::kA + 17, shift::kAlt).type("5").key(vk::kTab).type("7").key(vk::kReturn);
+         },
+         1,
+         {"5", "7", "2", "N"}},
         {"the tick cleared again keeps N",
          [](auto& d) { d.click("ListBtn").click("ListBtn").key(vk::kReturn); },
          1,

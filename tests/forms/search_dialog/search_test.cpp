@@ -130,8 +130,8 @@ TEST_F(Search, TheLastValueIsSelectedSoTypingReplacesItAndValueTakesThirtyCharac
 }
 
 // The Fields list is a fixed drop-down: a letter picks the next field starting with it, Up and
-// Down step through the list, nothing is typed into it.
-TEST_F(Search, TheFieldsListTakesALetterToPickAFieldAndNoTyping) {
+// Down step through the list, nothing is typed into it. Alt+V goes back to Value.
+TEST_F(Search, TheFieldsListTakesALetterToPickAFieldAndAltVGoesBackToValue) {
     openMainOn(numbered(3, {{2, {{"City", "Boston"}}}}));
     struct Step {
         int key;
@@ -150,6 +150,12 @@ TEST_F(Search, TheFieldsListTakesALetterToPickAFieldAndNoTyping) {
             EXPECT_EQ(dialog()->object("FieldName")->value(), s.field) << s.text << s.key;
         });
     }
+    // Alt+V puts the focus back in Value: what is typed goes there.
+    desk().key('V', shift::kAlt).type("Boston").then([&] {
+        EXPECT_TRUE(dialog()->object("Value")->hasFocus());
+        EXPECT_EQ(dialog()->object("Value")->value(), "Boston");
+        EXPECT_EQ(dialog()->object("FieldName")->value(), "City");
+    });
     desk().key(vk::kReturn);
     run();
     EXPECT_EQ(seekBox("FieldName"), "City");
