@@ -193,14 +193,11 @@ TEST_F(Search, EscCancelAndNotFoundAllLeaveTheFormAndSayTheValueWasNotFound) {
          "Acme not found"},
         {"the window's close button", [](auto& d) { d.closeWindow(); }, "Acme not found"},
         {"OK on a value no record holds", [](auto& d) { d.key(vk::kReturn); }, "Acme not found"},
-        {"a value of another case",
-         [](auto& d) { d.key(vk::kBack).key(vk::kBack).type("ME").key(vk::kReturn); },
-         "AcME not found"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         restart();
-        openMainOn(numbered(4, {{3, {{"Company Name", "ACME"}}}}));
+        openMainOn(numbered(4, {{3, {{"Company Name", "ACNE"}}}}));
         ASSERT_TRUE(main->moveToRecord(2).isOk());
         desk().key(vk::kF3).type("Acme");
         c.finish(desk());
@@ -209,6 +206,19 @@ TEST_F(Search, EscCancelAndNotFoundAllLeaveTheFormAndSayTheValueWasNotFound) {
         EXPECT_EQ(desk().statusText(), c.status);
         EXPECT_TRUE(desk().boxes().empty());
     }
+}
+
+// Letter case is ignored as the key ignores it: "boston" finds Boston and BOSTON.
+TEST_F(Search, SearchAndSearchNextIgnoreLetterCaseAsTheKeyDoes) {
+    openMainOn(numbered(6, {{2, {{"City", "Boston"}}}, {4, {{"City", "BOSTON"}}}}));
+    queueSearch("boston", "City");
+    desk().then([&] { EXPECT_EQ(main->recordNumber(), 2); });
+    desk().key('G', shift::kCtrl);
+    desk().then([&] { EXPECT_EQ(main->recordNumber(), 4); });
+    desk().key('G', shift::kCtrl);
+    run();
+    EXPECT_EQ(main->recordNumber(), 4);
+    EXPECT_EQ(desk().statusText(), "boston not found");
 }
 
 TEST_F(Search, SearchNextAfterACancelledSearchUsesWhatWasTyped) {
