@@ -455,7 +455,10 @@ TEST_F(MainForm, HelpContentsAndSupportInfo) {
     ASSERT_EQ(desk().helpCalls().size(), 2U);
     EXPECT_EQ(desk().helpCalls()[1].file, "merrivan.hlp");
     EXPECT_EQ(desk().helpCalls()[1].context, std::nullopt);
-    EXPECT_EQ(desk().statusText(), "Loading help system, please wait...");
+    // The loading text, then, once the help shows, an empty status line.
+    ASSERT_GE(desk().statusTexts().size(), 2u);
+    EXPECT_EQ(desk().statusTexts().end()[-2], "Loading help system, please wait...");
+    EXPECT_EQ(desk().statusText(), "");
 }
 
 TEST_F(MainForm, ExitCleansUp) {

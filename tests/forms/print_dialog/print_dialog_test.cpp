@@ -173,7 +173,10 @@ TEST_F(PrintDialog, StatusTextsAndHelp) {
     ASSERT_EQ(desk().helpCalls().size(), 1u);
     EXPECT_EQ(desk().helpCalls()[0].file, "merrivan.hlp");
     EXPECT_EQ(desk().helpCalls()[0].context, std::optional<int>(1));
-    EXPECT_EQ(desk().statusText(), "Loading help system, please wait...");
+    // The loading text, then, once the help shows, an empty status line.
+    ASSERT_GE(desk().statusTexts().size(), 2u);
+    EXPECT_EQ(desk().statusTexts().end()[-2], "Loading help system, please wait...");
+    EXPECT_EQ(desk().statusText(), "");
     EXPECT_TRUE(dialog->isOpen());
 }
 

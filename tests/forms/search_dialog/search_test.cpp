@@ -208,13 +208,25 @@ TEST_F(Search, EscCancelAndNotFoundAllLeaveTheFormAndSayTheValueWasNotFound) {
     }
 }
 
-// Letter case is ignored as the key ignores it: "boston" finds Boston and BOSTON.
-TEST_F(Search, SearchAndSearchNextIgnoreLetterCaseAsTheKeyDoes) {
+// Letter case is ignored as the key ignores it: "boston" finds Boston and BOSTON. A search that
+// finds its record clears the last miss from the status line.
+TEST_F(Search, LetterCaseIsIgnoredAndAHitClearsTheLastMiss) {
     openMainOn(numbered(6, {{2, {{"City", "Boston"}}}, {4, {{"City", "BOSTON"}}}}));
-    queueSearch("boston", "City");
-    desk().then([&] { EXPECT_EQ(main->recordNumber(), 2); });
+    queueSearch("Denver", "City");
+    desk().then([&] { EXPECT_EQ(desk().statusText(), "Denver not found"); });
+    queueSearch("boston");
+    desk().then([&] {
+        EXPECT_EQ(main->recordNumber(), 2);
+        EXPECT_EQ(desk().statusText(), "");
+    });
     desk().key('G', shift::kCtrl);
     desk().then([&] { EXPECT_EQ(main->recordNumber(), 4); });
+    desk().key('G', shift::kCtrl).key(vk::kPrior).key(vk::kPrior).key('G', shift::kCtrl);
+    desk().then([&] {
+        EXPECT_EQ(main->recordNumber(), 4);
+        EXPECT_EQ(desk().statusText(), "");  // Search Next found it: the miss before is gone
+    });
+    desk().key('G', shift::kCtrl);
     desk().key('G', shift::kCtrl);
     run();
     EXPECT_EQ(main->recordNumber(), 4);
@@ -395,7 +407,10 @@ TEST_F(Search, StatusTextsAndHelp) {
         ASSERT_EQ(desk().helpCalls().size(), 1U);
         EXPECT_EQ(desk().helpCalls()[0].file, "merrivan.hlp");
         EXPECT_EQ(desk().helpCalls()[0].context, 3);
-        EXPECT_EQ(desk().statusText(), "Loading help system, please wait...");
+        // The loading text, then, once the help shows, an empty status line.
+        ASSERT_GE(desk().statusTexts().size(), 2u);
+        EXPECT_EQ(desk().statusTexts().end()[-2], "Loading help system, please wait...");
+        EXPECT_EQ(desk().statusText(), "");
     });
     desk().key(vk::kTab).click("btnHelp");
     desk().then([&] { EXPECT_EQ(desk().helpCalls().size(), 2U); });
