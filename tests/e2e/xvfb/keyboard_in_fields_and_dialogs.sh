@@ -3,7 +3,7 @@
 # selected with Home and Shift+End and typed over; copied with Ctrl+A / Ctrl+C into Contact Name
 # with Ctrl+V; F3 twice, the second time the last value (selected) typed over, the Fields list
 # given a letter, Alt+V back to Value; F12, Alt+R and a range typed straight into From. Then
-# SIGTERM, and sqlite3 reads what each table holds.
+# F1, Page Down, Esc. Then SIGTERM, and sqlite3 reads what each table holds.
 #   keyboard_in_fields_and_dialogs.sh MERRIVAN_PROGRAM SQLITE3_PROGRAM
 set -euo pipefail
 program="$1" sqlite3="$2"
@@ -52,6 +52,18 @@ xdotool type --delay 20 "7"
 look "$data" print_dialog
 xdotool key Escape
 sleep 0.5
+
+# Help opens with the keys on its text: Page Down scrolls it, Esc closes the window.
+xdotool key F1
+wait_for_window "^Merrivan Help$"
+xdotool key Next
+look "$data" help_paged
+xdotool key Escape
+sleep 0.5
+if xdotool search --onlyvisible --name "^Merrivan Help$" >/dev/null 2>&1; then
+    echo "e2e: Esc did not close the help window" >&2
+    exit 1
+fi
 
 kill -TERM "$pid"
 for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
