@@ -112,6 +112,10 @@ std::string RecordModel::bufferText(const FormObject& object) const {
     return t ? t.value() : std::string();
 }
 
+bool RecordModel::showsBlankFirst() const {
+    return cursor_.isEditing() && cursor_.isEmpty();
+}
+
 void RecordModel::refresh() {
     if (!cursor_.isOpen())
         return;
@@ -125,11 +129,14 @@ void RecordModel::refresh() {
                     continue;
                 text = bufferText(*o);
                 break;
+            // An empty table in edit mode shows the record typing would start (ensureRecord) as
+            // record 1 of 1, as a new table's first blank record shows: one rule whether or not
+            // that blank record has been made yet.
             case Binding::kRecordNumber:
-                text = std::to_string(cursor_.recNo());
+                text = showsBlankFirst() ? "1" : std::to_string(cursor_.recNo());
                 break;
             case Binding::kRecordCount:
-                text = std::to_string(cursor_.recordCount());
+                text = showsBlankFirst() ? "1" : std::to_string(cursor_.recordCount());
                 break;
         }
         if (o->value() != text) {

@@ -62,6 +62,9 @@ class RecordModel {
     std::vector<std::string> writeBack(FormObject* focused);
 
   private:
+    // The table is empty and the form in edit mode: the counters show record 1 of 1.
+    bool showsBlankFirst() const;
+
     const FormDescription& form_;
     std::vector<FormObject*> objects_;  // the page and every object inside it, in object order
     db::Session& session_;

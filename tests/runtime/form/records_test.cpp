@@ -510,7 +510,9 @@ class EmptyTableTest : public FormTest {
 
 TEST_F(EmptyTableTest, TypingStartsTheFirstRecord) {
     EXPECT_TRUE(form_->isEmpty());
-    EXPECT_EQ(form_->object("Record_Number")->value(), "0");
+    // In edit mode the counter reads as on a new table's blank first record.
+    EXPECT_EQ(form_->object("Record_Number")->value(), "1");
+    EXPECT_EQ(form_->object("Number_of_Records")->value(), "1");
     // Moves on an empty table do nothing and say nothing.
     EXPECT_EQ(form_->nextRecord().code(), ErrorCode::kNotFound);
     EXPECT_EQ(form_->firstRecord().code(), ErrorCode::kNotFound);
