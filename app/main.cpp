@@ -133,6 +133,7 @@ int main(int argc, char** argv) {
     }
     gHeldMessages.clear();
     QApplication::setApplicationName(QStringLiteral("Merrivan"));
+    QApplication::setOrganizationName(QStringLiteral("Merrivan"));  // the settings' folder
     // The installed menu entry's name and icon: a desktop shows the window as that entry's, under
     // its icon, instead of as an unknown program. Run from a build, no icon theme holds the icon
     // and the window keeps the platform's own.
@@ -182,6 +183,7 @@ int main(int argc, char** argv) {
     options.pdfDirectory = workDir;
     options.session = &*ready.session;
     options.boxesToStandardError = !hasScreen();
+    options.rememberPlacement = hasScreen();
     merrivan::desktop::QtDesktop desktop(std::move(options));
 
     bool quitAfterPaint = qEnvironmentVariableIntValue("MERRIVAN_QUIT_AFTER_FIRST_PAINT") != 0;

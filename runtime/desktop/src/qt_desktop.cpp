@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTimer>
 
 #include <algorithm>
@@ -33,6 +34,10 @@ QtDesktop::QtDesktop(QtDesktopOptions options)
 }
 
 QtDesktop::~QtDesktop() {
+    if (options_.rememberPlacement && placed_) {
+        QSettings settings;
+        window_->savePlacement(settings);
+    }
     for (auto& [form, window] : windows_) {
         if (window) {
             window->detach();
@@ -117,6 +122,11 @@ void QtDesktop::formOpened(form::Form& form) {
                            form.title().value_or(""));
     router_->watch(*window);
     if (!window_->isVisible()) {
+        if (options_.rememberPlacement && !placed_) {
+            QSettings settings;
+            window_->restorePlacement(settings);
+        }
+        placed_ = true;
         window_->show();
     }
     if (!form.isHidden()) {

@@ -2,8 +2,8 @@
 # title, save a screenshot when MERRIVAN_XVFB_SHOTS names a folder, stop the program.
 pid=""
 
-start_program() {  # PROGRAM DATA_DIR
-    (cd "$2" && exec "$1" "$2") >"$2/program.log" 2>&1 &
+start_program() {  # PROGRAM DATA_DIR: the user's settings kept in DATA_DIR/config
+    (cd "$2" && XDG_CONFIG_HOME="$2/config" exec "$1" "$2") >>"$2/program.log" 2>&1 &
     pid=$!
 }
 

@@ -49,6 +49,10 @@ struct QtDesktopOptions {
     // With no screen to show them on (the offscreen platform), boxes are written to standard
     // error instead and answered "No"; a run without a person then never waits for one.
     bool boxesToStandardError = false;
+    // The desktop window's size and place are kept in the user's settings (QSettings, the
+    // application's name) when the program ends and restored at the next start where they still
+    // fit a screen. Off for tests and runs without a screen.
+    bool rememberPlacement = false;
 };
 
 class QtDesktop : public QObject, public form::Desktop {
@@ -114,6 +118,7 @@ class QtDesktop : public QObject, public form::Desktop {
     std::vector<Loop> loops_;
     std::vector<QMessageBox*> openBoxes_;  // innermost last
     bool quitting_ = false;
+    bool placed_ = false;  // the desktop window has been shown (its placement is worth keeping)
     bool exitPending_ = false;  // the desktop window was closed while a form waited
     bool printing_ = false;     // a report is being painted: input is held back
     std::function<void(form::Form&)> firstPaint_;
