@@ -111,11 +111,18 @@ class FieldWidget : public ObjectWidget {
 
   private:
     void placeEditArea();
+    // The label's and the data's pixel size, at most the form's, chosen so that the label and
+    // the field's widest value (a ten-character date; a text of its length, up to 30 average
+    // letters) fit the field's width, and a drop-down list's text fits its height.
+    void fitFonts();
 
     std::string label_;
     form::Font font_;
+    form::Font dataFont_;
     form::Align align_;
-    int labelWidth_;  // pixels; -1: measured
+    int labelWidth_;       // pixels; -1: measured
+    int labelPixels_ = 0;  // the label's font size as fitted (0: the form's)
+    bool fitted_ = false;  // fitted with the live object's type known
     QLineEdit* edit_ = nullptr;
     QComboBox* list_ = nullptr;
 };
