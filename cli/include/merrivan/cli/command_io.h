@@ -21,6 +21,8 @@ struct CommandIo {
     // Starts the desktop on a data directory, beside the command (a notification's action):
     // unset, this program is started again on it (startDesktop).
     std::function<Status(const std::filesystem::path& dataDir)> openDesktop = nullptr;
+    // The command's data directory (--data), set by runCommandLine; empty: the current directory.
+    std::filesystem::path dataDir = {};
     // What "-" reads (import, restore): unset, the program's standard input.
     std::istream* in = nullptr;
 };
