@@ -1,10 +1,12 @@
 #include "merrivan/cli/contact_import.h"
 
 #include <optional>
+#include <set>
 
 #include "merrivan/cli/csv_records.h"
 #include "merrivan/db/cursor.h"
 #include "merrivan/db/transaction.h"
+#include "merrivan/tables/company_names.h"
 #include "merrivan/tables/tables.h"
 
 namespace merrivan::cli {
@@ -79,6 +81,15 @@ Result<ImportReport> importContacts(db::Session& session, std::istream& in,
         return editing;
     }
     const std::vector<db::FieldDef>& fields = tables::contactFields();
+    // The employers the table holds before this file: a dry run names the rows at one of them.
+    std::set<std::string> knownKeys;
+    if (dryRun) {
+        Result<std::set<std::string>> keys = tables::companyMatchKeys(session);
+        if (!keys) {
+            return keys.status();
+        }
+        knownKeys = std::move(keys).value();
+    }
 
     bool haveHeader = false;
     std::vector<std::optional<int>> columnField;
@@ -117,6 +128,12 @@ Result<ImportReport> importContacts(db::Session& session, std::istream& in,
             }
             if (row) {
                 ++report.imported;
+                if (Result<std::string> company = cursor.text("Company Name");
+                    company && knownKeys.count(tables::companyMatchKey(company.value())) > 0) {
+                    report.knownCompanies.push_back(at(fileName, line) +
+                                                    "the table already has contacts at \"" +
+                                                    company.value() + "\".");
+                }
                 return Status::ok();
             }
             cursor.cancelEdits();

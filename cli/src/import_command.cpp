@@ -45,6 +45,9 @@ int runImport(const Arguments& args, CommandIo& io) {
     for (const std::string& fault : report->faults) {
         io.err << fault << "\n";
     }
+    for (const std::string& known : report->knownCompanies) {
+        io.out << known << "\n";
+    }
     std::int64_t skipped = report->duplicates + report->invalid;
     io.out << (dryRun ? "Dry run: would import " : "Imported ")
            << count(report->imported, "contact", "contacts") << "; skipped "

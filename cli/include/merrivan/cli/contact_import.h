@@ -11,7 +11,8 @@
 // reported as "FILE:LINE: what is wrong" and skipped; the rest goes in. A file that cannot be read
 // as a whole (empty, not CSV, a key column missing, a column named twice) imports nothing.
 // With dryRun everything is checked exactly as for real (duplicates included) and then rolled
-// back.
+// back, and every row that would go in naming an employer the table holds already (letter case,
+// spaces and punctuation set aside: tables/company_names.h) is named.
 
 #include <cstdint>
 #include <istream>
@@ -29,6 +30,8 @@ struct ImportReport {
     std::int64_t invalid = 0;         // rows skipped for a value that does not fit
     std::vector<std::string> notes;   // "FILE:1: column Notes is not a contact field; ignored."
     std::vector<std::string> faults;  // "FILE:LINE: ...", one per skipped row, in file order
+    // Dry run: "FILE:LINE: the table already has contacts at "Gamma Co".", in file order.
+    std::vector<std::string> knownCompanies;
 };
 
 // Whole-file failures are errors whose message is one "FILE:LINE: ..." line; nothing is written.
