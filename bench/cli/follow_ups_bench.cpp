@@ -30,6 +30,9 @@ merrivan::db::Session openCopy(std::int64_t n, const char* purpose) {
 
 void BM_FollowUpsDueCount(benchmark::State& state) {
     merrivan::db::Session session = openCopy(state.range(0), "follow-ups");
+    // The session's first use of the table checks it (the desktop has done so long before the
+    // main form counts): not timed.
+    (void)merrivan::cli::countFollowUpsDue(session, merrivan::db::Date(1993, 6, 1), {});
     std::int64_t due = 0;
     for (auto _ : state) {
         auto count = merrivan::cli::countFollowUpsDue(session, merrivan::db::Date(1993, 6, 1), {});
@@ -63,6 +66,7 @@ void BM_ContactsAtCompany(benchmark::State& state) {
     std::filesystem::create_directories(dir / "priv");
     merrivan::db::Session session =
         std::move(merrivan::db::Session::open({dir, dir / "priv"}).value());
+    (void)merrivan::tables::countContactsAtCompany(session, company);  // the table's check: untimed
     std::int64_t same = 0;
     for (auto _ : state) {
         auto count = merrivan::tables::countContactsAtCompany(session, company);
