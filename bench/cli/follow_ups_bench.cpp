@@ -1,10 +1,10 @@
-// What the main form counts on the event thread: the follow-ups due when it first shows
-// (countFollowUpsDue, one SQL statement), and the records at the same employer after each new
-// record (countContactsAtCompany: the part of the key order where such names can lie), at each
-// table size. For the latter the generated names (which all start with digits) get a leading
-// letter first, A to Z, as real company names have.
+// What the main form counts: the follow-ups due for its first status text (countFollowUpsDue,
+// one SQL statement, on a thread of its own from the program's start), and the records at the
+// same employer after each new record (countContactsAtCompany, on the event thread: the part of
+// the key order where such names can lie), at each table size. For the latter the generated names
+// (which all start with digits) get a leading letter first, A to Z, as real company names have.
 //
-//   merrivan_follow_ups_bench [--sizes=10000,100000,1000000]   (default 10000,100000)
+//   merrivan_follow_ups_bench [--sizes=10000,100000,1000000]   (default 10000,100000; ctest: 1000)
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
