@@ -17,6 +17,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,10 +31,12 @@
 #include "input_script.h"
 #include "merrivan/cli/command_io.h"
 #include "merrivan/cli/command_line.h"
+#include "merrivan/cli/follow_ups.h"
 #include "merrivan/desktop/main_window.h"
 #include "merrivan/desktop/qt_desktop.h"
 #include "merrivan/form/runtime.h"
 #include "merrivan/form/unsaved_text.h"
+#include "merrivan/forms/main_form.h"
 #include "startup_backup.h"
 #include "stop_signals.h"
 
@@ -172,6 +175,16 @@ int main(int argc, char** argv) {
         return fail(setup.status().message());
     }
     merrivan::app::ApplicationSetup& ready = *setup.value();
+    // The main form's first status text: the follow-ups `merrivan due` would list.
+    merrivan::forms::sayFollowUpsDueOnOpening(
+        ready.modules, [](merrivan::db::Session& session) -> merrivan::Result<std::int64_t> {
+            merrivan::Result<merrivan::cli::FollowUpCount> count =
+                merrivan::cli::countFollowUpsDue(session, merrivan::cli::systemToday(), {});
+            if (!count) {
+                return count.status();
+            }
+            return count->due;
+        });
     merrivan::Result<merrivan::app::StartupBackup> dataDir =
         merrivan::app::prepareDataDirectory(workDir);
     if (!dataDir) {

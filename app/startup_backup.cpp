@@ -2,6 +2,7 @@
 
 #include "merrivan/cli/backups.h"
 #include "merrivan/cli/command_io.h"
+#include "merrivan/cli/leftovers.h"
 
 namespace merrivan::app {
 
@@ -14,6 +15,7 @@ Result<StartupBackup> prepareDataDirectory(const std::filesystem::path& workDir)
     if (lock) {
         ready.lock.emplace(std::move(lock).value());
     }
+    cli::removeDeadLeftovers(workDir);
     Result<std::optional<std::filesystem::path>> backup =
         cli::dailyBackup(workDir, cli::systemToday());
     if (!backup) {

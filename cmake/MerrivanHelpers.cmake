@@ -53,12 +53,23 @@ function(merrivan_add_test name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${ARG_PROPERTIES} LABELS "${ARG_LABELS}")
 endfunction()
 
-# merrivan_add_bench(<name> SOURCES ... [DEPS ...])
+# merrivan_add_bench(<name> SOURCES ... [DEPS ...] [CI_ARGS ...])
+# One Google Benchmark program. CTest runs it too (test bench.<name>, label "bench"): every
+# benchmark once (--benchmark_min_time=0; a benchmark's own Iterations or MinTime still holds),
+# with CI_ARGS choosing the smallest size (e.g. --sizes=1000), so the checks it makes of its own
+# results run with the suite. An errored run ("ERROR OCCURRED", from SkipWithError) fails the
+# test. Its generated tables go to a folder of its own in the build tree (MERRIVAN_BENCH_DIR).
 function(merrivan_add_bench name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;CI_ARGS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
   merrivan_target_settings(${name})
+  add_test(NAME bench.${name} COMMAND ${name} --benchmark_min_time=0 ${ARG_CI_ARGS})
+  set_tests_properties(bench.${name} PROPERTIES
+    LABELS bench
+    TIMEOUT 600
+    FAIL_REGULAR_EXPRESSION "ERROR OCCURRED"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MERRIVAN_BENCH_DIR=${CMAKE_CURRENT_BINARY_DIR}/${name}-data")
 endfunction()
 
 # merrivan_dist_file(<source file> [NAME <name in dist>])

@@ -219,7 +219,7 @@ check "merrivan loads Qt's X11 plugin, and says when the display cannot be reach
   as_user env DISPLAY=":$nowhere" merrivan "/home/$user/empty"
 printf '%s\n' \
   'Company Name,Phone Number,Type of Job,Fax Number,Contact Name,Contact Date,Follow Up Date' \
-  '"Acme, Inc.",555-0100,Clerk,,Dana Pérez,2020-01-02,2020-01-09' > "$root/home/$user/list.csv"
+  '"Acme, Inc.",555-0100,Clerk,,Dana Pérez,2020-01-02,' > "$root/home/$user/list.csv"
 check "merrivan import" expect 0 "" as_user merrivan import --data "/home/$user/data" "/home/$user/list.csv"
 check "merrivan export" expect 0 'Acme, Inc\..*Dana Pérez' \
   as_user merrivan export --data "/home/$user/data" -
@@ -229,6 +229,11 @@ pdf_written() {
     [ "$(head -c 5 "$root/home/$user/log.pdf")" = "%PDF-" ] || { echo "no PDF written"; return 1; }
 }
 check "merrivan log --format pdf (the report printer and its fonts)" pdf_written
+chart_written() {
+  expect 0 "" as_user merrivan stats --data "/home/$user/data" --chart "/home/$user/chart.png" &&
+    [ "$(head -c 4 "$root/home/$user/chart.png" | tail -c 3)" = "PNG" ] || { echo "no chart written"; return 1; }
+}
+check "merrivan stats --chart (Qt Charts)" chart_written
 check "merrivan calendar" expect 0 '^BEGIN:VCALENDAR' as_user merrivan calendar --data "/home/$user/data" -
 backup_made() {
   expect 0 "" as_user merrivan backup --data "/home/$user/data" &&

@@ -47,9 +47,10 @@ SOURCE_SUFFIXES = {".cpp", ".h", ".hpp", ".cc"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"(merrivan/[^"]+)"')
 SYSTEM_INCLUDE = re.compile(r"^\s*#\s*include\s+<([^>]+)>")
 
-# Qt only where the desktop, the report printer and the program's main() are; SQLite only
-# behind the table engine's one include shim.
-QT_LAYERS = {"runtime/desktop", "runtime/report", "app"}
+# Qt only where the desktop, the report printer, the commands (the desktop's notification
+# service, over QtDBus) and the program's main() are; SQLite only behind the table engine's one
+# include shim.
+QT_LAYERS = {"runtime/desktop", "runtime/report", "cli", "app"}
 SQLITE_LAYERS = {"runtime/db"}
 
 

@@ -5,7 +5,7 @@
 // real program's copy: the host machine on a pseudo-terminal, the screen shown before every
 // file service (a reader on the other side takes what it draws).
 //
-//   installer_copy_bench [--benchmark_filter=...]
+//   installer_copy_bench [--sizes=0,200] [Google Benchmark flags]
 // The ratio to quote is InstallerCopy / Cp at the same size, and InstallerCopyOnTerminal /
 // InstallerCopy for what showing the screen costs.
 
@@ -14,10 +14,14 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <poll.h>
 
@@ -163,22 +167,38 @@ void BM_Cp(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * d.bytes()));
 }
 
-// Argument: the help file's size in MB (0: the distribution as it is).
-BENCHMARK(BM_InstallerCopy)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_InstallerCopyOnTerminal)
-    ->Arg(0)
-    ->Arg(200)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_Cp)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 }  // namespace
 
+// Argument: the help file's size in MB (0: the distribution as it is).
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    // Both distributions are made before anything is timed.
-    (void)distribution(0);
-    (void)distribution(200 * kMegabyte);
+    std::vector<std::uint64_t> sizes = {0, 200};
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--sizes=", 8) == 0) {
+            sizes.clear();
+            std::stringstream in(argv[i] + 8);
+            for (std::string part; std::getline(in, part, ',');) sizes.push_back(std::stoull(part));
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    const std::pair<const char*, void (*)(benchmark::State&)> benches[] = {
+        {"BM_InstallerCopy", BM_InstallerCopy},
+        {"BM_InstallerCopyOnTerminal", BM_InstallerCopyOnTerminal},
+        {"BM_Cp", BM_Cp},
+    };
+    for (const auto& [name, fn] : benches) {
+        for (std::uint64_t mb : sizes) {
+            benchmark::RegisterBenchmark(name, fn)
+                ->Arg(static_cast<std::int64_t>(mb))
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
+    }
+    int restCount = static_cast<int>(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    // Every distribution is made before anything is timed.
+    for (std::uint64_t mb : sizes) (void)distribution(mb * kMegabyte);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

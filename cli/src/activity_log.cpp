@@ -1,8 +1,8 @@
 #include "merrivan/cli/activity_log.h"
 
-#include <algorithm>
-
 #include "merrivan/cli/contact_export.h"
+#include "merrivan/cli/spreadsheet_guard.h"
+#include "merrivan/db/sql_access.h"
 
 namespace merrivan::cli {
 
@@ -23,44 +23,55 @@ std::string Period::describe() const {
     return "all dates";
 }
 
-std::vector<ContactRow> activityLog(const std::vector<ContactRow>& rows, const Period& period) {
-    std::vector<ContactRow> log;
-    for (const ContactRow& row : rows) {
-        const db::Value& contacted = row[field::kContactDate];
-        if (contacted.isDate() && period.contains(contacted.date())) {
-            log.push_back(row);
-        }
-    }
-    std::stable_sort(log.begin(), log.end(), [](const ContactRow& a, const ContactRow& b) {
-        return a[field::kContactDate].date() < b[field::kContactDate].date();
-    });
-    return log;
-}
-
 const std::vector<std::string>& activityLogColumns() {
     static const std::vector<std::string> kColumns = {
         "Contact Date", "Company Name", "Contact Name", "Phone Number", "Type of Job", "Response"};
     return kColumns;
 }
 
-std::vector<std::string> activityLogTexts(const ContactRow& row, bool isoDates) {
-    const db::Date& date = row[field::kContactDate].date();
-    return {isoDates ? date.iso() : date.display(),
-            textOf(row, field::kCompany),
-            textOf(row, field::kContactName),
-            textOf(row, field::kPhone),
-            textOf(row, field::kJob),
-            textOf(row, field::kResponse)};
+Status forEachLogEntry(db::Session& session, const Period& period,
+                       const std::function<Status(const LogEntry&)>& visit) {
+    // Dates are stored as ISO text, whose order is the dates' order; a stored text that is not a
+    // date reads as blank and is left out below, as a blank Contact Date is.
+    const std::string date = db::quoteIdentifier("Contact Date");
+    ContactQuery query;
+    query.fields = activityLogColumns();
+    query.where = date + " >= ?1 AND " + date + " <= ?2";
+    query.params = {db::Value(period.from ? period.from->iso() : std::string("0001-01-01")),
+                    db::Value(period.to ? period.to->iso() : std::string("9999-12-31"))};
+    query.orderBy = {"Contact Date"};
+    return forEachContactOf(session, query, [&](const LogEntry& entry) {
+        return entry[0].isDate() ? visit(entry) : Status::ok();
+    });
 }
 
-Status writeActivityLogCsv(const std::vector<ContactRow>& log, std::ostream& out) {
-    std::string text;
-    appendCsvRecord(activityLogColumns(), text);
-    for (const ContactRow& row : log) {
-        appendCsvRecord(activityLogTexts(row, true), text);
+std::vector<std::string> activityLogTexts(const LogEntry& entry, bool isoDates) {
+    std::vector<std::string> texts;
+    const db::Date& date = entry[0].date();
+    texts.push_back(isoDates ? date.iso() : date.display());
+    for (std::size_t i = 1; i < entry.size(); ++i) {
+        texts.push_back(entry[i].isText() ? entry[i].text() : std::string());
     }
-    out << text;
-    return Status::ok();
+    return texts;
+}
+
+Status writeActivityLogCsv(db::Session& session, const Period& period, std::ostream& out) {
+    std::string chunk;
+    appendCsvRecord(activityLogColumns(), chunk);
+    Status read = forEachLogEntry(session, period, [&](const LogEntry& entry) {
+        std::vector<std::string> cells = activityLogTexts(entry, true);
+        for (std::string& cell : cells) {
+            cell = guardedCell(cell);
+        }
+        appendCsvRecord(cells, chunk);
+        if (chunk.size() > (1 << 16)) {
+            out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+            chunk.clear();
+        }
+        return Status::ok();
+    });
+    out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    return read;
 }
 
 std::string activityLogTitle(const Period& period) {

@@ -1,6 +1,10 @@
 #include "merrivan/cli/activity_log_pdf.h"
 
+#include <QRectF>
+
+#include "merrivan/cli/contact_stats.h"
 #include "merrivan/report/layout_parser.h"
+#include "merrivan/report/monthly_chart.h"
 #include "merrivan/report/pdf_file.h"
 #include "merrivan/report/record_source.h"
 
@@ -41,8 +45,16 @@ record 440
 
 }  // namespace
 
-Status writeActivityLogPdf(const std::vector<ContactRow>& log, const Period& period,
-                           const db::Date& printedOn, const std::filesystem::path& file) {
+Status writeActivityLogPdf(db::Session& session, const Period& period, const db::Date& printedOn,
+                           const std::filesystem::path& file) {
+    std::vector<std::vector<std::string>> rows;
+    Status read = forEachLogEntry(session, period, [&](const LogEntry& entry) {
+        rows.push_back(activityLogTexts(entry, false));
+        return Status::ok();
+    });
+    if (!read) {
+        return read;
+    }
     Result<report::Layout> parsed = report::parseLayout(kLayout, "MVLOG.RDL");
     if (!parsed) {
         return parsed.status();
@@ -50,13 +62,20 @@ Status writeActivityLogPdf(const std::vector<ContactRow>& log, const Period& per
     report::Layout layout = std::move(parsed).value();
     layout.title = activityLogTitle(period);
 
-    std::vector<std::vector<std::string>> rows;
-    for (const ContactRow& row : log) {
-        rows.push_back(activityLogTexts(row, false));
+    // It opens with the chart of the same period, on a page of its own.
+    Result<std::vector<MonthFigures>> figures = monthlyFigures(session, period);
+    if (!figures) {
+        return figures.status();
+    }
+    const report::MonthlyChartData chart = monthlyChart(figures.value(), period);
+    report::RenderContext context{printedOn.display()};
+    if (!chart.months.empty()) {
+        context.leadPage = [&chart](QPainter& painter, const QRectF& page) {
+            return report::paintMonthlyChart(chart, painter, page);
+        };
     }
     report::MemoryRecordSource records(activityLogColumns(), std::move(rows));
-    return report::writeReportPdf(layout, records, report::RenderContext{printedOn.display()},
-                                  file);
+    return report::writeReportPdf(layout, records, context, file);
 }
 
 }  // namespace merrivan::cli

@@ -28,7 +28,8 @@ const Command& backupCommand() {
         "make a backup of the contact table now",
         "Usage: merrivan backup [--data DIRECTORY] [FILE]\n"
         "Copies MERRIVAN.DB with SQLite's online backup (safe while Merrivan runs) to FILE, or\n"
-        "to backups/MERRIVAN-YYYY-MM-DD.DB in the data directory (the newest 14 are kept).\n"
+        "to a new file in backups/ of the data directory: MERRIVAN-YYYY-MM-DD.DB, or -2, -3 ...\n"
+        "when the day has one already (the backups of the newest 14 days are kept).\n"
         "The desktop makes one of these by itself on its first start of each day.\n"
         "\n"
         "  --data DIRECTORY   the data directory (default: the current directory)\n",

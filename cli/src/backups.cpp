@@ -1,12 +1,17 @@
 #include "merrivan/cli/backups.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <regex>
 #include <vector>
 
 #include "merrivan/cli/directory_lock.h"
+#include "merrivan/cli/leftovers.h"
 #include "merrivan/db/database_file.h"
 #include "merrivan/db/session.h"
 #include "merrivan/find_file.h"
@@ -17,21 +22,44 @@ namespace merrivan::cli {
 namespace {
 
 constexpr int kBusyWait = 5000;  // ms: a writer holding MERRIVAN.DB while it commits
+constexpr int kMostCopiesADay = 1000;
 
-std::filesystem::path uniqueName(const std::filesystem::path& dir, const std::string& stem) {
-    std::error_code ec;
-    std::filesystem::path candidate = dir / (stem + ".DB");
-    for (int n = 2; std::filesystem::exists(candidate, ec); ++n) {
-        candidate = dir / (stem + "-" + std::to_string(n) + ".DB");
+// Copies `source` into a new file `dir/STEM.DB`, or STEM-2.DB, STEM-3.DB ... when that is taken
+// (by an earlier copy, or by another program's at this very moment): an existing file is never
+// replaced.
+Result<std::filesystem::path> copyIntoNewFile(const std::filesystem::path& source,
+                                              const std::filesystem::path& dir,
+                                              const std::string& stem, db::CopyCheck check) {
+    for (int n = 1; n <= kMostCopiesADay; ++n) {
+        std::filesystem::path candidate =
+            dir / (stem + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".DB");
+        std::error_code ec;
+        if (std::filesystem::exists(candidate, ec)) {
+            continue;
+        }
+        Status copied =
+            db::copyDatabaseFile(source, candidate, kBusyWait, check, db::CopyInto::kNewFile);
+        if (copied) {
+            return candidate;
+        }
+        if (copied.code() != ErrorCode::kConflict) {
+            return copied;
+        }
     }
-    return candidate;
+    return Status::error(ErrorCode::kIo, "No free name for a backup is left in " + dir.string() +
+                                             " (" + stem + "-" + std::to_string(kMostCopiesADay) +
+                                             ".DB is taken).");
 }
 
 // A fresh folder inside `dir` (so a rename from it to `dir` is atomic), removed with the object.
+// Its name carries the process id, so that a folder left by a killed restore can be told from
+// one in use.
 class StagingDir {
   public:
     explicit StagingDir(const std::filesystem::path& dir) {
-        std::string pattern = (dir / ".merrivan-restore-XXXXXX").string();
+        std::string pattern =
+            (dir / (std::string(kRestoreStagingPrefix) + std::to_string(::getpid()) + "-XXXXXX"))
+                .string();
         if (::mkdtemp(pattern.data()) != nullptr) {
             path_ = pattern;
         }
@@ -49,6 +77,31 @@ class StagingDir {
   private:
     std::filesystem::path path_;
 };
+
+// The day of a backup's name: "2026-03-01" of MERRIVAN-2026-03-01.DB and of
+// MERRIVAN-2026-03-01-2.DB;
+// "" for any other file.
+std::string backupDay(const std::string& name) {
+    static const std::regex kBackup(R"(MERRIVAN-(\d{4}-\d{2}-\d{2})(-\d+)?\.DB)");
+    std::smatch m;
+    return std::regex_match(name, m, kBackup) ? m[1].str() : std::string();
+}
+
+// Why `file` can not be restored when it is not a regular file: a folder, a device or a pipe.
+Status notAFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    std::filesystem::file_status st = std::filesystem::status(file, ec);
+    if (!std::filesystem::exists(st)) {
+        return Status::error(ErrorCode::kNotFound, file.string() + " does not exist.");
+    }
+    if (std::filesystem::is_directory(st)) {
+        return Status::error(ErrorCode::kNotATable, file.string() + " is a folder, not a backup.");
+    }
+    return Status::error(ErrorCode::kNotATable,
+                         file.string() +
+                             " is not a file but a device or a pipe, so it is no "
+                             "backup.");
+}
 
 }  // namespace
 
@@ -70,21 +123,40 @@ std::optional<std::filesystem::path> contactTableFile(const std::filesystem::pat
 }
 
 Status pruneBackups(const std::filesystem::path& backupDir, int keep) {
-    static const std::regex kDaily(R"(MERRIVAN-\d{4}-\d{2}-\d{2}\.DB)");
-    std::vector<std::filesystem::path> daily;
+    std::map<std::string, std::vector<std::filesystem::path>, std::greater<>> byDay;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(backupDir, ec), end; !ec && it != end;
          it.increment(ec)) {
-        if (std::regex_match(it->path().filename().string(), kDaily)) {
-            daily.push_back(it->path());
+        std::string day = backupDay(it->path().filename().string());
+        if (!day.empty()) {
+            byDay[day].push_back(it->path());
         }
     }
-    std::sort(daily.begin(), daily.end());  // the ISO date in the name sorts by age
-    for (std::size_t i = 0; i + static_cast<std::size_t>(keep) < daily.size(); ++i) {
-        std::filesystem::remove(daily[i], ec);
+    std::vector<std::filesystem::path> kept;
+    std::vector<std::filesystem::path> old;  // newest first
+    int days = 0;
+    for (auto& [day, files] : byDay) {
+        std::sort(files.begin(), files.end(), std::greater<>());
+        auto& into = days++ < keep ? kept : old;
+        into.insert(into.end(), files.begin(), files.end());
+    }
+    if (old.empty()) {
+        return Status::ok();
+    }
+    // The newest sound copy is never removed: when none of the kept days has one, the newest
+    // sound one of the older days stays too.
+    bool soundKept = std::any_of(kept.begin(), kept.end(), [](const std::filesystem::path& f) {
+        return db::checkDatabaseFile(f).isOk();
+    });
+    for (const std::filesystem::path& file : old) {
+        if (!soundKept && db::checkDatabaseFile(file)) {
+            soundKept = true;
+            continue;
+        }
+        std::filesystem::remove(file, ec);
         if (ec) {
             return Status::error(ErrorCode::kIo,
-                                 "The old backup " + daily[i].string() + " could not be removed.");
+                                 "The old backup " + file.string() + " could not be removed.");
         }
     }
     return Status::ok();
@@ -99,9 +171,12 @@ Result<std::optional<std::filesystem::path>> dailyBackup(const std::filesystem::
     std::filesystem::path dir = backupDirectory(dataDir);
     std::filesystem::path target = dir / dailyBackupName(today);
     std::error_code ec;
-    if (std::filesystem::exists(target, ec)) {
+    // Today's is made once; one that is not sound (cut short by an older program, damaged since)
+    // is no backup and is made again.
+    if (std::filesystem::exists(target, ec) && db::checkDatabaseFile(target)) {
         return std::optional<std::filesystem::path>();
     }
+    db::removeDeadCopies(dir);
     std::filesystem::create_directories(dir, ec);
     if (ec) {
         return Status::error(ErrorCode::kIo, "No backup was made: the folder " + dir.string() +
@@ -127,21 +202,31 @@ Result<std::filesystem::path> backupNow(const std::filesystem::path& dataDir, co
         return Status::error(ErrorCode::kNotFound, "There is no contact table MERRIVAN.DB in " +
                                                        dataDir.string() + " to back up.");
     }
-    std::filesystem::path into = target.value_or(backupDirectory(dataDir) / dailyBackupName(today));
-    std::error_code ec;
-    if (!target) {
-        std::filesystem::create_directories(into.parent_path(), ec);
-    }
-    if (Status copied = db::copyDatabaseFile(*source, into, kBusyWait, db::CopyCheck::kMustBeSound);
-        !copied) {
-        return copied;
-    }
-    if (!target) {
-        if (Status pruned = pruneBackups(into.parent_path()); !pruned) {
-            return pruned;
+    if (target) {
+        if (Status copied =
+                db::copyDatabaseFile(*source, *target, kBusyWait, db::CopyCheck::kMustBeSound);
+            !copied) {
+            return copied;
         }
+        return *target;
     }
-    return into;
+    std::filesystem::path dir = backupDirectory(dataDir);
+    std::error_code ec;
+    db::removeDeadCopies(dir);
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        return Status::error(ErrorCode::kIo, "The folder " + dir.string() + " could not be made.");
+    }
+    // A backup of its own, beside the day's others: the one taken before today's edits stays.
+    Result<std::filesystem::path> made =
+        copyIntoNewFile(*source, dir, "MERRIVAN-" + today.iso(), db::CopyCheck::kMustBeSound);
+    if (!made) {
+        return made;
+    }
+    if (Status pruned = pruneBackups(dir); !pruned) {
+        return pruned;
+    }
+    return made;
 }
 
 Result<std::optional<std::filesystem::path>> restoreContacts(const std::filesystem::path& dataDir,
@@ -151,9 +236,11 @@ Result<std::optional<std::filesystem::path>> restoreContacts(const std::filesyst
     if (!lock) {
         return lock.status();
     }
+    // Holding the directory alone, every staging folder left in it is a killed restore's.
+    removeRestoreLeftovers(dataDir);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
-        return Status::error(ErrorCode::kNotFound, file.string() + " does not exist.");
+        return notAFile(file);
     }
     if (Status checked = db::checkDatabaseFile(file); !checked) {
         return checked;
@@ -197,22 +284,27 @@ Result<std::optional<std::filesystem::path>> restoreContacts(const std::filesyst
     if (current) {
         std::filesystem::path dir = backupDirectory(dataDir);
         std::filesystem::create_directories(dir, ec);
-        saved = uniqueName(dir, "MERRIVAN-" + today.iso() + "-before-restore");
-        Status copied = db::copyDatabaseFile(*current, *saved);
-        if (!copied && copied.code() != ErrorCode::kBusy) {
+        const std::string stem = "MERRIVAN-" + today.iso() + "-before-restore";
+        Result<std::filesystem::path> copied =
+            copyIntoNewFile(*current, dir, stem, db::CopyCheck::kAsItIs);
+        if (!copied && copied.status().code() != ErrorCode::kBusy) {
             // A table SQLite can not read (cut short, damaged at its start) is what a restore is
             // for: it is kept byte for byte. Nothing writes it meanwhile: the directory is ours.
-            std::filesystem::copy_file(*current, *saved, ec);
-            if (!ec) {
-                copied = Status::ok();
+            for (int n = 1; n <= kMostCopiesADay && !copied; ++n) {
+                std::filesystem::path candidate =
+                    dir / (stem + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".DB");
+                if (std::filesystem::copy_file(*current, candidate, ec)) {
+                    copied = candidate;
+                }
             }
         }
         if (!copied) {
-            return Status::error(copied.code(),
+            return Status::error(copied.status().code(),
                                  "The current MERRIVAN.DB could not be backed up, "
                                  "so it was not replaced: " +
-                                     copied.message());
+                                     copied.status().message());
         }
+        saved = copied.value();
     }
     std::filesystem::path destination =
         current.value_or(dataDir / std::string(tables::kContactTableName));
@@ -225,6 +317,11 @@ Result<std::optional<std::filesystem::path>> restoreContacts(const std::filesyst
     if (ec) {
         return Status::error(ErrorCode::kIo, destination.string() + " could not be replaced (" +
                                                  ec.message() + ").");
+    }
+    const int dirFd = ::open(dataDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
     }
     return saved;
 }

@@ -1,5 +1,10 @@
 #include "command.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <fstream>
 #include <ostream>
 
 namespace merrivan::cli {
@@ -37,6 +42,20 @@ Result<std::optional<db::Date>> dateOption(const Arguments& args, const std::str
     return std::optional<db::Date>(date.value());
 }
 
+Result<int> daysOption(const Arguments& args, const std::string& name, int fallback) {
+    std::optional<std::string> text = args.value(name);
+    if (!text) {
+        return fallback;
+    }
+    int days = 0;
+    auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), days);
+    if (ec != std::errc() || end != text->data() + text->size() || days < 0 || days > 36500) {
+        return Status::error(ErrorCode::kInvalidValue,
+                             name + " takes a number of days from 0 to 36500, not " + *text);
+    }
+    return days;
+}
+
 Result<Period> periodOption(const Arguments& args) {
     Period period;
     for (const char* name : {"--from", "--to"}) {
@@ -50,6 +69,14 @@ Result<Period> periodOption(const Arguments& args) {
 }
 
 Result<std::vector<ContactRow>> readContactsOfDataDirectory(const Arguments& args, CommandIo& io) {
+    Result<DataSession> data = openContactsOfDataDirectory(args, io);
+    if (!data) {
+        return data.status();
+    }
+    return readContacts(data->session());
+}
+
+Result<DataSession> openContactsOfDataDirectory(const Arguments& args, CommandIo& io) {
     Result<DataSession> data =
         DataSession::open(dataDirectory(args, io), DataSession::Access::kReadOnly);
     if (!data) {
@@ -58,7 +85,30 @@ Result<std::vector<ContactRow>> readContactsOfDataDirectory(const Arguments& arg
     if (Status present = data->requireContactTable(); !present) {
         return present;
     }
-    return readContacts(data->session());
+    return data;
+}
+
+Status toStandardOutput(CommandIo& io,
+                        const std::function<Status(const std::filesystem::path&)>& write) {
+    std::error_code ec;
+    std::string pattern =
+        (std::filesystem::temp_directory_path(ec) / "merrivan-out-XXXXXX").string();
+    int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+        return Status::error(ErrorCode::kIo, "No temporary file could be made for the output.");
+    }
+    ::close(fd);
+    Status written = write(pattern);
+    if (written) {
+        std::ifstream in(pattern, std::ios::binary);
+        io.out << in.rdbuf();
+        io.out.flush();
+        if (!io.out) {
+            written = Status::error(ErrorCode::kIo, "Standard output could not be written.");
+        }
+    }
+    std::filesystem::remove(pattern, ec);
+    return written;
 }
 
 int writeOutput(const std::optional<std::string>& file, CommandIo& io,

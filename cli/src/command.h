@@ -54,6 +54,10 @@ std::filesystem::path userPath(const std::string& path, const CommandIo& io);
 // is not one is an error naming the option.
 Result<std::optional<db::Date>> dateOption(const Arguments& args, const std::string& name);
 
+// A number of days given as `name` (--days, --after): 0 to 36500, `fallback` when absent. Anything
+// else is kInvalidValue "--days takes a number of days from 0 to 36500, not soon".
+Result<int> daysOption(const Arguments& args, const std::string& name, int fallback);
+
 // --from and --to as a Period (each may be absent); a date that is not one is an error naming
 // its option.
 Result<Period> periodOption(const Arguments& args);
@@ -61,8 +65,18 @@ Result<Period> periodOption(const Arguments& args);
 // Every contact of the data directory (--data) in key order: the directory opened and its contact
 // table required first. The error is the one line to show.
 Result<std::vector<ContactRow>> readContactsOfDataDirectory(const Arguments& args, CommandIo& io);
+// The data directory (--data) opened read-only, its contact table required: for the commands
+// that read the table through a query of their own.
+Result<DataSession> openContactsOfDataDirectory(const Arguments& args, CommandIo& io);
 
 class OutputFile;
+
+// Standard output that shows a command's text only once all of it has been made: `write` writes
+// to a temporary file, which is copied to standard output when it succeeded and removed in any
+// case. So a reading that fails at its end (the whole check of a damaged table) prints nothing,
+// and no command holds its output in memory however long it is.
+Status toStandardOutput(CommandIo& io,
+                        const std::function<Status(const std::filesystem::path&)>& write);
 
 // Writes through `write` to FILE (standard output for "-" or none; see OutputFile), then finishes
 // the file; a write that fails removes the half-written file. Returns kExitOk, or fail()'s status.

@@ -1,5 +1,14 @@
 #include "merrivan/cli/command_io.h"
 
+#include <spawn.h>
+#include <sys/types.h>
+
+#include <cstring>
+#include <string>
+#include <system_error>
+
+extern char** environ;
+
 namespace merrivan::cli {
 
 db::Date systemToday() {
@@ -7,6 +16,28 @@ db::Date systemToday() {
     std::tm local{};
     localtime_r(&t, &local);
     return db::Date(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+Status startDesktop(const std::filesystem::path& dataDir) {
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) {
+        return Status::error(ErrorCode::kIo, "Merrivan could not find its own program to start.");
+    }
+    std::string program = self.string();
+    std::string dir = dataDir.string();
+    char* argv[] = {program.data(), dir.data(), nullptr};
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    pid_t pid = 0;
+    int error = posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    if (error != 0) {
+        return Status::error(ErrorCode::kIo, "Merrivan could not be started on " + dir + ": " +
+                                                 std::strerror(error) + ".");
+    }
+    return Status::ok();
 }
 
 std::time_t systemNow() {

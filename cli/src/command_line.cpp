@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "command.h"
+#include "merrivan/cli/leftovers.h"
 
 #ifndef MERRIVAN_VERSION
 #define MERRIVAN_VERSION "unknown"
@@ -87,6 +88,8 @@ int runCommandLine(const std::vector<std::string>& args, CommandIo& io) {
         io.out << command->usage;
         return kExitOk;
     }
+    // What killed commands or desktops left in the data directory goes first.
+    removeDeadLeftovers(dataDirectory(parsed.value(), io));
     return command->run(parsed.value(), io);
 }
 

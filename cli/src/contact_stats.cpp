@@ -20,8 +20,7 @@ std::string rate(int answered, int contacted) {
 
 }  // namespace
 
-std::vector<MonthFigures> monthlyFigures(const std::vector<ContactRow>& rows,
-                                         const Period& period) {
+Result<std::vector<MonthFigures>> monthlyFigures(db::Session& session, const Period& period) {
     std::map<std::pair<int, int>, MonthFigures> months;
     auto month = [&](const db::Value& value) -> MonthFigures* {
         if (!value.isDate() || !period.contains(value.date())) {
@@ -32,19 +31,25 @@ std::vector<MonthFigures> monthlyFigures(const std::vector<ContactRow>& rows,
         m.month = value.date().month();
         return &m;
     };
-    for (const ContactRow& row : rows) {
-        if (MonthFigures* m = month(row[field::kInputDate])) {
+    ContactQuery query;
+    query.fields = {"Input Date", "Contact Date", "Follow Up Date", "Response"};
+    Status read = forEachContactOf(session, query, [&](const std::vector<db::Value>& row) {
+        if (MonthFigures* m = month(row[0])) {
             ++m->entered;
         }
-        if (MonthFigures* m = month(row[field::kContactDate])) {
+        if (MonthFigures* m = month(row[1])) {
             ++m->contacted;
-            if (!textOf(row, field::kResponse).empty()) {
+            if (row[3].isText() && !row[3].text().empty()) {
                 ++m->answered;
             }
         }
-        if (MonthFigures* m = month(row[field::kFollowUpDate])) {
+        if (MonthFigures* m = month(row[2])) {
             ++m->followedUp;
         }
+        return Status::ok();
+    });
+    if (!read) {
+        return read;
     }
     std::vector<MonthFigures> ordered;
     for (auto& [key, figures] : months) {
@@ -73,6 +78,33 @@ std::string formatFigures(const std::vector<MonthFigures>& months) {
     return formatTextTable(
         {"Month", "Entered", "Contacted", "Followed up", "Answered", "Response rate"}, rows,
         {1, 2, 3, 4, 5});
+}
+
+report::MonthlyChartData monthlyChart(const std::vector<MonthFigures>& months,
+                                      const Period& period) {
+    static const char* const kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    report::MonthlyChartData chart;
+    chart.title = "Job Search at a Glance, " + period.describe();
+    if (months.empty()) {
+        return chart;
+    }
+    std::size_t next = 0;
+    for (int n = months.front().year * 12 + months.front().month - 1;
+         n <= months.back().year * 12 + months.back().month - 1; ++n) {
+        int year = n / 12;
+        int month = n % 12 + 1;
+        report::ChartMonth m;
+        m.label = std::string(kMonthNames[month - 1]) + " " + std::to_string(year);
+        if (next < months.size() && months[next].year == year && months[next].month == month) {
+            m.entered = months[next].entered;
+            m.contacted = months[next].contacted;
+            m.answered = months[next].answered;
+            ++next;
+        }
+        chart.months.push_back(std::move(m));
+    }
+    return chart;
 }
 
 }  // namespace merrivan::cli

@@ -86,6 +86,49 @@ Status forEachContact(db::Session& session, const std::function<Status(const Con
                              visit);
 }
 
+Status forEachContactOf(db::Session& session, const ContactQuery& query,
+                        const std::function<Status(const std::vector<db::Value>&)>& visit) {
+    Result<db::SqlScope> scope =
+        db::SqlScope::open(session, {std::string(tables::kContactTableName)});
+    if (!scope) {
+        return scope.status();
+    }
+    const db::TableDef& stored = scope->definition(0);
+    auto column = [&](const std::string& name) -> Result<std::string> {
+        auto index = stored.indexOf(name);
+        if (!index) {
+            return Status::error(ErrorCode::kNotFound, std::string(tables::kContactTableName) +
+                                                           " has no field " + name + ".");
+        }
+        return db::quoteIdentifier(stored.fields[static_cast<std::size_t>(*index)].name);
+    };
+    std::string columns;
+    std::vector<db::FieldType> types;
+    for (const std::string& name : query.fields) {
+        Result<std::string> c = column(name);
+        if (!c) {
+            return c.status();
+        }
+        columns += (columns.empty() ? "" : ", ") + c.value();
+        types.push_back(stored.fields[static_cast<std::size_t>(*stored.indexOf(name))].type);
+    }
+    std::string order;
+    for (const std::string& name : query.orderBy) {
+        Result<std::string> c = column(name);
+        if (!c) {
+            return c.status();
+        }
+        order += (order.empty() ? " ORDER BY " : ", ") + c.value();
+    }
+    for (int k = 0; k < stored.keyFieldCount; ++k) {
+        order += (order.empty() ? " ORDER BY " : ", ") +
+                 db::quoteIdentifier(stored.fields[static_cast<std::size_t>(k)].name);
+    }
+    const std::string where = query.where.empty() ? "" : " WHERE " + query.where;
+    return scope->forEachRow("SELECT " + columns + " FROM " + scope->sqlName(0) + where + order,
+                             query.params, types, visit);
+}
+
 Result<std::vector<ContactRow>> readContacts(db::Session& session) {
     std::vector<ContactRow> rows;
     Status read = forEachContact(session, [&](const ContactRow& row) {

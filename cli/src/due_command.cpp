@@ -1,33 +1,52 @@
-// merrivan due [--days N]
-
-#include <charconv>
+// merrivan due [--days N] [--after N] [--notify]
 
 #include "command.h"
+#include "follow_up_notice.h"
 #include "merrivan/cli/follow_ups.h"
 
 namespace merrivan::cli {
 
 namespace {
 
+// --days and --after; a bad one is the usage error's message.
+Result<FollowUpWindow> windowOption(const Arguments& args) {
+    Result<int> within = daysOption(args, "--days", kDefaultFollowUpWithinDays);
+    if (!within) {
+        return within.status();
+    }
+    Result<int> after = daysOption(args, "--after", kDefaultFollowUpAfterDays);
+    if (!after) {
+        return after.status();
+    }
+    return FollowUpWindow{after.value(), within.value()};
+}
+
 int runDue(const Arguments& args, CommandIo& io) {
-    int days = 7;
-    if (std::optional<std::string> text = args.value("--days")) {
-        auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), days);
-        if (ec != std::errc() || end != text->data() + text->size() || days < 0 || days > 36500) {
-            return usageError(io, "due",
-                              "--days takes a number of days from 0 to 36500, not " + *text);
-        }
+    Result<FollowUpWindow> window = windowOption(args);
+    if (!window) {
+        return usageError(io, "due", window.status().message());
     }
-    Result<std::vector<ContactRow>> rows = readContactsOfDataDirectory(args, io);
-    if (!rows) {
-        return fail(io, rows.status().message());
+    Result<DataSession> data = openContactsOfDataDirectory(args, io);
+    if (!data) {
+        return fail(io, data.status().message());
     }
-    std::vector<DueContact> due = dueContacts(rows.value(), io.today(), days);
-    if (due.empty()) {
+    // The lines wait in a temporary file until the reading is done (the column widths need every
+    // line, and a table found damaged after the last row shows none).
+    SpooledTextTable table(dueTableColumns());
+    Result<FollowUpSummary> due =
+        tabulateDueContacts(data->session(), io.today(), window.value(), table);
+    if (!due) {
+        return fail(io, due.status().message());
+    }
+    if (due->due == 0) {
+        int days = window->withinDays;
         io.out << "No follow-ups are due in the next " << days << (days == 1 ? " day" : " days")
                << ".\n";
-    } else {
-        io.out << formatDueTable(due);
+    } else if (Status written = table.write(io.out); !written) {
+        return fail(io, written.message());
+    }
+    if (args.has("--notify")) {
+        return notifyFollowUps(due.value(), dataDirectory(args, io), io);
     }
     return kExitOk;
 }
@@ -38,13 +57,24 @@ const Command& dueCommand() {
     static const Command kCommand{
         "due",
         "list the follow-ups that are due",
-        "Usage: merrivan due [--data DIRECTORY] [--days N]\n"
-        "Lists the contacts whose Follow Up Date is past or within N days (default 7), oldest\n"
-        "first: the date, how late or how soon, company, contact, phone and response.\n"
+        "Usage: merrivan due [--data DIRECTORY] [--days N] [--after N] [--notify]\n"
+        "Lists the contacts waiting for a follow-up whose follow-up is late or due within N\n"
+        "days. A contact waits for a follow-up when it has a Contact Date, an empty Follow Up\n"
+        "Date and no Response; its follow-up is due N days (--after, default 7) after the\n"
+        "Contact Date and late once that day has passed. Filling in Follow Up Date (the day\n"
+        "you followed up) or Response takes it off the list. Oldest first: the Contact Date,\n"
+        "the days since, how late or how soon, company, contact, phone and job.\n"
+        "With --notify the desktop also shows a notification (\"3 follow-ups due, 2 late\" and\n"
+        "the first companies) when any is due; clicking it opens Merrivan on the directory.\n"
+        "The command waits for that click up to 30 minutes. Without a notification service\n"
+        "(over SSH) it says so in one line and still succeeds. Daily, at login too:\n"
+        "  systemctl --user enable --now merrivan-due@$(systemd-escape --path ~/Merrivan).timer\n"
         "\n"
         "  --data DIRECTORY   the data directory (default: the current directory)\n"
-        "  --days N           how many days ahead to look (default 7)\n",
-        {{"--data", "--days"}, {}, 0},
+        "  --days N           how many days ahead to look (default 7)\n"
+        "  --after N          days from the Contact Date to the follow-up (default 7)\n"
+        "  --notify           show the follow-ups due as a desktop notification\n",
+        {{"--data", "--days", "--after"}, {"--notify"}, 0},
         runDue};
     return kCommand;
 }

@@ -4,26 +4,54 @@
 
 #include "merrivan/cli/day_count.h"
 #include "merrivan/cli/text_table.h"
+#include "merrivan/db/sql_access.h"
+#include "merrivan/tables/tables.h"
 
 namespace merrivan::cli {
 
+namespace {
+
+std::string daysText(std::int64_t n) {
+    return std::to_string(n) + (n == 1 ? " day" : " days");
+}
+
+// "16 days", "1 day", "0 days"; a Contact Date still to come: "in 2 days".
+std::string sinceText(std::int64_t daysSinceContact) {
+    return daysSinceContact < 0 ? "in " + daysText(-daysSinceContact) : daysText(daysSinceContact);
+}
+
+}  // namespace
+
+std::optional<db::Date> followUpDueDay(const ContactRow& row, int afterDays) {
+    const db::Value& contacted = row[field::kContactDate];
+    if (!contacted.isDate() || !row[field::kFollowUpDate].isBlank() ||
+        !row[field::kResponse].isBlank()) {
+        return std::nullopt;
+    }
+    std::int64_t due = dayNumber(contacted.date()) + afterDays;
+    if (due > dayNumber(db::Date(9999, 12, 31))) {
+        return std::nullopt;  // past the last day a date can hold: never due
+    }
+    return dateOfDayNumber(due);
+}
+
 std::vector<DueContact> dueContacts(const std::vector<ContactRow>& rows, const db::Date& today,
-                                    int days) {
+                                    const FollowUpWindow& window) {
     std::vector<DueContact> due;
     std::int64_t todayNumber = dayNumber(today);
     for (const ContactRow& row : rows) {
-        const db::Value& followUp = row[field::kFollowUpDate];
-        if (!followUp.isDate()) {
+        std::optional<db::Date> day = followUpDueDay(row, window.afterDays);
+        if (!day) {
             continue;
         }
-        std::int64_t toGo = dayNumber(followUp.date()) - todayNumber;
-        if (toGo <= days) {
-            due.push_back({followUp.date(), toGo, row});
+        std::int64_t toGo = dayNumber(*day) - todayNumber;
+        if (toGo <= window.withinDays) {
+            due.push_back(
+                {*day, toGo, todayNumber - dayNumber(row[field::kContactDate].date()), row});
         }
     }
-    std::stable_sort(due.begin(), due.end(), [](const DueContact& a, const DueContact& b) {
-        return a.followUp < b.followUp;
-    });
+    std::stable_sort(due.begin(), due.end(),
+                     [](const DueContact& a, const DueContact& b) { return a.dueDay < b.dueDay; });
     return due;
 }
 
@@ -31,19 +59,98 @@ std::string dueText(std::int64_t daysToGo) {
     if (daysToGo == 0) {
         return "today";
     }
-    std::int64_t n = daysToGo < 0 ? -daysToGo : daysToGo;
-    std::string amount = std::to_string(n) + (n == 1 ? " day" : " days");
-    return daysToGo < 0 ? amount + " late" : "in " + amount;
+    return daysToGo < 0 ? daysText(-daysToGo) + " late" : "in " + daysText(daysToGo);
+}
+
+const std::vector<std::string>& dueTableColumns() {
+    static const std::vector<std::string> kColumns = {"Contacted", "Since", "Due", "Company",
+                                                      "Contact",   "Phone", "Job"};
+    return kColumns;
+}
+
+std::vector<std::string> dueTableLine(const DueContact& d) {
+    return {d.row[field::kContactDate].date().display(),
+            sinceText(d.daysSinceContact),
+            dueText(d.daysToGo),
+            textOf(d.row, field::kCompany),
+            textOf(d.row, field::kContactName),
+            textOf(d.row, field::kPhone),
+            textOf(d.row, field::kJob)};
 }
 
 std::string formatDueTable(const std::vector<DueContact>& due) {
     std::vector<std::vector<std::string>> rows;
     for (const DueContact& d : due) {
-        rows.push_back({d.followUp.display(), dueText(d.daysToGo), textOf(d.row, field::kCompany),
-                        textOf(d.row, field::kContactName), textOf(d.row, field::kPhone),
-                        textOf(d.row, field::kResponse)});
+        rows.push_back(dueTableLine(d));
     }
-    return formatTextTable({"Follow Up", "Due", "Company", "Contact", "Phone", "Response"}, rows);
+    return formatTextTable(dueTableColumns(), rows);
+}
+
+Status forEachFollowUp(db::Session& session, int afterDays, std::optional<db::Date> lastDueDay,
+                       bool byDueDay,
+                       const std::function<Status(const ContactRow&, const db::Date&)>& visit) {
+    // The contacts whose due day can be on or before the last one: a Contact Date up to
+    // lastDueDay - afterDays (dates are stored as ISO text, in the dates' order). The rule itself
+    // is followUpDueDay's, on the values as a cursor reads them.
+    std::string lastContact = "9999-12-31";
+    if (lastDueDay) {
+        const std::int64_t last = dayNumber(*lastDueDay) - afterDays;
+        if (last < dayNumber(db::Date(1, 1, 1))) {
+            return Status::ok();  // no date is that early
+        }
+        lastContact = dateOfDayNumber(last).iso();
+    }
+    const int kFields[] = {field::kCompany,      field::kPhone,       field::kJob,
+                           field::kFax,          field::kContactName, field::kContactDate,
+                           field::kFollowUpDate, field::kResponse};
+    const std::vector<db::FieldDef>& all = tables::contactFields();
+    ContactQuery query;
+    for (int f : kFields) {
+        query.fields.push_back(all[static_cast<std::size_t>(f)].name);
+    }
+    const std::string contacted = db::quoteIdentifier("Contact Date");
+    query.where = contacted + " >= '0001-01-01' AND " + contacted + " <= ?1";
+    query.params = {db::Value(lastContact)};
+    if (byDueDay) {
+        query.orderBy = {"Contact Date"};
+    }
+    ContactRow row(all.size());
+    return forEachContactOf(session, query, [&](const std::vector<db::Value>& values) {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            row[static_cast<std::size_t>(kFields[i])] = values[i];
+        }
+        std::optional<db::Date> due = followUpDueDay(row, afterDays);
+        if (!due || (lastDueDay && *lastDueDay < *due)) {
+            return Status::ok();
+        }
+        return visit(row, *due);
+    });
+}
+
+Result<FollowUpSummary> tabulateDueContacts(db::Session& session, const db::Date& today,
+                                            const FollowUpWindow& window, SpooledTextTable& table) {
+    FollowUpSummary summary;
+    const std::int64_t todayNumber = dayNumber(today);
+    std::optional<db::Date> lastDueDay;
+    if (todayNumber + window.withinDays <= dayNumber(db::Date(9999, 12, 31))) {
+        lastDueDay = dateOfDayNumber(todayNumber + window.withinDays);
+    }
+    Status read = forEachFollowUp(
+        session, window.afterDays, lastDueDay, true,
+        [&](const ContactRow& row, const db::Date& day) {
+            DueContact d{day, dayNumber(day) - todayNumber,
+                         todayNumber - dayNumber(row[field::kContactDate].date()), row};
+            ++summary.due;
+            summary.late += d.daysToGo < 0 ? 1 : 0;
+            if (summary.first.size() < FollowUpSummary::kNamedInSummary) {
+                summary.first.push_back(d);
+            }
+            return table.add(dueTableLine(d));
+        });
+    if (!read) {
+        return read;
+    }
+    return summary;
 }
 
 }  // namespace merrivan::cli

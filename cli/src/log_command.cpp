@@ -1,9 +1,7 @@
 // merrivan log [--from DATE] [--to DATE] [--format csv|pdf] [FILE|-]
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <fstream>
+#include <functional>
 
 #include "command.h"
 #include "merrivan/cli/activity_log.h"
@@ -18,27 +16,13 @@ bool endsWith(const std::string& text, const std::string& tail) {
            text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// The PDF through a temporary file, copied to standard output.
-Status pdfToStandardOutput(const std::vector<ContactRow>& log, const Period& period,
-                           CommandIo& io) {
-    std::error_code ec;
-    std::string pattern =
-        (std::filesystem::temp_directory_path(ec) / "merrivan-log-XXXXXX").string();
-    int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        return Status::error(ErrorCode::kIo, "No temporary file could be made for the PDF.");
+Status writeCsvFile(db::Session& session, const Period& period, const std::filesystem::path& to) {
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    Status written = writeActivityLogCsv(session, period, out);
+    out.close();
+    if (written && !out) {
+        written = Status::error(ErrorCode::kIo, "The log could not be written.");
     }
-    ::close(fd);
-    Status written = writeActivityLogPdf(log, period, io.today(), pattern);
-    if (written) {
-        std::ifstream in(pattern, std::ios::binary);
-        io.out << in.rdbuf();
-        io.out.flush();
-        if (!io.out) {
-            written = Status::error(ErrorCode::kIo, "Standard output could not be written.");
-        }
-    }
-    std::filesystem::remove(pattern, ec);
     return written;
 }
 
@@ -63,18 +47,26 @@ int runLog(const Arguments& args, CommandIo& io) {
             io, "log",
             "--to " + period.to->display() + " is before --from " + period.from->display());
     }
-    Result<std::vector<ContactRow>> rows = readContactsOfDataDirectory(args, io);
-    if (!rows) {
-        return fail(io, rows.status().message());
+    Result<DataSession> data = openContactsOfDataDirectory(args, io);
+    if (!data) {
+        return fail(io, data.status().message());
     }
-    std::vector<ContactRow> log = activityLog(rows.value(), period);
+    db::Session& session = data->session();
+    const bool toOutput = !file || *file == "-";
     if (format == "pdf") {
-        Status written = *file == "-"
-                             ? pdfToStandardOutput(log, period, io)
-                             : writeActivityLogPdf(log, period, io.today(), userPath(*file, io));
+        auto pdf = [&](const std::filesystem::path& to) {
+            return writeActivityLogPdf(session, period, io.today(), to);
+        };
+        Status written = toOutput ? toStandardOutput(io, pdf) : pdf(userPath(*file, io));
         return written ? kExitOk : fail(io, written.message());
     }
-    return writeOutput(file, io, [&](std::ostream& out) { return writeActivityLogCsv(log, out); });
+    if (toOutput) {
+        Status written = toStandardOutput(
+            io, [&](const std::filesystem::path& to) { return writeCsvFile(session, period, to); });
+        return written ? kExitOk : fail(io, written.message());
+    }
+    return writeOutput(
+        file, io, [&](std::ostream& out) { return writeActivityLogCsv(session, period, out); });
 }
 
 }  // namespace

@@ -94,10 +94,19 @@ TEST(Backup, OneADayAndTheNewestFourteenKept) {
     EXPECT_EQ(names.count("MERRIVAN-2026-03-06.DB"), 0u);
     EXPECT_EQ(names.count("MERRIVAN-2026-03-07.DB"), 1u);
 
-    // On demand: today's again, now with the later contact.
-    CommandRun now = dir.run({"backup"}, db::Date(2026, 3, 20));
-    EXPECT_EQ(now.status, 0) << now.err;
-    EXPECT_EQ(rowCount(backups / "MERRIVAN-2026-03-20.DB"), 4);
+    // On demand: a backup of its own beside today's, which keeps the table as it was before.
+    for (const char* name : {"MERRIVAN-2026-03-20-2.DB", "MERRIVAN-2026-03-20-3.DB"}) {
+        CommandRun now = dir.run({"backup"}, db::Date(2026, 3, 20));
+        EXPECT_EQ(now.status, 0) << now.err;
+        EXPECT_EQ(now.out, "Backed up MERRIVAN.DB to " + (backups / name).string() + ".\n");
+        EXPECT_EQ(rowCount(backups / name), 4);
+    }
+    EXPECT_EQ(rowCount(backups / "MERRIVAN-2026-03-20.DB"), 3);
+    // A day's backups go together: the newest fourteen days are kept, whatever their number.
+    ASSERT_TRUE(dailyBackup(dir.path(), db::Date(2026, 3, 21)));
+    EXPECT_FALSE(std::filesystem::exists(backups / "MERRIVAN-2026-03-07.DB"));
+    EXPECT_TRUE(std::filesystem::exists(backups / "MERRIVAN-2026-03-08.DB"));
+    EXPECT_TRUE(std::filesystem::exists(backups / "MERRIVAN-2026-03-20-3.DB"));
 }
 
 TEST(Backup, AFailureIsASentence) {
@@ -149,11 +158,27 @@ TEST(Backup, ADamagedTableIsNotBackedUpAndTheEarlierBackupsStay) {
     for (const auto& entry : std::filesystem::directory_iterator(backups)) {
         names.insert(entry.path().filename().string());
     }
-    EXPECT_EQ(names.size(), static_cast<std::size_t>(kBackupsKept));
+    EXPECT_EQ(names.size(), static_cast<std::size_t>(kBackupsKept) + 1);  // and 03-14-2
     EXPECT_EQ(names.count("MERRIVAN-2026-03-01.DB"), 1u);
     EXPECT_EQ(names.count("MERRIVAN-2026-03-15.DB"), 0u);
     EXPECT_TRUE(dir.read("backups/MERRIVAN-2026-03-14.DB") == sound);
     EXPECT_EQ(dir.read("MERRIVAN.DB"), damaged);
+}
+
+// Pruning never takes the newest sound copy away, even when it is older than the days kept.
+TEST(Backup, PruningKeepsTheNewestSoundCopy) {
+    DataDir dir;
+    dir.add(contacts(3));
+    ASSERT_TRUE(dailyBackup(dir.path(), db::Date(2026, 3, 1)));
+    ASSERT_TRUE(dailyBackup(dir.path(), db::Date(2026, 3, 2)));
+    for (const char* name : {"MERRIVAN-2026-03-03.DB", "MERRIVAN-2026-03-04.DB"}) {
+        dir.write(std::string("backups/") + name, "cut short");
+    }
+    ASSERT_TRUE(pruneBackups(dir.path() / "backups", 2));
+    const std::filesystem::path backups = dir.path() / "backups";
+    EXPECT_FALSE(std::filesystem::exists(backups / "MERRIVAN-2026-03-01.DB"));
+    EXPECT_EQ(rowCount(backups / "MERRIVAN-2026-03-02.DB"), 3);
+    EXPECT_TRUE(std::filesystem::exists(backups / "MERRIVAN-2026-03-04.DB"));
 }
 
 TEST(Restore, PutsABackupBackAfterSavingTheCurrentTable) {
@@ -216,6 +241,7 @@ TEST(Restore, RefusesWhatIsNotASoundContactTableAndLeavesTheTableAlone) {
         sqlite3_exec(db, "CREATE TABLE MVREPORT (x VARCHAR(3))", nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }
+    std::filesystem::create_directory(dir.path() / "folder.DB");
     const std::string before = dir.read("MERRIVAN.DB");
     struct Case {
         const char* file;
@@ -235,6 +261,10 @@ TEST(Restore, RefusesWhatIsNotASoundContactTableAndLeavesTheTableAlone) {
              {"report.DB",
               "merrivan: " + p + "report.DB does not hold Merrivan's contact table." + left},
              {"missing.DB", "merrivan: " + p + "missing.DB does not exist." + left},
+             {"folder.DB", "merrivan: " + p + "folder.DB is a folder, not a backup." + left},
+             {"/dev/null",
+              "merrivan: /dev/null is not a file but a device or a pipe, so it is no backup." +
+                  left},
          }) {
         SCOPED_TRACE(c.file);
         CommandRun run = dir.run({"restore", c.file});

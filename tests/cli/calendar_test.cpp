@@ -43,39 +43,50 @@ std::vector<Event> parseEvents(const std::string& text) {
     return events;
 }
 
-TEST(CalendarCommand, OneAllDayEventPerFollowUpWithStableUids) {
+TEST(CalendarCommand, OneAllDayEventOnEachDueDayWithStableUids) {
     DataDir dir;
     dir.add({{{"Company Name", "Acme; \"Tools\", Inc."},
               {"Phone Number", "555-0100"},
               {"Type of Job", "Welder"},
               {"Contact Name", "Ann Lee"},
-              {"Follow Up Date", "12/31/2026"}},
-             {{"Company Name", "Zed"}, {"Follow Up Date", "2/28/2027"}},
-             {{"Company Name", "No follow-up"}}});
+              {"Contact Date", "12/24/2026"}},
+             {{"Company Name", "Zed"}, {"Contact Date", "2/21/2027"}},
+             {{"Company Name", "Followed up"},
+              {"Contact Date", "12/1/2026"},
+              {"Follow Up Date", "12/8/2026"}},
+             {{"Company Name", "Answered"}, {"Contact Date", "12/1/2026"}, {"Response", "No"}},
+             {{"Company Name", "Not contacted"}, {"Follow Up Date", "12/31/2026"}}});
     ASSERT_EQ(dir.run({"calendar", "follow-ups.ics"}).status, 0);
     std::string first = dir.read("follow-ups.ics");
     std::vector<Event> events = parseEvents(first);
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].summary, "Follow up: Acme; \"Tools\", Inc.");
-    EXPECT_EQ(events[0].description, "Contact: Ann Lee\nPhone: 555-0100\nJob: Welder");
-    EXPECT_EQ(events[0].start, "20261231");
+    EXPECT_EQ(events[0].description,
+              "Contacted: 12/24/2026\nContact: Ann Lee\nPhone: 555-0100\nJob: Welder");
+    EXPECT_EQ(events[0].start, "20261231");  // seven days after the Contact Date
     EXPECT_EQ(events[0].end, "20270101");
     EXPECT_EQ(events[1].summary, "Follow up: Zed");
+    EXPECT_EQ(events[1].start, "20270228");
     EXPECT_EQ(events[1].end, "20270301");
     EXPECT_NE(events[0].uid, events[1].uid);
-
-    // Another day, another follow-up date for Zed: the same UIDs, so a calendar updates.
-    dir.add({{{"Company Name", "New"}, {"Follow Up Date", "1/5/2027"}}});
-    ASSERT_EQ(dir.run({"calendar", "again.ics"}, db::Date(2026, 12, 1), 1790000000).status, 0);
-    std::vector<Event> again = parseEvents(dir.read("again.ics"));
-    ASSERT_EQ(again.size(), 3u);
-    std::set<std::string> uids;
-    for (const Event& e : again) {
-        uids.insert(e.uid);
-    }
-    EXPECT_EQ(uids.count(events[0].uid), 1u);
-    EXPECT_EQ(uids.count(events[1].uid), 1u);
     EXPECT_NE(first.find("\r\n"), std::string::npos);  // RFC 5545 lines end in CR LF
+
+    // Another day: Zed has been followed up, so its event goes; a new contact gets one; Acme,
+    // contacted again, keeps its UID on its new day, so a calendar that loads the file again
+    // moves the event instead of doubling it.
+    dir.add({{{"Company Name", "New"}, {"Contact Date", "1/5/2027"}}});
+    ASSERT_NO_FATAL_FAILURE(dir.setText("Zed", "Follow Up Date", "3/1/2027"));
+    ASSERT_NO_FATAL_FAILURE(dir.setText("Acme; \"Tools\", Inc.", "Contact Date", "12/28/2026"));
+    ASSERT_EQ(dir.run({"calendar", "--after", "14", "again.ics"}, db::Date(2026, 12, 1), 1790000000)
+                  .status,
+              0);
+    std::vector<Event> again = parseEvents(dir.read("again.ics"));
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again[0].uid, events[0].uid);
+    EXPECT_EQ(again[0].start, "20270111");
+    EXPECT_EQ(again[1].summary, "Follow up: New");
+    EXPECT_NE(again[1].uid, events[1].uid);  // not Zed's, though it stands where Zed's stood
+    EXPECT_EQ(again[1].start, "20270119");
 }
 
 }  // namespace

@@ -50,6 +50,21 @@ class DataDir {
         ASSERT_TRUE(cursor->close());
     }
 
+    // Types `text` into `field` of the first contact whose Company Name is `company`.
+    void setText(const std::string& company, const std::string& field, const std::string& text) {
+        Result<DataSession> data = DataSession::open(path());
+        ASSERT_TRUE(data) << data.status().message();
+        Result<db::Cursor> cursor = data->session().openCursor(tables::kContactTableName);
+        ASSERT_TRUE(cursor) << cursor.status().message();
+        Result<bool> found = cursor->locateFirst("Company Name", company);
+        ASSERT_TRUE(found && found.value()) << company;
+        ASSERT_TRUE(cursor->edit());
+        Status set = cursor->setText(field, text);
+        ASSERT_TRUE(set) << set.message();
+        ASSERT_TRUE(cursor->post());
+        ASSERT_TRUE(cursor->close());
+    }
+
     std::vector<ContactRow> contacts() const {
         Result<DataSession> data = DataSession::open(path());
         EXPECT_TRUE(data);

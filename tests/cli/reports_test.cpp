@@ -1,52 +1,112 @@
 // What `merrivan due`, `log` and `stats` show, around a fixed today.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
 
 #include "cli_fixture.h"
+#include "merrivan/cli/contact_stats.h"
+#include "merrivan/cli/follow_ups.h"
 #include "merrivan/testing/pdf_text.h"
 
 namespace merrivan::cli::testing {
 namespace {
 
-// Today is 3/10/2026 (the fixture's clock).
+// Today is 3/10/2026 (the fixture's clock). Follow Up Date is the day the user followed up: a
+// contact waits for a follow-up when it was contacted, is not followed up and has no Response.
 std::vector<Fields> followUps() {
     return {
         {{"Company Name", "Late Ltd"},
-         {"Follow Up Date", "3/1/2026"},
+         {"Contact Date", "2/22/2026"},
          {"Phone Number", "1"},
          {"Contact Name", "Ann"},
-         {"Response", "Call me"}},
-        {{"Company Name", "Today Inc"}, {"Follow Up Date", "3/10/2026"}, {"Phone Number", "2"}},
-        {{"Company Name", "Edge Co"}, {"Follow Up Date", "3/17/2026"}, {"Phone Number", "3"}},
-        {{"Company Name", "Beyond Co"}, {"Follow Up Date", "3/18/2026"}, {"Phone Number", "4"}},
+         {"Type of Job", "Cook"}},
+        {{"Company Name", "Today Inc"}, {"Contact Date", "3/3/2026"}, {"Phone Number", "2"}},
+        {{"Company Name", "Edge Co"}, {"Contact Date", "3/10/2026"}, {"Phone Number", "3"}},
+        {{"Company Name", "Beyond Co"}, {"Contact Date", "3/11/2026"}, {"Phone Number", "4"}},
         {{"Company Name", "Yesterday"},
-         {"Follow Up Date", "3/9/2026"},
+         {"Contact Date", "3/2/2026"},
          {"Phone Number", "5"},
          {"Contact Name", "Bo Ek"}},
-        {{"Company Name", "No Date"}, {"Phone Number", "6"}},
+        // Waiting for nothing: followed up, answered, or never contacted (a Follow Up Date
+        // alone, as a user who kept it as a reminder would have, is not a due date).
+        {{"Company Name", "Followed Up"},
+         {"Contact Date", "2/1/2026"},
+         {"Follow Up Date", "2/8/2026"},
+         {"Phone Number", "6"}},
+        {{"Company Name", "Answered"},
+         {"Contact Date", "2/1/2026"},
+         {"Response", "No thanks"},
+         {"Phone Number", "7"}},
+        {{"Company Name", "Not Contacted"}, {"Follow Up Date", "3/12/2026"}, {"Phone Number", "8"}},
     };
 }
 
-TEST(DueCommand, PastAndWithinTheDaysOldestFirstAsAnAlignedTable) {
+TEST(DueCommand, WaitingContactsLateOrDueWithinTheDaysOldestFirst) {
     DataDir dir;
     dir.add(followUps());
     CommandRun week = dir.run({"due"});
     EXPECT_EQ(week.status, 0);
     EXPECT_EQ(week.out,
-              "Follow Up  Due          Company    Contact  Phone  Response\n"
-              "3/1/2026   9 days late  Late Ltd   Ann      1      Call me\n"
-              "3/9/2026   1 day late   Yesterday  Bo Ek    5\n"
-              "3/10/2026  today        Today Inc           2\n"
-              "3/17/2026  in 7 days    Edge Co             3\n");
+              "Contacted  Since    Due          Company    Contact  Phone  Job\n"
+              "2/22/2026  16 days  9 days late  Late Ltd   Ann      1      Cook\n"
+              "3/2/2026   8 days   1 day late   Yesterday  Bo Ek    5\n"
+              "3/3/2026   7 days   today        Today Inc           2\n"
+              "3/10/2026  0 days   in 7 days    Edge Co             3\n");
     CommandRun none = dir.run({"due", "--days", "0"}, db::Date(2026, 2, 1));
     EXPECT_EQ(none.out, "No follow-ups are due in the next 0 days.\n");
-    CommandRun more = dir.run({"due", "--days=8"});
-    EXPECT_NE(more.out.find("Beyond Co"), std::string::npos);
+    // A Contact Date still to come (typed ahead) counts from that day.
+    std::string more = dir.run({"due", "--days=8"}).out;
+    EXPECT_NE(more.find("3/11/2026  in 1 day  in 8 days    Beyond Co"), std::string::npos) << more;
     // Counted in calendar days, across the end of February.
     CommandRun february = dir.run({"due", "--days", "1"}, db::Date(2026, 2, 28));
     EXPECT_EQ(february.out,
-              "Follow Up  Due       Company   Contact  Phone  Response\n"
-              "3/1/2026   in 1 day  Late Ltd  Ann      1      Call me\n");
+              "Contacted  Since   Due       Company   Contact  Phone  Job\n"
+              "2/22/2026  6 days  in 1 day  Late Ltd  Ann      1      Cook\n");
+    // --after moves the due day: the same day as the contact, or a month on.
+    CommandRun sameDay = dir.run({"due", "--after", "0", "--days", "0"});
+    EXPECT_EQ(sameDay.out,
+              "Contacted  Since    Due           Company    Contact  Phone  Job\n"
+              "2/22/2026  16 days  16 days late  Late Ltd   Ann      1      Cook\n"
+              "3/2/2026   8 days   8 days late   Yesterday  Bo Ek    5\n"
+              "3/3/2026   7 days   7 days late   Today Inc           2\n"
+              "3/10/2026  0 days   today         Edge Co             3\n");
+    EXPECT_EQ(dir.run({"due", "--after=30", "--days", "0"}).out,
+              "No follow-ups are due in the next 0 days.\n");
+}
+
+// The main form's count is the same rule in SQL: it must agree with the list, day by day.
+TEST(DueCommand, TheCountInSqlAgreesWithTheList) {
+    DataDir dir;
+    dir.add(followUps());
+    Result<DataSession> data = DataSession::open(dir.path(), DataSession::Access::kReadOnly);
+    ASSERT_TRUE(data) << data.status().message();
+    std::vector<ContactRow> rows = dir.contacts();
+    Result<FollowUpCount> byDefault = countFollowUpsDue(data->session(), db::Date(2026, 3, 10), {});
+    ASSERT_TRUE(byDefault) << byDefault.status().message();
+    EXPECT_EQ(byDefault->due, 4);
+    EXPECT_EQ(byDefault->late, 2);
+    struct Case {
+        db::Date today;
+        FollowUpWindow window;
+    };
+    const Case cases[] = {
+        {db::Date(2026, 3, 10), {0, 0}},    {db::Date(2026, 3, 10), {7, 8}},
+        {db::Date(2026, 2, 28), {7, 1}},    {db::Date(2026, 3, 1), {30, 0}},
+        {db::Date(2026, 3, 18), {7, 0}},    {db::Date(2027, 1, 1), {36500, 36500}},
+        {db::Date(2026, 2, 1), {0, 36500}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.today.display() + " after " + std::to_string(c.window.afterDays) +
+                     " within " + std::to_string(c.window.withinDays));
+        std::vector<DueContact> listed = dueContacts(rows, c.today, c.window);
+        Result<FollowUpCount> counted = countFollowUpsDue(data->session(), c.today, c.window);
+        ASSERT_TRUE(counted) << counted.status().message();
+        EXPECT_EQ(counted->due, static_cast<std::int64_t>(listed.size()));
+        EXPECT_EQ(counted->late, std::count_if(listed.begin(), listed.end(),
+                                               [](const DueContact& d) { return d.daysToGo < 0; }));
+    }
 }
 
 TEST(LogCommand, ContactsMadeInThePeriodOldestFirst) {
@@ -70,7 +130,12 @@ TEST(LogCommand, ContactsMadeInThePeriodOldestFirst) {
 
     ASSERT_EQ(dir.run({"log", "--from", "3/1/26", "--to", "3/31/26", "march.pdf"}).status, 0);
     std::string pdf = merrivan::testing::pdfText(dir.path() / "march.pdf");
-    EXPECT_NE(pdf.find("Job Search Activity Log, 3/1/2026 to 3/31/2026"), std::string::npos) << pdf;
+    // It opens with the chart of its period, on a page of its own; the log's pages follow.
+    std::size_t logStart = pdf.find("Job Search Activity Log, 3/1/2026 to 3/31/2026");
+    EXPECT_NE(logStart, std::string::npos) << pdf;
+    EXPECT_LT(pdf.find("Job Search at a Glance, 3/1/2026 to 3/31/2026"), pdf.find('\f'));
+    EXPECT_LT(pdf.find("Share answered (%)"), pdf.find('\f'));
+    EXPECT_GT(logStart, pdf.find('\f'));
     EXPECT_NE(pdf.find("Page 1 of 1"), std::string::npos);
     EXPECT_NE(pdf.find("Printed 3/10/2026"), std::string::npos);
     EXPECT_LT(pdf.find("March A"), pdf.find("March B"));
@@ -80,6 +145,36 @@ TEST(LogCommand, ContactsMadeInThePeriodOldestFirst) {
     EXPECT_NE(merrivan::testing::pdfText(dir.path() / "may.pdf")
                   .find("No contacts were made in this period."),
               std::string::npos);
+}
+
+// The same day in key order (which pays no heed to case), and a Contact Date another program
+// stored that is not a date ("2026-03-32" sorts among the March dates as text) is no contact.
+TEST(LogCommand, TheSameDayInKeyOrderAndAStoredTextThatIsNoDateLeftOut) {
+    DataDir dir;
+    dir.add({{{"Company Name", "Zed"}, {"Contact Date", "3/5/2026"}},
+             {{"Company Name", "able"}, {"Contact Date", "3/5/2026"}},
+             {{"Company Name", "Baker"}, {"Contact Date", "3/5/2026"}},
+             {{"Company Name", "Odd"}, {"Contact Date", "3/6/2026"}}});
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path() / "MERRIVAN.DB").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "UPDATE MERRIVAN SET \"Contact Date\" = '2026-03-32' "
+                           "WHERE \"Company Name\" = 'Odd'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    CommandRun log = dir.run({"log", "--from", "3/1/2026", "--to", "3/31/2026"});
+    EXPECT_EQ(log.status, 0) << log.err;
+    EXPECT_EQ(log.out,
+              "\"Contact Date\",\"Company Name\",\"Contact Name\",\"Phone Number\",\"Type of "
+              "Job\",\"Response\"\r\n"
+              "\"2026-03-05\",\"able\",\"\",\"\",\"\",\"\"\r\n"
+              "\"2026-03-05\",\"Baker\",\"\",\"\",\"\",\"\"\r\n"
+              "\"2026-03-05\",\"Zed\",\"\",\"\",\"\",\"\"\r\n");
+    EXPECT_EQ(dir.run({"stats"}).out,
+              "Month    Entered  Contacted  Followed up  Answered  Response rate\n"
+              "2026-03        0          3            0         0             0%\n"
+              "Total          0          3            0         0             0%\n");
 }
 
 TEST(StatsCommand, PerMonthWithTheResponseRate) {
@@ -117,6 +212,35 @@ TEST(StatsCommand, PerMonthWithTheResponseRate) {
     DataDir undated;
     undated.add({{{"Company Name", "Acme"}}});
     EXPECT_EQ(undated.run({"stats"}).out, "No contact has a date yet.\n");
+
+    // --chart: the same figures drawn, to a file whose format its extension names.
+    ASSERT_EQ(dir.run({"stats", "--chart", "glance.svg"}).status, 0);
+    EXPECT_NE(dir.read("glance.svg").find("<title>Job Search at a Glance, all dates</title>"),
+              std::string::npos);
+    CommandRun txt = dir.run({"stats", "--chart", "glance.txt"});
+    EXPECT_EQ(txt.status, 2);
+    EXPECT_EQ(txt.err.rfind("merrivan stats: --chart FILE must end in .png, .svg or .pdf", 0), 0u);
+    CommandRun nothing = undated.run({"stats", "--chart", "glance.png"});
+    EXPECT_EQ(nothing.status, 1);
+    EXPECT_EQ(nothing.err, "merrivan: no chart written: there is nothing to draw.\n");
+    EXPECT_FALSE(std::filesystem::exists(undated.path() / "glance.png"));
+}
+
+// The chart's months run from the first to the last without a gap; a month without figures is 0.
+TEST(StatsCommand, TheChartHasEveryMonthInOrder) {
+    std::vector<MonthFigures> figures = {{2026, 11, 2, 1, 0, 1}, {2027, 1, 0, 3, 1, 2}};
+    Period period;
+    period.from = db::Date(2026, 11, 1);
+    report::MonthlyChartData chart = monthlyChart(figures, period);
+    EXPECT_EQ(chart.title, "Job Search at a Glance, from 11/1/2026");
+    ASSERT_EQ(chart.months.size(), 3u);
+    const std::tuple<std::string, int, int, int> expected[] = {
+        {"Nov 2026", 2, 1, 1}, {"Dec 2026", 0, 0, 0}, {"Jan 2027", 0, 3, 2}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const report::ChartMonth& m = chart.months[i];
+        EXPECT_EQ(std::tuple(m.label, m.entered, m.contacted, m.answered), expected[i]);
+    }
+    EXPECT_TRUE(monthlyChart({}, period).months.empty());
 }
 
 }  // namespace

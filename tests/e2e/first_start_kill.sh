@@ -45,7 +45,9 @@ for points in "renameat2 1 6 1" "fsync 1 12 2" "unlink 1 24 4" "fdatasync 1 52 7
         [ "$(ls "$dir" | grep -c '\.DB$')" -eq 5 ] || problem="$problem; tables: $(ls "$dir" | tr '\n' ' ')"
         ls -A "$dir" | grep -q '\.new-' && problem="$problem; a temporary file is left"
         typed="$("$sqlite3" "$dir/MERRIVAN.DB" "SELECT count(*) FROM MERRIVAN WHERE \"Company Name\" LIKE 'Acme%'" 2>&1)"
-        [ "$typed" = 0 ] && problem="$problem; the typed record is not in MERRIVAN.DB"
+        # A count of one or more; nothing else (no record, or sqlite3's error) is the typed record.
+        [[ "$typed" =~ ^[1-9][0-9]*$ ]] ||
+            problem="$problem; the typed record is not in MERRIVAN.DB (sqlite3: $typed)"
         if [ -n "$problem" ]; then
             bad=$((bad + 1))
             echo "e2e: killed at $1 call $n (left: $left): ${problem#; }" >&2

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # The real merrivan program prints a range chosen in the print dialog by keyboard: the records are
 # numbered in key order (the one being edited included) and the PDF in the data directory holds
-# positions 1 and 2 only, in key order. It needs a machine without a default printer (the print goes
-# to a file then); on one with a printer it is skipped rather than printing on paper.
+# positions 1 and 2 only, in key order.
 #   print_range.sh MERRIVAN_PROGRAM SQLITE3_PROGRAM PDFTOTEXT_PROGRAM SCRIPT
 set -euo pipefail
 program="$1" sqlite3="$2" pdftotext="$3" script="$4"
@@ -13,15 +12,13 @@ for tool in "$sqlite3" "$pdftotext"; do
         exit 1
     fi
 done
-if command -v lpstat >/dev/null &&
-    timeout 10 lpstat -d 2>/dev/null | grep -q 'system default destination:'; then
-    echo "e2e: this machine has a default printer ($(timeout 10 lpstat -d)); skipped"
-    exit 77
-fi
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
 
-QT_QPA_PLATFORM=offscreen MERRIVAN_INPUT_SCRIPT="$script" timeout 60 "$program" "$data"
+# No printer is reachable (CUPS is pointed at a socket that does not exist): the print goes to a
+# file, even on a machine whose CUPS has a default printer.
+CUPS_SERVER="$data/no-cups.sock" QT_QPA_PLATFORM=offscreen MERRIVAN_INPUT_SCRIPT="$script" \
+    timeout 60 "$program" "$data"
 
 numbers="$("$sqlite3" "$data/MERRIVAN.DB" \
     'SELECT "Company Name", CAST("ThisRecNum" AS INTEGER) FROM MERRIVAN ORDER BY 1;')"

@@ -32,17 +32,21 @@ chmod 644 "$work/readonly.script"
 chmod 444 "$data"/*.DB
 chmod 555 "$data"
 
-# The superuser writes anywhere: the program then runs as an ordinary user (nobody).
+# The superuser writes anywhere: the program then runs as an ordinary user (nobody), from a copy
+# with its product files where that user can read them (the build tree may lie in a home only its
+# owner can enter).
 as=()
 if [ "$(id -u)" = 0 ]; then
-    if ! command -v setpriv >/dev/null; then
-        echo "e2e: running as root without setpriv; skipped"
-        exit 77
-    fi
+    command -v setpriv >/dev/null || { echo "e2e: setpriv (util-linux) is needed as root" >&2; exit 1; }
     as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    mkdir -p "$work/program/bin"
+    cp "$program" "$work/program/bin/"
+    cp -R "$(dirname "$program")/../dist" "$work/program/dist"
+    chmod -R a+rX "$work/program"
+    program="$work/program/bin/$(basename "$program")"
     if ! "${as[@]}" test -x "$program"; then
-        echo "e2e: the program can not be run by an ordinary user from where it was built; skipped"
-        exit 77
+        echo "e2e: an ordinary user can not run the copy $program" >&2
+        exit 1
     fi
 fi
 

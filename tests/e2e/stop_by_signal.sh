@@ -10,19 +10,15 @@ if [ ! -x "$sqlite3" ]; then
     echo "e2e: the sqlite3 program is needed (scripts/setup.sh installs it)" >&2
     exit 1
 fi
-# An ignored signal stays ignored in the program (as under nohup): nothing to test then.
-number="$(kill -l "$signal")"
-ignored="$(awk '/^SigIgn:/ {print $2}' /proc/$$/status 2>/dev/null || echo 0)"
-if (( (16#${ignored:-0} >> (number - 1)) & 1 )); then
-    echo "e2e: SIG$signal is ignored here; skipped"
-    exit 77
-fi
+# A signal ignored by whatever started this script stays ignored in the programs it starts (as
+# under nohup), and bash itself has a job it puts in the background ignore SIGINT: env sets the
+# signal back to its default action before it starts the program, as a terminal's shell would.
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
 
 # The script saves typed.png (in the working directory) once the typing is done, then waits.
 cd "$data"
-QT_QPA_PLATFORM=offscreen MERRIVAN_INPUT_SCRIPT="$script" "$program" "$data" &
+QT_QPA_PLATFORM=offscreen MERRIVAN_INPUT_SCRIPT="$script" env --default-signal="$signal" "$program" "$data" &
 pid=$!
 for _ in $(seq 600); do
     [ -s typed.png ] && break
@@ -37,6 +33,9 @@ kill "-$signal" "$pid"
 status=0
 wait "$pid" || status=$?
 echo "e2e: merrivan ended with status $status after SIG$signal"
+# The signal ends the program as quitting does (status 0; in the sanitizer build, a leak found at
+# the end makes it non-zero).
+[ "$status" = 0 ] || { echo "e2e: a stop by SIG$signal should end the program with status 0" >&2; exit 1; }
 
 actual="$("$sqlite3" "$data/MERRIVAN.DB" 'SELECT "Company Name" FROM MERRIVAN;')"
 if [ "$actual" != "Stopped Ltd" ]; then

@@ -115,7 +115,10 @@ TEST(DebPackage, HoldsTheProgramsProductFilesMenuEntryIconsMetainfoAndManPages) 
         "usr/share/applications/org.merrivan.Merrivan.desktop",
         "usr/share/metainfo/org.merrivan.Merrivan.metainfo.xml",
         "usr/share/man/man1/merrivan.1.gz",
+        "usr/share/man/man1/merrivan-due.1.gz",
         "usr/share/man/man1/merrivan-install.1.gz",
+        "usr/lib/systemd/user/merrivan-due@.service",
+        "usr/lib/systemd/user/merrivan-due@.timer",
     };
     for (const std::string& name : split(MERRIVAN_INSTALL_FILES, ' ')) {
         expected.insert("usr/share/merrivan/" + name);
@@ -151,10 +154,12 @@ TEST(DebPackage, NamesItselfAndDeclaresWhatItNeedsToRun) {
         }
     }
     // The libraries the programs link (found by dpkg-shlibdeps; libqt6gui6 holds the platform
-    // plugin that puts a window on the screen) and the fonts the forms and reports are drawn in.
+    // plugin that puts a window on the screen; D-Bus for the notification, Charts and SVG for
+    // the chart) and the fonts the forms and reports are drawn in.
     for (const char* package :
          {"libc6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6printsupport6",
-          "libsqlite3-0", "libcsv3", "libical3", "fonts-liberation2"}) {
+          "libqt6dbus6", "libqt6charts6", "libqt6svg6", "libsqlite3-0", "libcsv3", "libical3",
+          "libuchardet0", "libxlsxwriter4", "fonts-liberation2"}) {
         EXPECT_EQ(packages.count(package), 1u) << package << " missing from " << line;
     }
 }
@@ -181,6 +186,51 @@ TEST_F(UnpackedDeb, TheMenuEntryAndMetainfoValidateAndNameWhatThePackageHolds) {
     EXPECT_NE(
         slurp(root() / "usr/libexec/merrivan/merrivan-menu").find("exec \"/usr/bin/merrivan\""),
         std::string::npos);
+
+    // The daily follow-up notification: the service runs the installed program on the instance's
+    // directory; the timer is installed, not enabled (nothing under a .wants folder).
+    std::string service = slurp(root() / "usr/lib/systemd/user/merrivan-due@.service");
+    EXPECT_NE(service.find("\nExecStart=/usr/bin/merrivan due --notify --data %f\n"),
+              std::string::npos)
+        << service;
+    std::string timer = slurp(root() / "usr/lib/systemd/user/merrivan-due@.timer");
+    EXPECT_NE(timer.find("\nWantedBy=timers.target\n"), std::string::npos) << timer;
+    EXPECT_FALSE(std::filesystem::exists(root() / "usr/lib/systemd/user/timers.target.wants"));
+}
+
+// The menu's launcher, run (with the unpacked program in place of the installed one): it starts
+// the program on the folder MERRIVAN_DATA names, made when missing, and else on ~/Merrivan.
+TEST_F(UnpackedDeb, TheLauncherStartsTheProgramOnMerrivanDataOrElseOnMerrivanInTheHomeFolder) {
+    const std::string installed = "\"/usr/bin/merrivan\"";
+    std::string launcher = slurp(root() / "usr/libexec/merrivan/merrivan-menu");
+    const std::size_t at = launcher.find(installed);
+    ASSERT_NE(at, std::string::npos) << launcher;
+    launcher.replace(at, installed.size(), "\"" + (root() / "usr/bin/merrivan").string() + "\"");
+    TempDir bin;
+    const std::filesystem::path menu = bin.write("merrivan-menu", launcher);
+    std::filesystem::permissions(menu, std::filesystem::perms::owner_all);
+    // Past the title window into the main form, which makes MERRIVAN.DB, and out.
+    const std::filesystem::path script = bin.write(
+        "open-and-exit.script", "wait MERRIVAN\nkey Return\nwait MVMAIN\nclick btnExit\n");
+
+    for (const bool named : {true, false}) {
+        SCOPED_TRACE(named ? "MERRIVAN_DATA set" : "MERRIVAN_DATA unset");
+        TempDir home;
+        TempDir elsewhere;
+        const std::filesystem::path data = named ? elsewhere / "job hunt/2027" : home / "Merrivan";
+        std::string command =
+            "env -u DISPLAY -u WAYLAND_DISPLAY -u MERRIVAN_DATA HOME=" + quoted(home.path()) +
+            " QT_QPA_PLATFORM=offscreen MERRIVAN_INPUT_SCRIPT=" + quoted(script) + " ";
+        if (named) {
+            command += "MERRIVAN_DATA=" + quoted(data) + " ";
+        }
+        Outcome started = run(command + quoted(menu));
+        EXPECT_EQ(started.exitCode, 0) << started.output;
+        EXPECT_TRUE(std::filesystem::exists(data / "MERRIVAN.DB")) << started.output;
+        if (named) {
+            EXPECT_FALSE(std::filesystem::exists(home / "Merrivan"));
+        }
+    }
 }
 
 TEST_F(UnpackedDeb, TheProgramRunsFromTheUnpackedTree) {

@@ -14,12 +14,18 @@
 //                  reads every record and writes none, then query and sort.
 //   write_back_1k  Return with 1000 marked report records (writeBackReport) against the floor,
 //                  MERRIVAN.DB open already.
+//   write_back_1pct_of_all
+//                  Return from the full report ("All Information", every contact record) with
+//                  1% of its records changed, as the browser leaves it (each changed record
+//                  remembered as it was made), against an UPDATE of the changed contact records
+//                  by ThisRecNum in one transaction.
+//   write_back_none
+//                  Return from the same full report with nothing changed (no floor: the goal is
+//                  an absolute time).
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-#include <sstream>
-
 #include "contact_data.h"
+#include "merrivan/db/cursor.h"
 #include "merrivan/db/session.h"
 #include "merrivan/forms/report_browser.h"
 #include "merrivan/forms/report_command.h"
@@ -193,6 +199,102 @@ void floorWriteBackRun(benchmark::State& state) {
     }
 }
 
+// The full report of an n-record table, as the browser holds it: every record, numbered.
+std::filesystem::path fullReportSetup(std::int64_t n) {
+    const auto dir = freshCopy(n, "writeback-all");
+    db::Session s = openSession(dir);
+    forms::ReportProduction production;
+    need(production.produce(s, {21, "", "", 1}).status());
+    return dir;
+}
+
+// One in a hundred report records: those whose ThisRecNum is a multiple of 100 (at least one).
+std::int64_t changedEvery(std::int64_t n) {
+    return std::min<std::int64_t>(100, n);
+}
+
+// A round of edits in the browser: every changed record gets a new Response and the mark.
+void editOnePercent(const std::filesystem::path& dir, std::int64_t n, std::int64_t round) {
+    RawDb db(dir / "MVREPORT.DB");
+    db.exec("UPDATE MVREPORT SET \"Response\" = 'Second interview " + std::to_string(round) +
+            "', \"ModRec\" = 'Y' WHERE CAST(\"ThisRecNum\" AS INTEGER) % " +
+            std::to_string(changedEvery(n)) + " = 0");
+}
+
+// What the browser remembers of each changed record: the record as it was when the round's
+// change began (the last round's written values are what the report was made with now).
+forms::ReportRecordsAsMade asMadeBefore(const std::filesystem::path& dir, std::int64_t n) {
+    forms::ReportRecordsAsMade asMade;
+    db::Session s = openSession(dir);
+    auto c = s.openCursor("MVREPORT");
+    need(c.status());
+    const auto& fields = c->definition().fields;
+    const std::int64_t every = changedEvery(n);
+    for (std::int64_t k = every; k <= n; k += every) {
+        need(c->moveTo(k));  // the full report is in key order: record k has ThisRecNum k
+        std::vector<db::Value> values;
+        for (const auto& f : fields) values.push_back(c->value(f.name).value());
+        asMade.emplace(c->text("ThisRecNum").value(), std::move(values));
+    }
+    return asMade;
+}
+
+void oursWriteBackOnePercent(benchmark::State& state) {
+    const std::int64_t n = state.range(0);
+    const auto dir = fullReportSetup(n);
+    std::int64_t round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        forms::ReportRecordsAsMade asMade = asMadeBefore(dir, n);
+        editOnePercent(dir, n, ++round);
+        db::Session s = openSession(dir);
+        holdContacts(s);
+        need(s.mark("MVREPORT").status());  // the browser has the report open
+        state.ResumeTiming();
+        forms::WriteBackOutcome out = forms::writeBackReport(s, asMade);
+        if (!out.problems.empty() || !out.conflicts.empty())
+            state.SkipWithError("a record was not written back");
+    }
+    state.counters["written"] = static_cast<double>(n / changedEvery(n));
+}
+
+void floorWriteBackOnePercent(benchmark::State& state) {
+    const std::int64_t n = state.range(0);
+    const auto dir = fullReportSetup(n);
+    std::int64_t round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        editOnePercent(dir, n, ++round);
+        RawDb db(dir / "MERRIVAN.DB");
+        const std::string response = "Second interview " + std::to_string(round);
+        state.ResumeTiming();
+        db.exec("BEGIN IMMEDIATE");
+        sqlite3_stmt* update = db.stmt(
+            "UPDATE MERRIVAN SET \"Response\" = ?1, \"ModRec\" = 'Y' WHERE \"ThisRecNum\" = ?2");
+        for (std::int64_t k = changedEvery(n); k <= n; k += changedEvery(n)) {
+            sqlite3_reset(update);
+            bindText(update, 1, response);
+            sqlite3_bind_double(update, 2, static_cast<double>(k));
+            if (sqlite3_step(update) != SQLITE_DONE)
+                state.SkipWithError("update");
+        }
+        db.exec("COMMIT");
+    }
+}
+
+void oursWriteBackNone(benchmark::State& state) {
+    const auto dir = fullReportSetup(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        db::Session s = openSession(dir);
+        holdContacts(s);
+        need(s.mark("MVREPORT").status());
+        state.ResumeTiming();
+        if (!forms::writeBackReport(s).problems.empty())
+            state.SkipWithError("the write-back failed");
+    }
+}
+
 struct Entry {
     const char* op;
     void (*ours)(benchmark::State&);
@@ -205,6 +307,8 @@ void registerAll(const std::vector<std::int64_t>& sizes) {
         {"report_repeat", oursRepeat, floorRepeat},
         {"report_restart", oursRestart, nullptr},
         {"write_back_1k", oursWriteBack, floorWriteBackRun},
+        {"write_back_1pct_of_all", oursWriteBackOnePercent, floorWriteBackOnePercent},
+        {"write_back_none", oursWriteBackNone, nullptr},
     };
     for (const Entry& e : entries) {
         for (std::int64_t n : sizes) {
@@ -228,23 +332,6 @@ void registerAll(const std::vector<std::int64_t>& sizes) {
 }  // namespace merrivan::bench
 
 int main(int argc, char** argv) {
-    std::vector<std::int64_t> sizes = {1000, 100000, 1000000};
-    std::vector<char*> rest;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--sizes=", 8) == 0) {
-            sizes.clear();
-            std::stringstream in(argv[i] + 8);
-            std::string part;
-            while (std::getline(in, part, ',')) sizes.push_back(std::stoll(part));
-        } else {
-            rest.push_back(argv[i]);
-        }
-    }
-    int restCount = static_cast<int>(rest.size());
-    benchmark::Initialize(&restCount, rest.data());
-    merrivan::bench::registerAll(sizes);
-    merrivan::bench::PairedTable reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return merrivan::bench::runPairedBenchmarks(argc, argv, {1000, 100000, 1000000},
+                                                merrivan::bench::registerAll);
 }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <random>
 #include <stdexcept>
 
 #include "merrivan/db/session.h"
@@ -17,8 +16,6 @@ namespace {
 const char* const kWords[] = {"Acme",     "Bolt",   "Crane", "Delta",   "Echo",    "Forge",
                               "Globe",    "Harbor", "Iris",  "Juniper", "Kestrel", "Lumen",
                               "Meridian", "Nimbus", "Orbit", "Pioneer"};
-const char* const kCities[] = {"Boston", "Denver", "Austin", "Seattle", "Chicago", "Portland"};
-const char* const kJobs[] = {"Engineer", "Analyst", "Manager", "Designer", "Clerk", "Writer"};
 
 void check(int rc, sqlite3* db, const char* what) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
@@ -26,12 +23,38 @@ void check(int rc, sqlite3* db, const char* what) {
     }
 }
 
-std::string isoDate(std::mt19937_64& rng, int year) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", year, static_cast<int>(rng() % 12) + 1,
-                  static_cast<int>(rng() % 28) + 1);
-    return buf;
-}
+// The records, made by SQLite itself in one statement: a recursive count 1..n, each field a
+// function of the record's number (so every size holds the same kind of data and a table is made
+// in seconds even at a million records). Records go in in a shuffled order, as a user would type
+// them; the Company Name leads with the position, so the key order is the order of positions.
+// The words as a JSON array: companyAt's kWords.
+constexpr const char* kGenerate = R"sql(
+WITH RECURSIVE
+  n(pos) AS (SELECT 1 UNION ALL SELECT pos + 1 FROM n WHERE pos < ?1),
+  r(pos, h) AS (SELECT pos, (pos * 2654435761 + 40503) % 4294967291 FROM n)
+INSERT INTO MERRIVAN
+SELECT
+  printf('%08d %s %s', pos, json_extract(?2, '$[' || (pos * 7 % 16) || ']'),
+         json_extract(?2, '$[' || (pos * 3 % 16) || ']')),
+  '555-' || (1000 + h % 9000),
+  json_extract('["Engineer","Analyst","Manager","Designer","Clerk","Writer"]',
+               '$[' || (h / 7 % 6) || ']'),
+  CASE WHEN h / 11 % 3 = 0 THEN '' ELSE '555-' || (1000 + h / 13 % 9000) END,
+  CASE WHEN h / 17 % 10 >= 3 THEN (1 + h / 19 % 999) || ' Main Street' END,
+  CASE WHEN h / 23 % 4 = 0 THEN 'Suite ' || (h / 29 % 500) END,
+  json_extract('["Boston","Denver","Austin","Seattle","Chicago","Portland"]',
+               '$[' || (h / 31 % 6) || ']'),
+  'MA',
+  CAST(10000 + h / 37 % 90000 AS TEXT),
+  'Pat Jones',
+  CASE WHEN h / 41 % 10 >= 4 THEN printf('1993-%02d-%02d', 1 + h / 43 % 12, 1 + h / 47 % 28) END,
+  CASE WHEN h / 53 % 10 >= 6 THEN printf('1993-%02d-%02d', 1 + h / 59 % 12, 1 + h / 61 % 28) END,
+  NULL,
+  printf('%04d-%02d-%02d', 1992 + h / 67 % 3, 1 + h / 71 % 12, 1 + h / 73 % 28),
+  NULL,
+  CASE WHEN h / 79 % 2 = 1 THEN 'Interview' ELSE '' END
+FROM r ORDER BY h
+)sql";
 
 void generate(const std::filesystem::path& dir, std::int64_t n) {
     std::filesystem::create_directories(dir);
@@ -47,49 +70,15 @@ void generate(const std::filesystem::path& dir, std::int64_t n) {
                        nullptr, nullptr),
           db, "begin");
     sqlite3_stmt* insert = nullptr;
-    check(
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO MERRIVAN VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
-                           "?11, ?12, NULL, ?13, NULL, ?14)",
-                           -1, &insert, nullptr),
-        db, "prepare");
-    std::mt19937_64 rng(42);
-    // Records go in in a shuffled order, as a user would type them.
-    std::vector<std::int64_t> order(static_cast<std::size_t>(n));
-    for (std::int64_t i = 0; i < n; ++i) {
-        order[static_cast<std::size_t>(i)] = i + 1;
+    check(sqlite3_prepare_v2(db, kGenerate, -1, &insert, nullptr), db, "prepare");
+    std::string words = "[";
+    for (const char* w : kWords) {
+        words += std::string(words.size() > 1 ? "," : "") + "\"" + w + "\"";
     }
-    std::shuffle(order.begin(), order.end(), rng);
-    auto text = [&](int i, const std::string& s) {
-        sqlite3_bind_text(insert, i, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-    };
-    for (std::int64_t pos : order) {
-        sqlite3_reset(insert);
-        sqlite3_clear_bindings(insert);
-        text(1, companyAt(pos));
-        text(2, "555-" + std::to_string(1000 + rng() % 9000));
-        text(3, kJobs[rng() % 6]);
-        text(4, rng() % 3 == 0 ? "" : "555-" + std::to_string(1000 + rng() % 9000));
-        if (rng() % 10 >= 3) {
-            text(5, std::to_string(1 + rng() % 999) + " Main Street");
-        }
-        if (rng() % 4 == 0) {
-            text(6, "Suite " + std::to_string(rng() % 500));
-        }
-        text(7, kCities[rng() % 6]);
-        text(8, "MA");
-        text(9, std::to_string(10000 + rng() % 90000));
-        text(10, "Pat Jones");
-        if (rng() % 10 >= 4) {
-            text(11, isoDate(rng, 1993));
-        }
-        if (rng() % 10 >= 6) {
-            text(12, isoDate(rng, 1993));
-        }
-        text(13, isoDate(rng, 1992 + static_cast<int>(rng() % 3)));
-        text(14, rng() % 2 ? "Interview" : "");
-        check(sqlite3_step(insert), db, "insert");
-    }
+    words += "]";
+    sqlite3_bind_int64(insert, 1, n);
+    sqlite3_bind_text(insert, 2, words.c_str(), static_cast<int>(words.size()), SQLITE_TRANSIENT);
+    check(sqlite3_step(insert), db, "insert");
     sqlite3_finalize(insert);
     check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
     sqlite3_close(db);
@@ -113,8 +102,8 @@ std::string companyAt(std::int64_t pos) {
 }
 
 std::filesystem::path freshCopy(std::int64_t n, const std::string& purpose) {
-    // v2: text columns order without regard to case (COLLATE NOCASE).
-    const auto templ = benchRoot() / ("template-v2-" + std::to_string(n));
+    // v3: made by SQL (v2: text columns order without regard to case).
+    const auto templ = benchRoot() / ("template-v3-" + std::to_string(n));
     if (!std::filesystem::exists(templ / "MERRIVAN.DB")) {
         std::filesystem::remove_all(templ);
         generate(templ, n);

@@ -1,6 +1,7 @@
 #pragma once
 // Generated contact tables for the benchmarks: MERRIVAN.DB files of n records, made once per size
-// with the engine's own schema and kept as templates; each benchmark works on a fresh copy.
+// with the engine's own schema by one SQL statement in one transaction (a million records in a
+// few seconds) and kept as templates; each benchmark works on a fresh copy.
 #include <cstdint>
 #include <filesystem>
 #include <string>

@@ -26,7 +26,7 @@ double toMicros(double t, benchmark::TimeUnit unit) {
 struct Target {
     const char* op;
     const char* text;
-    double ratio;  // 0: none
+    double ratio;  // 0: none (an absolute goal, with no floor to pair with)
 };
 
 // Targets as ratios to the floor in the same run (an op "<name>_repeat": to the engine's own
@@ -48,8 +48,46 @@ const Target kTargets[] = {
     {"print_selection", "<= 1.3", 1.3},
     {"report_first", "<= 1.5", 1.5},
     {"report_repeat", "<= 0.1 x first", 0.1},
+    {"write_back_1pct", "<= 1.5", 1.5},
     {"write_back_1k", "<= 1.5", 1.5},
+    {"write_back_1pct_of_all", "<= 1.3", 1.3},
+    {"write_back_none", "<= 50 ms", 0},
+    {"log", "<= 1.3, 50 MB", 1.3},
+    {"stats", "<= 1.3, 50 MB", 1.3},
+    {"due", "<= 1.3, 50 MB", 1.3},
+    {"calendar", "<= 1.3, 50 MB", 1.3},
 };
+
+// A target that is a ratio needs both sides of the pair in the run.
+bool paired(const Target* t) {
+    return t != nullptr && t->ratio > 0;
+}
+
+const Target* targetOf(const std::string& op) {
+    for (const Target& t : kTargets) {
+        if (op == t.op) {
+            return &t;
+        }
+    }
+    return nullptr;
+}
+
+// Right-aligned in `width` characters (a UTF-8 character counts once, as the terminal shows it).
+std::string pad(const std::string& text, std::size_t width) {
+    std::size_t shown = 0;
+    for (unsigned char c : text) {
+        shown += (c & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return std::string(width > shown ? width - shown : 0, ' ') + text;
+}
+
+std::string fixed2(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    return buf;
+}
+
+const char* const kNone = "–";  // no figure to give
 
 // "walk_repeat" -> "walk_first"; "" for an op that is not a repeat.
 std::string firstOf(const std::string& op) {
@@ -80,8 +118,11 @@ void PairedTable::ReportRuns(const std::vector<Run>& runs) {
     for (const Run& run : runs) {
         // With --benchmark_repetitions the median of the repetitions stands for the operation (it
         // is reported after them); other aggregates are left out.
-        if (run.error_occurred ||
-            (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")) {
+        if (run.error_occurred) {
+            errors_.push_back(run.benchmark_name() + ": " + run.error_message);
+            continue;
+        }
+        if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") {
             continue;
         }
         // "ours/step_next/1000"
@@ -112,35 +153,41 @@ void PairedTable::Finalize() {
     std::printf("\n%-22s %9s %12s %12s %8s %14s %10s %8s\n", "operation", "records", "engine",
                 "floor", "ratio", "target", "cpu ratio", "peak MB");
     for (const std::string& op : order_) {
+        const std::string firstOp = firstOf(op);
+        const Target* target = targetOf(op);
         for (const auto& [size, sides] : figures_[op]) {
             const auto ours = sides.find("ours");
             const auto floor = sides.find("floor");
             if (ours == sides.end()) {
                 continue;
             }
-            double ratio = 0;
-            double cpuRatio = 0;
-            std::string floorText = "-";
-            const std::string firstOp = firstOf(op);
-            if (!firstOp.empty()) {
-                auto first = figures_[firstOp][size].find("ours");
-                if (first != figures_[firstOp][size].end() && first->second.micros > 0) {
-                    ratio = ours->second.micros / first->second.micros;
-                    cpuRatio = ours->second.cpuMicros / first->second.cpuMicros;
-                }
-            }
+            // A ratio is to the floor, or for a repeat to the engine's own first run.
+            const Figure* base = nullptr;
+            std::string floorText = kNone;
             if (floor != sides.end()) {
                 floorText = human(floor->second.micros);
-                if (firstOp.empty() && floor->second.micros > 0) {
-                    ratio = ours->second.micros / floor->second.micros;
-                    cpuRatio = ours->second.cpuMicros / floor->second.cpuMicros;
-                }
             }
-            const char* target = "-";
-            for (const Target& t : kTargets) {
-                if (op == t.op) {
-                    target = t.text;
+            if (!firstOp.empty()) {
+                const auto& firstSides = figures_[firstOp][size];
+                const auto first = firstSides.find("ours");
+                if (first != firstSides.end()) {
+                    base = &first->second;
+                } else if (paired(target)) {
+                    broken_.push_back(op + "/" + std::to_string(size) + " has no " + firstOp +
+                                      " run to compare with");
                 }
+            } else if (floor != sides.end()) {
+                base = &floor->second;
+            } else if (paired(target)) {
+                broken_.push_back(op + "/" + std::to_string(size) + " has no floor run");
+            }
+            std::string ratio = kNone;
+            std::string cpuRatio = kNone;
+            if (base != nullptr && base->micros > 0) {
+                ratio = fixed2(ours->second.micros / base->micros);
+            }
+            if (base != nullptr && base->cpuMicros > 0) {
+                cpuRatio = fixed2(ours->second.cpuMicros / base->cpuMicros);
             }
             char peak[16] = "";
             if (ours->second.peakMb > 0) {
@@ -148,10 +195,25 @@ void PairedTable::Finalize() {
             }
             std::string opName = op;
             std::replace(opName.begin(), opName.end(), '_', ' ');
-            std::printf("%-22s %9ld %12s %12s %8.2f %14s %10.2f %8s\n", opName.c_str(), size,
-                        human(ours->second.micros).c_str(), floorText.c_str(), ratio, target,
-                        cpuRatio, peak);
+            std::printf("%-22s %9ld %12s %s %s %14s %s %8s\n", opName.c_str(), size,
+                        human(ours->second.micros).c_str(), pad(floorText, 12).c_str(),
+                        pad(ratio, 8).c_str(), target != nullptr ? target->text : "-",
+                        pad(cpuRatio, 10).c_str(), peak);
         }
+    }
+    // An op seen only as a floor: the engine's side errored or was never registered.
+    for (const std::string& op : order_) {
+        for (const auto& [size, sides] : figures_[op]) {
+            if (sides.count("ours") == 0 && paired(targetOf(op))) {
+                broken_.push_back(op + "/" + std::to_string(size) + " has no engine run");
+            }
+        }
+    }
+    for (const std::string& e : errors_) {
+        std::printf("error: %s\n", e.c_str());
+    }
+    for (const std::string& b : broken_) {
+        std::printf("broken pairing: %s\n", b.c_str());
     }
     std::fflush(stdout);
 }
@@ -178,7 +240,7 @@ int runPairedBenchmarks(int argc, char** argv, std::vector<std::int64_t> default
     PairedTable reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }
 
 }  // namespace merrivan::bench

@@ -1,5 +1,8 @@
 #pragma once
-// Prints the usual console lines and, at the end, one table of the engine against the floor.
+// Prints the usual console lines and, at the end, one table of the engine against the floor
+// ("–" where there is nothing to compare with). A run that ended in an error, or an operation
+// whose target is a ratio but lacks its engine or floor run, is listed under the table and makes
+// failed() true.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -14,6 +17,7 @@ class PairedTable : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override;
     void Finalize() override;
+    bool failed() const { return !errors_.empty() || !broken_.empty(); }
 
   private:
     struct Figure {
@@ -24,11 +28,13 @@ class PairedTable : public benchmark::ConsoleReporter {
     // by operation, then size, then "ours" / "floor"
     std::map<std::string, std::map<long, std::map<std::string, Figure>>> figures_;
     std::vector<std::string> order_;
+    std::vector<std::string> errors_;  // "<benchmark>: <message>"
+    std::vector<std::string> broken_;  // operations that could not be paired
 };
 
 // The main() of a paired benchmark program: reads --sizes=N,N,... (else `defaultSizes`), hands
 // the rest of the arguments to Google Benchmark, registers the benchmarks for the sizes, runs
-// them with the PairedTable reporter. Returns the exit status.
+// them with the PairedTable reporter. Returns the exit status: 1 when the reporter failed.
 int runPairedBenchmarks(int argc, char** argv, std::vector<std::int64_t> defaultSizes,
                         const std::function<void(const std::vector<std::int64_t>&)>& registerAll);
 

@@ -137,6 +137,9 @@ void registerPrintDialog(form::ModuleRegistry& modules) {
     form::FormModule& m = modules.add("PAPERBOX");
     attachPictureButtons(m);
     attachHelpPush(m);
+    // The range fields have no label of their own ("to" stands between them).
+    m.describe("From", {"Range From", "", ""});
+    m.describe("To", {"Range To", "", ""});
 
     m.onOwnForm(EventKind::kOpen, open);
     m.onOwnForm(EventKind::kArrive, arrive);

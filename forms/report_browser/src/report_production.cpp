@@ -52,6 +52,10 @@ Result<std::int64_t> ReportProduction::produce(db::Session& session, const Repor
             session.sort(tables::kReportTableName, {sortFieldFor(request.sortHow), "Company Name"});
         !s)
         return s;
+    // Leaving the browser looks for the records marked changed (ModRec "Y") through this index,
+    // so that Return reads only those, however long the report.
+    if (Status s = session.createIndex(tables::kReportTableName, "ModRec"); !s)
+        return s;
     if (Status s = tx->commit(); !s)
         return s;
 

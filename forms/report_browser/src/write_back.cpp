@@ -81,45 +81,52 @@ Status writeRecord(db::Cursor& contact, const db::Cursor& report,
 WriteBackOutcome writeBackReport(db::Session& session, const ReportRecordsAsMade& asMade) {
     WriteBackOutcome out;
     std::vector<WriteBackProblem>& problems = out.problems;
+    db::Cursor report;
+    if (!report.open(session, "MVREPORT"))
+        return {{{"Database Error", "Can not open MVREPORT"}}, {}};
+    db::Cursor contact;
+    if (!contact.open(session, "MERRIVAN"))
+        return {{{"Database Error", "Can not open MERRIVAN"}}, {}};
+    // Only the marked records are read: the table finds them (in its own order, from the first),
+    // so the records nobody changed cost no reading here. With none marked there is nothing to
+    // write and no transaction is begun.
+    const db::Value marked("Y");
+    auto at = report.locateFirstValue("ModRec", marked);
+    if (!at)
+        return {{{"Database Error", at.status().message()}}, {}};
+    if (!at.value())
+        return out;
     {  // the transaction ends before the caller shows anything
         auto tx = session.transaction();
         if (!tx)
             return {{{"Database Error", tx.status().message()}}, {}};
-        db::Cursor report;
-        if (!report.open(session, "MVREPORT"))
-            return {{{"Database Error", "Can not open MVREPORT"}}, {}};
-        db::Cursor contact;
-        if (!contact.open(session, "MERRIVAN"))
-            return {{{"Database Error", "Can not open MERRIVAN"}}, {}};
         bestEffort(contact.edit());  // a refusal comes back from each record written below
-        const std::int64_t count = report.recordCount();
-        for (std::int64_t N = 1; N <= count; ++N) {
-            auto mark = report.text("ModRec");
-            if (mark && mark.value() == "Y") {
-                auto number = report.value("ThisRecNum");
-                auto found = number ? contact.locateFirstValue("ThisRecNum", number.value())
-                                    : Result<bool>(number.status());
-                Status written = found ? Status::ok() : found.status();
-                if (written && !found.value()) {
-                    problems.push_back({"Database Error", "Can not find this record"});
-                } else if (written) {
-                    auto key = report.text("ThisRecNum");
-                    auto made = key ? asMade.find(key.value()) : asMade.end();
-                    std::optional<WriteBackConflict> conflict;
-                    written = writeRecord(contact, report,
-                                          made == asMade.end() ? nullptr : &made->second, conflict);
-                    if (conflict)
-                        out.conflicts.push_back(std::move(*conflict));
-                    if (!written)
-                        contact.cancelEdits();
-                }
+        at = report.locateFirstValue("ModRec", marked);  // again, now that the tables are held
+        while (at && at.value()) {
+            auto number = report.value("ThisRecNum");
+            auto found = number ? contact.locateFirstValue("ThisRecNum", number.value())
+                                : Result<bool>(number.status());
+            Status written = found ? Status::ok() : found.status();
+            if (written && !found.value()) {
+                problems.push_back({"Database Error", "Can not find this record"});
+            } else if (written) {
+                auto key = report.text("ThisRecNum");
+                auto made = key ? asMade.find(key.value()) : asMade.end();
+                std::optional<WriteBackConflict> conflict;
+                written = writeRecord(contact, report,
+                                      made == asMade.end() ? nullptr : &made->second, conflict);
+                if (conflict)
+                    out.conflicts.push_back(std::move(*conflict));
                 if (!written)
-                    problems.push_back({"Record not saved", written.message(),
-                                        number ? number.value() : db::Value()});
+                    contact.cancelEdits();
             }
-            if (!report.next())
-                break;  // the last record
+            if (!written)
+                problems.push_back({"Record not saved", written.message(),
+                                    number ? number.value() : db::Value()});
+            at = report.locateNextValue("ModRec", marked);
         }
+        if (!at)
+            problems.push_back({"Database Error", at.status().message()});
         Status done = contact.close();
         if (done)
             done = report.close();

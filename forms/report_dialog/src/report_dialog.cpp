@@ -127,6 +127,10 @@ void registerReportDialog(form::ModuleRegistry& modules) {
     });
     m.on("EndDate", EventKind::kOpen,
          [](Event& e) { e.runtime().showIfFailed(e.target()->setValue("")); });
+    // The two date fields have no label of their own: the heading "Date Range:" and "to" stand
+    // above them. A screen reader names each by what it holds.
+    m.describe("StartDate", {"Start Date", "", ""});
+    m.describe("EndDate", {"End Date", "", ""});
     for (const char* hidden : {"Which", "SortHow"})
         m.on(hidden, EventKind::kOpen,
              [](Event& e) { e.runtime().showIfFailed(e.target()->setValue("0")); });

@@ -36,12 +36,28 @@ bool swallowedByGuard(Event& e) {
     return true;
 }
 
+// The keys that press a picture button: every form's key handler presses btnOK on Enter, btnCancel
+// on Esc and btnHelp on F1; Exit, About and Return are items of the browsing forms' menus.
+std::string keysOf(std::string_view button) {
+    constexpr std::pair<std::string_view, std::string_view> kKeys[] = {
+        {"btnOK", "Enter"},      {"btnCancel", "Esc"},     {"btnHelp", "F1"},
+        {"btnExit", "Alt+F, E"}, {"btnAbout", "Alt+H, A"}, {"btnReturn", "Alt+F, R"},
+    };
+    for (const auto& [name, keys] : kKeys)
+        if (sameNameAnyCase(name, button))
+            return std::string(keys);
+    return {};
+}
+
 }  // namespace
 
 void attachPictureButton(form::FormModule& module, const PictureButton& config) {
     const std::string button(config.button);
     const Guard guard = config.guard;
     const std::string status(config.statusText);
+    // A screen reader names the button by its caption (the FDL's label) and describes it by the
+    // status text the pointer shows.
+    module.describe(button, {"", status, keysOf(button)});
 
     module.on(button, EventKind::kOpen, [](Event& e) {
         FormObject& b = *e.target();

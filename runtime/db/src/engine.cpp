@@ -202,6 +202,14 @@ Result<std::shared_ptr<Engine>> Engine::open(SessionPaths paths) {
     }
     sqlite3_busy_timeout(engine->db_, engine->paths_.busyTimeoutMs);
     sqlite3_extended_result_codes(engine->db_, 1);
+    // The main database holds no table, so nothing in it needs syncing, and a transaction that
+    // writes one table file then commits as that file alone (its journal, as any single file):
+    // SQLite counts only the files with syncing on when it decides whether a commit spans several
+    // files and needs the super-journal, which a transaction writing MERRIVAN.DB and MVREPORT.DB
+    // still gets.
+    if (commits) {
+        execute(engine->db_, "PRAGMA main.synchronous = OFF");
+    }
     return engine;
 }
 

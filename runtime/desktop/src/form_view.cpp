@@ -5,6 +5,7 @@
 #include "merrivan/ascii_case.h"
 #include "merrivan/form/form.h"
 #include "merrivan/form/object.h"
+#include "src/widgets/form_palette.h"
 
 #include <algorithm>
 
@@ -63,6 +64,9 @@ ObjectWidget* FormView::make(const form::ObjectDescription& object, QWidget* par
         case form::ObjectKind::kBitmap:
             widget = new BitmapWidget(object, parent);
             break;
+    }
+    if (object.kind == form::ObjectKind::kPage) {
+        widget->setPalette(formPalette());  // before its objects are made: they take it whole
     }
     objects_.push_back(widget);
     if (parent != nullptr && object.kind == form::ObjectKind::kBitmap &&

@@ -16,8 +16,10 @@
 #include "merrivan/form/form.h"
 #include "merrivan/form/object.h"
 #include "merrivan/report/table_records.h"
+#include "src/accessibility/accessible_forms.h"
 #include "src/form_window.h"
 #include "src/input_router.h"
+#include "src/widgets/focus_ring.h"
 
 namespace merrivan::desktop {
 
@@ -31,6 +33,16 @@ QtDesktop::QtDesktop(QtDesktopOptions options)
     // showHelp shows the reason when the help cannot open.
     window_->setHelpHandler([this] { alreadyShown(showHelp("MERRIVAN.HLP", std::nullopt)); });
     connect(qApp, &QCoreApplication::aboutToQuit, this, &QtDesktop::quit);
+    // A screen reader's "press" on a picture button presses it as a key would (no first-click
+    // guard), while its form takes input.
+    accessibility::installAccessibleForms([this](ObjectWidget& button) {
+        form::FormObject* object = button.object();
+        if (input_ == nullptr || object == nullptr || object->form().isWaiting()) {
+            return;
+        }
+        (void)object->press();  // the runtime shows what went wrong
+        checkLoops();
+    });
 }
 
 QtDesktop::~QtDesktop() {
@@ -38,6 +50,7 @@ QtDesktop::~QtDesktop() {
         QSettings settings;
         window_->savePlacement(settings);
     }
+    accessibility::installAccessibleForms(nullptr);
     for (auto& [form, window] : windows_) {
         if (window) {
             window->detach();
@@ -121,6 +134,7 @@ void QtDesktop::formOpened(form::Form& form) {
     window_->addFormWindow(window, form.window().x, form.window().y, page.width, page.height,
                            form.title().value_or(""));
     router_->watch(*window);
+    accessibility::nameNativeParts(window->view());
     if (!window_->isVisible()) {
         if (options_.rememberPlacement && !placed_) {
             QSettings settings;
@@ -203,6 +217,7 @@ void QtDesktop::objectChanged(form::Form& form, const form::FormObject& object, 
     switch (what) {
         case form::Change::kValue:
             widget->showValue(object.value());
+            accessibility::valueShown(*widget);
             if (object.hasFocus()) {
                 widget->showCaret(object.caret(), object.selectionAnchor());
             }
@@ -216,11 +231,13 @@ void QtDesktop::objectChanged(form::Form& form, const form::FormObject& object, 
         case form::Change::kFocus:
             if (object.hasFocus()) {
                 widget->inputWidget()->setFocus(Qt::OtherFocusReason);
+                showFocusRing(widget->inputWidget());
                 widget->showCaret(object.caret(), object.selectionAnchor());
                 break;
             }
             widget->showCaret(0);  // a field left shows its value from the first character
             if (form.focus() == nullptr) {
+                showFocusRing(nullptr);
                 window->view().page()->setFocus(Qt::OtherFocusReason);
             }
             break;

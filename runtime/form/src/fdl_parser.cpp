@@ -58,7 +58,7 @@ bool isLogical(ObjectKind k) {
 }
 bool hasLabel(ObjectKind k) {
     return k == ObjectKind::kField || k == ObjectKind::kList || isLogical(k) ||
-           k == ObjectKind::kButton;
+           k == ObjectKind::kButton || k == ObjectKind::kPictureButton;
 }
 
 class Parser {
@@ -619,6 +619,9 @@ bool Parser::parseForm(FormDescription& form) {
                     return false;
                 form.tabOrder.push_back(n);
             }
+        } else if (kw == "dialog") {
+            if (!argCount(s, 1, 1, "yes or no") || !boolArg(s, 1, form.dialog))
+                return false;
         } else if (kw == "focus") {
             focusLine_ = s.line;
             if (!argCount(s, 1, 1, "an object name") ||

@@ -3,6 +3,7 @@
 // The record operations are in form_records.cpp.
 
 #include "merrivan/form/form.h"
+#include "merrivan/form/module.h"
 
 #include "field_typing.h"
 #include "form_host.h"
@@ -235,6 +236,13 @@ void FormInternals::setRecord(Form& form, std::unique_ptr<RecordModel> record) {
 std::vector<FormObject*>& FormInternals::tabOrder(Form& form) {
     return form.tabOrder_;
 }
+const SpokenText* Form::spokenText(const FormObject& object) const {
+    if (module_ == nullptr || object.name().empty())
+        return nullptr;
+    const SpokenText* spoken = module_->spokenText(object.name());
+    return spoken != nullptr && this->object(object.name()) == &object ? spoken : nullptr;
+}
+
 const FormModule* FormInternals::module(const Form& form) {
     return form.module_;
 }

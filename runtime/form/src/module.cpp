@@ -21,6 +21,33 @@ FormModule& FormModule::on(std::string_view object, EventKind kind, Handler hand
     return *this;
 }
 
+FormModule& FormModule::onNewRecordWritten(RecordWrittenHandler handler) {
+    newRecordWritten_.push_back(std::move(handler));
+    return *this;
+}
+
+FormModule& FormModule::describe(std::string_view object, SpokenText text) {
+    for (auto& [name, spoken] : spoken_) {
+        if (sameNameAnyCase(name, object)) {
+            for (auto [field, given] : {std::pair{&spoken.name, &text.name},
+                                        {&spoken.description, &text.description},
+                                        {&spoken.shortcut, &text.shortcut}})
+                if (!given->empty())
+                    *field = std::move(*given);
+            return *this;
+        }
+    }
+    spoken_.emplace_back(std::string(object), std::move(text));
+    return *this;
+}
+
+const SpokenText* FormModule::spokenText(std::string_view object) const {
+    for (const auto& [name, spoken] : spoken_)
+        if (sameNameAnyCase(name, object))
+            return &spoken;
+    return nullptr;
+}
+
 const std::vector<Handler>& FormModule::formHandlers(EventKind kind) const {
     return formHandlers_[static_cast<int>(kind)];
 }

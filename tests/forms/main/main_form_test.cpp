@@ -4,7 +4,9 @@
 
 #include <functional>
 
+#include "merrivan/db/cursor.h"
 #include "merrivan/form/keys.h"
+#include "merrivan/forms/main_form.h"
 #include "merrivan/tables/tables.h"
 
 namespace merrivan::forms {
@@ -352,6 +354,94 @@ TEST_F(MainForm, ButtonStatusTexts) {
     }
     EXPECT_TRUE(pressed().empty());
     EXPECT_TRUE(desk().problems().empty());
+}
+
+TEST_F(MainForm, FirstShowSaysHowManyFollowUpsAreDueUntilTheNextStatusText) {
+    struct Case {
+        const char* what;
+        Result<std::int64_t> due;
+        std::string standing;  // on the status line before the form opens
+        std::string said;      // on the status line once the form shows
+    };
+    const Case cases[] = {
+        {"three", std::int64_t{3}, "", "3 follow-ups are due or late"},
+        {"one", std::int64_t{1}, "", "1 follow-up is due or late"},
+        {"none", std::int64_t{0}, "", ""},
+        {"a count that failed", Status::error(ErrorCode::kBusy, "held"), "", ""},
+        {"a word already there", std::int64_t{2}, "Backup failed.", "Backup failed."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        int calls = 0;
+        sayFollowUpsDueOnOpening(modules(), [&](db::Session& s) {
+            ++calls;
+            EXPECT_TRUE(s.exists("MERRIVAN.DB"));  // counted once the table is there
+            return c.due;
+        });
+        if (!c.standing.empty()) {
+            runtime().setStatus(c.standing);
+        }
+        ASSERT_TRUE(open("mvmain"));
+        desk().runPending();
+        EXPECT_EQ(desk().statusText(), c.said);
+        EXPECT_EQ(calls, c.standing.empty() ? 1 : 0);
+    }
+    desk().mouseEnter("AddRecBtn");
+    desk().runPending();
+    EXPECT_EQ(desk().statusText(), "Add Record");
+}
+
+TEST_F(MainForm, ANewRecordAtAKnownEmployerIsNamedOnTheStatusLineAndWrittenAllTheSame) {
+    ASSERT_TRUE(session().create("MERRIVAN.DB", tables::contactTable()).isOk());
+    {
+        db::Cursor c;
+        ASSERT_TRUE(c.open(session(), "MERRIVAN.DB").isOk());
+        ASSERT_TRUE(c.edit().isOk());
+        for (const char* phone : {"1", "2"}) {
+            ASSERT_TRUE(c.insertRecord().isOk());
+            ASSERT_TRUE(c.setValue("Company Name", "Gamma Co").isOk());
+            ASSERT_TRUE(c.setValue("Phone Number", phone).isOk());
+            ASSERT_TRUE(c.post().isOk());
+        }
+        ASSERT_TRUE(c.insertRecord().isOk());
+        ASSERT_TRUE(c.setValue("Company Name", "Gamma Corp").isOk());  // not the same employer
+        ASSERT_TRUE(c.post().isOk());
+        ASSERT_TRUE(c.close().isOk());
+    }
+    auto f = open("mvmain");
+    ASSERT_TRUE(f);
+    struct Case {
+        const char* company;
+        std::string said;  // the status line once the new record is written
+    };
+    const Case cases[] = {
+        {"GAMMA  CO", "You have 2 other contacts at GAMMA  CO"},
+        {"gamma co.", "You have 3 other contacts at gamma co."},
+        {"Gamma Corp.", "You have 1 other contact at Gamma Corp."},
+        {"Delta", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.company);
+        runtime().setStatus("");
+        desk().key(vk::kInsert);
+        desk().runPending();
+        ASSERT_TRUE(f->moveFocus(*f->object("Company_Name")).isOk());
+        desk().type(c.company).key(vk::kNext);
+        desk().runPending();
+        EXPECT_EQ(desk().statusText(), c.said);
+    }
+    EXPECT_EQ(f->recordCount(), 7);  // a warning, never a refusal
+    EXPECT_TRUE(desk().boxes().empty());
+
+    // Changing an existing record says nothing.
+    ASSERT_TRUE(f->firstRecord().isOk());
+    ASSERT_TRUE(f->moveFocus(*f->object("Contact_Name")).isOk());
+    runtime().setStatus("");
+    desk().type("Ann").key(vk::kNext);
+    desk().runPending();
+    EXPECT_EQ(column("MERRIVAN.DB", "Contact Name")[0], "Ann");
+    EXPECT_EQ(desk().statusText(), "");
 }
 
 TEST_F(MainForm, KeysWithAndWithoutCtrl) {

@@ -4,7 +4,10 @@
 // record, the menu bar, the keys and the buttons.
 #include "report_fixture.h"
 
+#include <optional>
+
 #include "merrivan/db/session.h"
+#include "merrivan/db/transaction.h"
 #include "merrivan/form/keys.h"
 
 namespace merrivan::forms {
@@ -76,6 +79,45 @@ TEST_F(ReportBrowser, NoEditsWriteNothing) {
         desk().click("EndBtn").click("Minus10Btn").chooseMenu("&Return");
     });
     EXPECT_EQ(session().mark("MERRIVAN").value(), before);
+}
+
+// Return reads only the marked records: the first and the last report record are found and
+// written, the six between them are neither read nor written.
+TEST_F(ReportBrowser, EditsInTheFirstAndTheLastRecordAreBothWrittenBack) {
+    report([&] {
+        desk().focus("Response").type("First").focus("City");
+        desk().click("EndBtn").focus("Response").type("Last").focus("City");
+        desk().click("btnReturn");
+    });
+    EXPECT_EQ(column("MERRIVAN", "Response"),
+              (std::vector<std::string>{"First", "", "", "", "", "", "", "Last"}));
+    EXPECT_EQ(column("MERRIVAN", "ModRec"),
+              (std::vector<std::string>{"Y", "N", "N", "N", "N", "N", "N", "Y"}));
+    EXPECT_TRUE(desk().boxes().empty());
+}
+
+// With nothing marked, Return has nothing to write and does not ask for the contact table: a
+// table another program is writing meanwhile neither holds the browser up nor gets a box.
+TEST_F(ReportBrowser, NoEditsNeedNoWriteLockOnTheContactTable) {
+    createFixtureContacts();
+    main = open("mvmain");
+    db::SessionPaths paths{workDir(), workDir()};
+    paths.busyTimeoutMs = 0;
+    auto other = db::Session::open(paths);
+    ASSERT_TRUE(other.isOk());
+    std::optional<db::Transaction> writing;
+    report([&] {
+        desk().then([&] {
+            ASSERT_TRUE(other->mark("MERRIVAN").isOk());
+            auto tx = other->transaction();
+            ASSERT_TRUE(tx.isOk());
+            writing.emplace(std::move(tx.value()));
+        });
+        desk().click("Plus1Btn").click("btnReturn");
+    });
+    EXPECT_EQ(openForm("MVREPORT"), nullptr);
+    EXPECT_TRUE(desk().boxes().empty()) << desk().boxes().front().text;
+    writing.reset();
 }
 
 TEST_F(ReportBrowser, ClosingTheWindowWritesBackAsReturnDoes) {

@@ -4,6 +4,7 @@
 
 #include "form_test_support.h"
 #include "merrivan/form/keys.h"
+#include "merrivan/form/module.h"
 
 namespace merrivan::form::testing {
 namespace {
@@ -230,4 +231,21 @@ TEST_F(EventsTest, OpenFailuresNameTheReason) {
 }
 
 }  // namespace
+// What a module tells a screen reader of its objects: named by object in any case, a later call
+// filling in what an earlier one left empty; an object it says nothing of has nothing.
+TEST_F(EventsTest, SpokenTextsAreTheModulesByObject) {
+    FormModule& m = modules_.add("EVENTS");
+    m.describe("go", {"", "Start it", ""});
+    m.describe("GO", {"Go", "", "F5"});
+    m.describe("Go", {"", "", ""});
+    auto f = open("events");
+    ASSERT_TRUE(f);
+    const SpokenText* go = f->spokenText(*f->object("Go"));
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(go->name, "Go");
+    EXPECT_EQ(go->description, "Start it");
+    EXPECT_EQ(go->shortcut, "F5");
+    EXPECT_EQ(f->spokenText(*f->object("Short")), nullptr);
+}
+
 }  // namespace merrivan::form::testing

@@ -33,6 +33,7 @@ TEST(FdlParser, ReadsTheDocumentedExample) {
     EXPECT_EQ(f.title, "Locate Value");
     EXPECT_EQ(f.window, (Rect{360, 360, 3384, 3816}));
     EXPECT_EQ(f.table, ":WORK:SEEKBOX.DB");
+    EXPECT_FALSE(f.dialog);
     EXPECT_EQ(f.page.kind, ObjectKind::kPage);
     EXPECT_EQ(f.page.at, (Rect{0, 0, 3780, 2970}));
     EXPECT_EQ(f.page.colour, (Rgb{192, 192, 192}));
@@ -80,8 +81,13 @@ TEST(FdlParser, KindsDefaultsAndEscapes) {
     const char* text = R"(fdl 1
 form T
   window 0 0 100 100
+  dialog yes
   page
     at 0 0 100 100
+    picturebutton btnOK
+      at 0 0 10 10
+      label "OK"
+    end
     field Counter
       at 0 0 10 10
       bind record-number
@@ -119,6 +125,8 @@ end
     const auto& page = r.value().page;
     EXPECT_EQ(r.value().name, "T");  // the module name when no name is given
     EXPECT_FALSE(r.value().title.has_value());
+    EXPECT_TRUE(r.value().dialog);
+    EXPECT_EQ(find(page, "btnOK")->label, "OK");  // the caption its faces show
     const auto* counter = find(page, "Counter");
     EXPECT_EQ(counter->binding, Binding::kRecordNumber);
     EXPECT_TRUE(counter->readOnly);

@@ -1,8 +1,8 @@
 // Printing to a real printer: a private CUPS server (its own configuration, spool and socket in a
 // temporary folder) with a cups-pdf queue as its default printer. The report goes to that
 // printer through Qt's CUPS support, exactly as on a desk with a printer, and the PDF the queue
-// writes is read back. Skipped, with the reason, where such a server cannot be started (cupsd or
-// cups-pdf missing, or not running as root: cups-pdf runs only under a cupsd started by root).
+// writes is read back. Skipped, with the reason, when not run as root (cups-pdf runs only under a
+// cupsd started by root); as root, a server that can not be started fails the test.
 //
 // On its way through the queue (PDF to PostScript to PDF) the text loses its character codes:
 // every letter comes out as a stand-in glyph, the same one for the same letter. So the job is
@@ -19,6 +19,8 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 
 #include "merrivan/report/report_printer.h"
@@ -42,6 +44,11 @@ const fs::path kCupsPdfConfig = "/etc/cups";
 
 void writeFile(const fs::path& file, const std::string& text) {
     std::ofstream(file) << text;
+}
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 pid_t spawn(const std::vector<std::string>& args) {
@@ -76,13 +83,14 @@ bool waitFor(Done done, std::chrono::seconds limit) {
 class CupsPrinter : public ::testing::Test {
   protected:
     void SetUp() override {
-        for (const fs::path& p : {kCupsd, kLpadmin, kLp, kBackend, kPpd})
-            if (!fs::exists(p))
-                GTEST_SKIP() << p << " is not installed (scripts/setup.sh installs it).";
         if (geteuid() != 0)
             GTEST_SKIP() << "cups-pdf prints only for a CUPS server started by root.";
-        if (access(kCupsPdfConfig.c_str(), W_OK) != 0)
-            GTEST_SKIP() << kCupsPdfConfig << " cannot be written.";
+        // As root everything it needs can be had (scripts/setup.sh installs it): a missing piece
+        // or a server that does not start is a failure, not a skip.
+        for (const fs::path& p : {kCupsd, kLpadmin, kLp, kBackend, kPpd})
+            ASSERT_TRUE(fs::exists(p)) << p << " is not installed (scripts/setup.sh installs it).";
+        ASSERT_EQ(access(kCupsPdfConfig.c_str(), W_OK), 0)
+            << kCupsPdfConfig << " cannot be written.";
 
         dir_.emplace("merrivan-cups");
         root_ = dir_->path();
@@ -109,9 +117,10 @@ class CupsPrinter : public ::testing::Test {
                       "\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\nFileDevice No\n");
         cupsd_ = spawn({kCupsd.string(), "-f", "-c", (root_ / "cupsd.conf").string(), "-s",
                         (root_ / "cups-files.conf").string()});
-        if (cupsd_ < 0 ||
-            !waitFor([this] { return fs::exists(socket_); }, std::chrono::seconds(10)))
-            GTEST_SKIP() << "cupsd did not start.";
+        ASSERT_GT(cupsd_, 0) << kCupsd << " could not be started.";
+        ASSERT_TRUE(waitFor([this] { return fs::exists(socket_); }, std::chrono::seconds(10)))
+            << "cupsd did not open " << socket_ << " within 10 s; its log:\n"
+            << readFile(root_ / "log/error_log");
 
         queue_ = "MerrivanTest" + std::to_string(getpid());
         queueConfig_ = kCupsPdfConfig / ("cups-pdf-" + queue_ + ".conf");

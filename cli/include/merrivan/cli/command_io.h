@@ -8,6 +8,7 @@
 #include <iosfwd>
 
 #include "merrivan/db/date.h"
+#include "merrivan/status.h"
 
 namespace merrivan::cli {
 
@@ -17,7 +18,14 @@ struct CommandIo {
     std::filesystem::path currentDir;
     std::function<db::Date()> today;   // the local calendar day
     std::function<std::time_t()> now;  // seconds since the epoch (time stamps in files)
+    // Starts the desktop on a data directory, beside the command (a notification's action):
+    // unset, this program is started again on it (startDesktop).
+    std::function<Status(const std::filesystem::path& dataDir)> openDesktop = nullptr;
 };
+
+// Starts this program (/proc/self/exe) on `dataDir` in a session of its own, so that it outlives
+// the command; kIo when it cannot be started.
+Status startDesktop(const std::filesystem::path& dataDir);
 
 // today() and now() from the system clock, in local time.
 db::Date systemToday();

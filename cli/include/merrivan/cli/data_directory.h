@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "merrivan/db/session.h"
@@ -49,6 +50,23 @@ Status forEachContact(db::Session& session, const std::function<Status(const Con
 
 // Every contact in key order.
 Result<std::vector<ContactRow>> readContacts(db::Session& session);
+
+// A reading of some fields of the contacts that SQLite selects, filters and orders, so that a
+// command holds one row at a time whatever the table's size.
+struct ContactQuery {
+    std::vector<std::string> fields;  // the fields read, by name, in the order of the row
+    // An SQL condition over the fields (named with db::quoteIdentifier), values bound as ?1, ?2,
+    // ... from `params`; "" for every record.
+    std::string where;
+    std::vector<db::Value> params;
+    std::vector<std::string> orderBy;  // fields ordered by first; the key order then decides
+};
+
+// Calls `visit` with each row of the query (the values of `query.fields`, decoded as the cursors
+// decode fields); stops at the first error `visit` returns. In a read-only session the table's
+// whole check answers after the last row (see db::SqlScope::forEachRow).
+Status forEachContactOf(db::Session& session, const ContactQuery& query,
+                        const std::function<Status(const std::vector<db::Value>&)>& visit);
 
 // Field positions in a ContactRow.
 namespace field {

@@ -12,6 +12,7 @@ namespace merrivan::forms {
 struct ToolBarButton {
     std::string_view button;      // "AddRecBtn"
     std::string_view statusText;  // "Add Record"
+    std::string_view keys;        // the key that presses it ("Insert"), for screen readers
 };
 
 // The main form's twelve tool-bar buttons with their status texts, in tool-bar order.
@@ -19,7 +20,8 @@ std::span<const ToolBarButton> mainToolBar();
 // The report browser's nine (the main form's less AddRecBtn, MinusRecBtn and ReportBtn).
 std::span<const ToolBarButton> reportBrowserToolBar();
 
-// Registers the status-text mouseEnter handler of each button.
+// Registers the status-text mouseEnter handler of each button, and tells screen readers each
+// button's name (its status text) and key.
 void attachToolBarStatusTexts(form::FormModule& module, std::span<const ToolBarButton> buttons);
 
 }  // namespace merrivan::forms

@@ -95,7 +95,8 @@ struct ObjectDescription {
     std::optional<Rgb> frameColour;
     Font font;
     Align align = Align::kLeft;
-    std::string label;               // field/list label, radio/check box/button caption
+    std::string label;  // field/list label, radio/check box/button caption, a picture button's
+                        // caption as its faces show it (not drawn: a screen reader's name)
     std::vector<std::string> lines;  // text objects: one entry per line
     int labelWidth = -1;             // twips; -1 = measured by the renderer
     Binding binding = Binding::kNone;
@@ -122,6 +123,7 @@ struct FormDescription {
     std::string table;  // data model table, "" = none
     std::vector<std::string> tabOrder;
     std::string focus;
+    bool dialog = false;  // a modal dialog (the desktop tells screen readers so)
     ObjectDescription page;
 };
 

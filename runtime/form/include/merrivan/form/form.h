@@ -44,6 +44,7 @@ class Runtime;
 class FormHost;
 class RecordModel;
 class FormModule;
+struct SpokenText;
 struct HandlerTable;
 
 class Form : public std::enable_shared_from_this<Form> {
@@ -66,6 +67,9 @@ class Form : public std::enable_shared_from_this<Form> {
     FormObject* object(std::string_view name) const;
     // Every object in object order (depth first), the page first.
     std::vector<FormObject*> allObjects() const;
+    // What a screen reader says of `object` beyond its description (FormModule::describe), or
+    // nullptr when the form's module says nothing of it.
+    const SpokenText* spokenText(const FormObject& object) const;
 
     Variables& vars() { return vars_; }
     // A C++ object a module keeps per open form (its table cursors, menus): created on first use.
