@@ -121,8 +121,8 @@ WriteBackOutcome writeBackReport(db::Session& session, const ReportRecordsAsMade
                     contact.cancelEdits();
             }
             if (!written)
-                problems.push_back({"Record not saved", written.message(),
-                                    number ? number.value() : db::Value()});
+                problems.push_back(
+                    {"Record not saved", written.message(), number ? number.value() : db::Value()});
             at = report.locateNextValue("ModRec", marked);
         }
         if (!at)
