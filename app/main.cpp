@@ -13,13 +13,17 @@
 #include <QApplication>
 #include <QIcon>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -27,10 +31,10 @@
 #include <vector>
 
 #include "application_setup.h"
+#include "follow_ups_at_start.h"
 #include "input_script.h"
 #include "merrivan/cli/command_io.h"
 #include "merrivan/cli/command_line.h"
-#include "merrivan/cli/follow_ups.h"
 #include "merrivan/desktop/main_window.h"
 #include "merrivan/desktop/qt_desktop.h"
 #include "merrivan/form/runtime.h"
@@ -161,21 +165,16 @@ int main(int argc, char** argv) {
         return fail(setup.status().message());
     }
     merrivan::app::ApplicationSetup& ready = *setup.value();
-    // The main form's first status text: the follow-ups `merrivan due` would list.
-    merrivan::forms::sayFollowUpsDueOnOpening(
-        ready.modules, [](merrivan::db::Session& session) -> merrivan::Result<std::int64_t> {
-            merrivan::Result<merrivan::cli::FollowUpCount> count =
-                merrivan::cli::countFollowUpsDue(session, merrivan::cli::systemToday(), {});
-            if (!count) {
-                return count.status();
-            }
-            return count->due;
-        });
     merrivan::Result<merrivan::app::StartupBackup> dataDir =
         merrivan::app::prepareDataDirectory(workDir);
     if (!dataDir) {
         return fail("Merrivan cannot start: " + dataDir.status().message());
     }
+    // The main form's first status text: the follow-ups `merrivan due` would list, counted beside
+    // the startup form.
+    merrivan::app::FollowUpsDueAtStart followUpsDue(workDir, merrivan::cli::systemToday());
+    merrivan::forms::sayFollowUpsDueOnOpening(
+        ready.modules, [&followUpsDue](merrivan::db::Session&) { return followUpsDue.get(); });
 
     merrivan::desktop::QtDesktopOptions options;
     options.productDirs = ready.productDirs;
@@ -187,9 +186,13 @@ int main(int argc, char** argv) {
 
     bool quitAfterPaint = qEnvironmentVariableIntValue("MERRIVAN_QUIT_AFTER_FIRST_PAINT") != 0;
     QString screenshot = qEnvironmentVariable("MERRIVAN_SCREENSHOT");
+    QString paintedFile = qEnvironmentVariable("MERRIVAN_FIRST_PAINT_FILE");
     bool quitting = false;
-    if (quitAfterPaint || !screenshot.isEmpty()) {
+    if (quitAfterPaint || !screenshot.isEmpty() || !paintedFile.isEmpty()) {
         desktop.setFirstPaintHook([&](merrivan::form::Form&) {
+            if (!paintedFile.isEmpty()) {
+                std::ofstream(paintedFile.toStdString()) << "painted\n";
+            }
             if (!screenshot.isEmpty()) {
                 desktop.mainWindow().grab().save(screenshot, "PNG");
             }
@@ -212,10 +215,22 @@ int main(int argc, char** argv) {
     }
 
     merrivan::form::Runtime runtime(desktop, *ready.session, ready.modules, ready.formDir);
-    if (!dataDir->problem.empty()) {
-        std::fprintf(stderr, "merrivan: %s\n", dataDir->problem.c_str());
-        runtime.setStatus(dataDir->problem);
-    }
+    // The day's backup runs beside the forms; a failure is said once it is known.
+    QTimer backupWatch;
+    backupWatch.setInterval(50);
+    QObject::connect(&backupWatch, &QTimer::timeout, [&] {
+        if (!dataDir->problem.valid() ||
+            dataDir->problem.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            return;
+        }
+        backupWatch.stop();
+        const std::string problem = dataDir->problem.get();
+        if (!problem.empty()) {
+            std::fprintf(stderr, "merrivan: %s\n", problem.c_str());
+            runtime.setStatus(problem);
+        }
+    });
+    backupWatch.start();
     merrivan::app::StopSignals stopSignals([&] { desktop.quit(); });
     if (std::optional<std::string> unsaved = merrivan::form::takeUnsavedText(workDir)) {
         // What the tables did not take when the program was last stopped (unsaved_text.h).
@@ -226,6 +241,14 @@ int main(int argc, char** argv) {
                                " in the data folder.\n\n" + *unsaved);
     }
     merrivan::Status run = runtime.run("MERRIVAN");
+    backupWatch.stop();
+    if (dataDir->problem.valid()) {
+        // The forms closed before the backup was done: it is waited for, and a failure still said.
+        const std::string problem = dataDir->problem.get();
+        if (!problem.empty()) {
+            std::fprintf(stderr, "merrivan: %s\n", problem.c_str());
+        }
+    }
     if (quitting) {
         return 0;
     }
