@@ -80,7 +80,8 @@ std::string visible(const std::string& text) {
     return shown;
 }
 
-// Puts rows into the contact table through one cursor, as the main form would.
+// Puts rows into the contact table through one cursor, each checked as the main form checks a
+// record and then appended in one statement.
 class RowWriter {
   public:
     RowWriter(db::Cursor& cursor, const std::string& fileName, const ImportOptions& options,
@@ -91,30 +92,38 @@ class RowWriter {
     // named; only a failure of the engine is returned.
     Status write(const std::vector<std::optional<std::string>>& values, std::int64_t line) {
         const std::vector<db::FieldDef>& fields = tables::contactFields();
-        if (Status inserted = cursor_.insertRecord(); !inserted) {
-            return inserted;
-        }
+        std::vector<db::Value> record(fields.size());
         Status row = Status::ok();
         for (std::size_t f = 0; f < fields.size() && row; ++f) {
             if (!values[f] || values[f]->empty()) {
-                continue;  // a new record is blank: only filled values need setting
+                continue;  // blank, as a new record's fields are
             }
             if (fields[f].type.kind == db::FieldKind::kDate) {
                 Result<db::Date> date =
                     parseImportDate(trimmedSpaces(*values[f]), options_.dateOrder);
-                row = date ? cursor_.setValue(fields[f].name, db::Value(date.value()))
-                           : Status::error(ErrorCode::kInvalidValue,
-                                           fields[f].name + ": " + date.status().message());
+                if (date) {
+                    record[f] = db::Value(date.value());
+                } else {
+                    row = Status::error(ErrorCode::kInvalidValue,
+                                        fields[f].name + ": " + date.status().message());
+                }
             } else {
-                row = cursor_.setText(fields[f].name, *values[f]);
+                // As the main form takes typed text: the same checks, the same messages.
+                Result<db::Value> value =
+                    db::parseFieldText(fields[f].type, *values[f], fields[f].name);
+                if (value) {
+                    record[f] = std::move(value).value();
+                } else {
+                    row = value.status();
+                }
             }
         }
         std::string shown;
         if (row && report_.preview.size() < options_.previewRows) {
-            shown = storedText(line);
+            shown = storedText(record, line);
         }
         if (row) {
-            row = cursor_.post();
+            row = cursor_.appendRecord(std::move(record));
         }
         if (row) {
             ++report_.imported;
@@ -123,7 +132,6 @@ class RowWriter {
             }
             return Status::ok();
         }
-        cursor_.cancelEdits();
         if (row.code() == ErrorCode::kKeyViolation) {
             ++report_.duplicates;
         } else if (row.code() == ErrorCode::kInvalidValue) {
@@ -141,16 +149,16 @@ class RowWriter {
     }
 
   private:
-    // The record in the buffer as it would be stored: its filled fields.
-    std::string storedText(std::int64_t line) const {
+    // The record as it would be stored: its filled fields.
+    std::string storedText(const std::vector<db::Value>& record, std::int64_t line) const {
+        const std::vector<db::FieldDef>& fields = tables::contactFields();
         std::string shown = at(fileName_, line);
         bool first = true;
-        for (const db::FieldDef& f : tables::contactFields()) {
-            Result<db::Value> value = cursor_.value(f.name);
-            if (!value || value->isBlank()) {
+        for (std::size_t f = 0; f < fields.size(); ++f) {
+            if (record[f].isBlank()) {
                 continue;
             }
-            shown += (first ? "" : "; ") + f.name + ": " + visible(exportText(value.value()));
+            shown += (first ? "" : "; ") + fields[f].name + ": " + visible(exportText(record[f]));
             first = false;
         }
         return first ? shown + "(a blank record)" : shown;
