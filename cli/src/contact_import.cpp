@@ -305,6 +305,14 @@ Status readJson(const std::string& text, const std::string& fileName, const Impo
 Status importAll(db::Session& session, std::istream& in, const std::string& fileName,
                  const ImportOptions& options, ImportReport& report) {
     std::string bytes;
+    // A file's size is known: one allocation of it, not doublings up to twice its size.
+    if (in.seekg(0, std::ios::end)) {
+        if (const std::streamoff size = in.tellg(); size > 0) {
+            bytes.reserve(static_cast<std::size_t>(size));
+        }
+        in.seekg(0, std::ios::beg);
+    }
+    in.clear();
     std::vector<char> block(1 << 16);
     while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
         bytes.append(block.data(), static_cast<std::size_t>(in.gcount()));
