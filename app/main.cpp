@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@
 #include "merrivan/desktop/main_window.h"
 #include "merrivan/desktop/qt_desktop.h"
 #include "merrivan/form/runtime.h"
+#include "merrivan/form/unsaved_text.h"
 #include "merrivan/forms/main_form.h"
 #include "startup_backup.h"
 #include "stop_signals.h"
@@ -134,6 +136,7 @@ int main(int argc, char** argv) {
     }
     gHeldMessages.clear();
     QApplication::setApplicationName(QStringLiteral("Merrivan"));
+    QApplication::setOrganizationName(QStringLiteral("Merrivan"));  // the settings' folder
     // The installed menu entry's name and icon: a desktop shows the window as that entry's, under
     // its icon, instead of as an unknown program. Run from a build, no icon theme holds the icon
     // and the window keeps the platform's own.
@@ -193,6 +196,7 @@ int main(int argc, char** argv) {
     options.pdfDirectory = workDir;
     options.session = &*ready.session;
     options.boxesToStandardError = !hasScreen();
+    options.rememberPlacement = hasScreen();
     merrivan::desktop::QtDesktop desktop(std::move(options));
 
     bool quitAfterPaint = qEnvironmentVariableIntValue("MERRIVAN_QUIT_AFTER_FIRST_PAINT") != 0;
@@ -227,6 +231,14 @@ int main(int argc, char** argv) {
         runtime.setStatus(dataDir->problem);
     }
     merrivan::app::StopSignals stopSignals([&] { desktop.quit(); });
+    if (std::optional<std::string> unsaved = merrivan::form::takeUnsavedText(workDir)) {
+        // What the tables did not take when the program was last stopped (unsaved_text.h).
+        desktop.messageBox("Typing not stored",
+                           "When Merrivan was last stopped it could not store this typing. It is "
+                           "kept in " +
+                               std::string(merrivan::form::kShownUnsavedTextFile) +
+                               " in the data folder.\n\n" + *unsaved);
+    }
     merrivan::Status run = runtime.run("MERRIVAN");
     if (quitting) {
         return 0;

@@ -17,7 +17,7 @@ packages=(
   qt6-charts-dev qt6-svg-dev libqt6opengl6-dev
   cups printer-driver-cups-pdf
   tmux strace time
-  xvfb openbox xdotool dbus dbus-x11 at-spi2-core python3-pyatspi
+  xvfb openbox xdotool x11-utils dbus dbus-x11 at-spi2-core python3-pyatspi
   dpkg-dev file desktop-file-utils appstream
 )
 

@@ -297,6 +297,15 @@ def main():
         os.environ.update({"DISPLAY": env["DISPLAY"], "DBUS_SESSION_BUS_ADDRESS": address,
                            "XDG_RUNTIME_DIR": work, "HOME": work})
         start(["openbox"], env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # The program's window must be mapped under a running window manager, or it is never
+        # made the active window (and then no menu opens by its letter).
+        end = time.monotonic() + 20
+        while "window id" not in subprocess.run(
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, capture_output=True,
+                text=True, timeout=10).stdout:
+            if time.monotonic() > end:
+                raise RuntimeError("the window manager (openbox) did not start")
+            time.sleep(0.05)
         launcher = "/usr/libexec/at-spi-bus-launcher"
         if not os.access(launcher, os.X_OK):
             fail("the accessibility bus launcher is not installed (at-spi2-core)")
@@ -441,8 +450,21 @@ def main():
             menu("f", "File", "r", "Return")
             if not eventually(reader, gone(("frame",), "All Information")):
                 fail("browser: File, Return (Alt+F, R) left the report browser open")
-        # File, Exit ends the program, cleanly (a sanitizer build reports its leaks here).
-        menu("f", "File", "e", "Exit")
+        # File, Exit ends the program, cleanly (a sanitizer build reports its leaks here). The
+        # item is chosen as a screen reader chooses it: Qt keeps a key still on its way to the
+        # accessibility bus when the program ends, and a sanitizer would count that against us.
+        keys("alt+f", wait=0.2)
+        if not eventually(reader, shown(("menu item",), "Exit")):
+            fail("Alt+F did not open the File menu")
+        else:
+            reader.pump(0.5)
+            for n in reader.walk(app):
+                if n.getRoleName() == "menu item" and n.name == "Exit" and reader.showing(n):
+                    try:
+                        n.queryAction().doAction(0)
+                    except Exception:  # the program may end before it answers
+                        pass
+                    break
         try:
             status = program.wait(timeout=30)
             if status != 0:
