@@ -14,13 +14,17 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QStringList>
+#include <QTimer>
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -201,9 +205,13 @@ int main(int argc, char** argv) {
 
     bool quitAfterPaint = qEnvironmentVariableIntValue("MERRIVAN_QUIT_AFTER_FIRST_PAINT") != 0;
     QString screenshot = qEnvironmentVariable("MERRIVAN_SCREENSHOT");
+    QString paintedFile = qEnvironmentVariable("MERRIVAN_FIRST_PAINT_FILE");
     bool quitting = false;
-    if (quitAfterPaint || !screenshot.isEmpty()) {
+    if (quitAfterPaint || !screenshot.isEmpty() || !paintedFile.isEmpty()) {
         desktop.setFirstPaintHook([&](merrivan::form::Form&) {
+            if (!paintedFile.isEmpty()) {
+                std::ofstream(paintedFile.toStdString()) << "painted\n";
+            }
             if (!screenshot.isEmpty()) {
                 desktop.mainWindow().grab().save(screenshot, "PNG");
             }
@@ -226,10 +234,22 @@ int main(int argc, char** argv) {
     }
 
     merrivan::form::Runtime runtime(desktop, *ready.session, ready.modules, ready.formDir);
-    if (!dataDir->problem.empty()) {
-        std::fprintf(stderr, "merrivan: %s\n", dataDir->problem.c_str());
-        runtime.setStatus(dataDir->problem);
-    }
+    // The day's backup runs beside the forms; a failure is said once it is known.
+    QTimer backupWatch;
+    backupWatch.setInterval(50);
+    QObject::connect(&backupWatch, &QTimer::timeout, [&] {
+        if (!dataDir->problem.valid() ||
+            dataDir->problem.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            return;
+        }
+        backupWatch.stop();
+        const std::string problem = dataDir->problem.get();
+        if (!problem.empty()) {
+            std::fprintf(stderr, "merrivan: %s\n", problem.c_str());
+            runtime.setStatus(problem);
+        }
+    });
+    backupWatch.start();
     merrivan::app::StopSignals stopSignals([&] { desktop.quit(); });
     if (std::optional<std::string> unsaved = merrivan::form::takeUnsavedText(workDir)) {
         // What the tables did not take when the program was last stopped (unsaved_text.h).
@@ -240,6 +260,14 @@ int main(int argc, char** argv) {
                                " in the data folder.\n\n" + *unsaved);
     }
     merrivan::Status run = runtime.run("MERRIVAN");
+    backupWatch.stop();
+    if (dataDir->problem.valid()) {
+        // The forms closed before the backup was done: it is waited for, and a failure still said.
+        const std::string problem = dataDir->problem.get();
+        if (!problem.empty()) {
+            std::fprintf(stderr, "merrivan: %s\n", problem.c_str());
+        }
+    }
     if (quitting) {
         return 0;
     }
