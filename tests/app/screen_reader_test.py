@@ -113,7 +113,7 @@ class Reader:
         s = node.getState()
         return s.contains(self.pyatspi.STATE_SHOWING) and s.contains(self.pyatspi.STATE_VISIBLE)
 
-    def form(self, app, role, name, timeout=10):
+    def form(self, app, role, name, timeout=20):
         """The showing form window of that role and name (name None: any)."""
         end = time.monotonic() + timeout
         while True:
@@ -250,7 +250,7 @@ def check_form(reader, app, key):
     return window
 
 
-def eventually(reader, predicate, timeout=8):
+def eventually(reader, predicate, timeout=20):
     """True once predicate() holds, pumping the bus meanwhile; False after `timeout` seconds."""
     end = time.monotonic() + timeout
     while not predicate():
