@@ -22,7 +22,7 @@ TEST(CommandLine, HelpVersionAndExitStatus) {
         {{"frobnicate"}, 2, "merrivan: unknown command frobnicate\n"},
         {{"export", "--format", "xml"},
          2,
-         "merrivan export: --format must be csv or json, not xml\n"},
+         "merrivan export: --format must be csv, json or xlsx, not xml\n"},
         {{"export", "--colour"}, 2, "merrivan export: unknown option --colour\n"},
         {{"export", "a", "b"}, 2, "merrivan export: unexpected argument b\n"},
         {{"due", "--days", "soon"}, 2, "merrivan due: --days takes a number of days"},
@@ -33,7 +33,7 @@ TEST(CommandLine, HelpVersionAndExitStatus) {
         {{"calendar", "--after", "1w", "-"},
          2,
          "merrivan calendar: --after takes a number of days from 0 to 36500, not 1w\n"},
-        {{"import"}, 2, "merrivan import: name the CSV file to import\n"},
+        {{"import"}, 2, "merrivan import: name the file to import\n"},
         {{"log", "--format", "pdf"}, 2, "merrivan log: name the PDF file"},
         {{"log", "--from", "3/10/2026", "--to", "3/1/2026"},
          2,
@@ -48,7 +48,7 @@ TEST(CommandLine, HelpVersionAndExitStatus) {
         {{"export", "no-such-folder/out.csv"},
          1,
          "merrivan: " + (dir.path() / "no-such-folder/out.csv").string() +
-             " could not be written.\n"},
+             " could not be written (No such file or directory).\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
