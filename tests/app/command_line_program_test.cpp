@@ -126,7 +126,8 @@ TEST(CommandLineProgram, WithoutADisplayTheDesktopSaysSoInOneLine) {
     EXPECT_EQ(run(kNoDisplayEnv, "export --format=xml").exitCode, 2);
 }
 
-TEST(CommandLineProgram, TheDesktopBacksUpOnceADayBeforeTheFirstForm) {
+// The backup runs beside the first form; the program waits for it before it ends.
+TEST(CommandLineProgram, TheDesktopBacksUpOnceADayBesideTheFirstForm) {
     TempDir dir;
     const std::string data = "'" + dir.path().string() + "'";
     // No table yet: nothing to back up.

@@ -242,6 +242,27 @@ TEST_F(MainForm, MovesOnTwentyFiveRecords) {
     EXPECT_TRUE(desk().boxes().empty());
 }
 
+// The counter on a blank table reads as on the first start, "Record 1 of 1", also after the
+// commands that leave the blank record (Search, Report) have dropped it.
+TEST_F(MainForm, ABlankTableCountsOneRecordAfterSearchAndReportToo) {
+    auto f = open("mvmain");
+    ASSERT_TRUE(f);
+    auto counter = [&] {
+        return fieldText(*f, "Record_Number") + " of " + fieldText(*f, "Number_of_Records");
+    };
+    EXPECT_EQ(counter(), "1 of 1");
+    desk().key(vk::kF3).key(vk::kEscape);
+    desk().runPending();
+    EXPECT_EQ(counter(), "1 of 1");
+    desk().key(vk::kF11).key(vk::kEscape);
+    desk().runPending();
+    EXPECT_EQ(counter(), "1 of 1");
+    desk().type("Acme").key(vk::kTab);
+    desk().runPending();
+    EXPECT_EQ(counter(), "1 of 1");
+    EXPECT_EQ(fieldText(*f, "Company_Name"), "Acme");
+}
+
 TEST_F(MainForm, MovesOnAnEmptyTableDoNothing) {
     createContacts(0);
     auto f = open("mvmain");
@@ -252,7 +273,7 @@ TEST_F(MainForm, MovesOnAnEmptyTableDoNothing) {
         SCOPED_TRACE(button);
         ASSERT_TRUE(f->pressButton(button).isOk());
         EXPECT_TRUE(f->isEmpty());
-        EXPECT_EQ(fieldText(*f, "Number_of_Records"), "0");
+        EXPECT_EQ(fieldText(*f, "Number_of_Records"), "1");  // the blank record typing starts
     }
     EXPECT_TRUE(desk().boxes().empty());
 }
@@ -340,7 +361,7 @@ TEST_F(MainForm, DeleteWithNoRecordAsksNothing) {
     createContacts(0);
     auto f = open("mvmain");
     ASSERT_TRUE(f);
-    ASSERT_EQ(fieldText(*f, "Number_of_Records"), "0");
+    ASSERT_TRUE(f->isEmpty());
     desk().click("MinusRecBtn").key(vk::kDelete, shift::kCtrl);
     desk().runPending();
     EXPECT_EQ(pressed(), (std::vector<std::string>{"MinusRecBtn", "MinusRecBtn"}));
@@ -597,7 +618,10 @@ TEST_F(MainForm, HelpContentsAndSupportInfo) {
     ASSERT_EQ(desk().helpCalls().size(), 2U);
     EXPECT_EQ(desk().helpCalls()[1].file, "merrivan.hlp");
     EXPECT_EQ(desk().helpCalls()[1].context, std::nullopt);
-    EXPECT_EQ(desk().statusText(), "Loading help system, please wait...");
+    // The loading text, then, once the help shows, an empty status line.
+    ASSERT_GE(desk().statusTexts().size(), 2u);
+    EXPECT_EQ(desk().statusTexts().end()[-2], "Loading help system, please wait...");
+    EXPECT_EQ(desk().statusText(), "");
 }
 
 TEST_F(MainForm, ExitCleansUp) {
