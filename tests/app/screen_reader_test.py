@@ -363,6 +363,10 @@ def main():
         del reader.events[:]
         keys("Next", wait=0.3)
 
+        def said(e):
+            """The name an accessible-name change told (the event's own, not the name now)."""
+            return e.any_data if isinstance(e.any_data, str) else (e.source.name or "")
+
         def announced(kind, test):
             return lambda: any(e.type.startswith(kind) and test(e) for e in reader.events)
         if not eventually(reader, announced("object:text-changed:insert", lambda e: (
@@ -371,18 +375,20 @@ def main():
                  "(events: %s)" % [(e.type, e.source.name, e.any_data)
                                    for e in reader.events][:10])
         if not eventually(reader, announced("object:property-change:accessible-name",
-                                            lambda e: e.source.name == "Record 2 of 2")):
+                                            lambda e: said(e) == "Record 2 of 2")):
             fail("main: the record counter did not announce 'Record 2 of 2'")
         if company is not None and text_of(company) != "Globex":
             fail("main: Company Name reads %r, not 'Globex'" % text_of(company))
 
-        # The status line is a status bar, and its new message is told.
+        # The status line is a status bar, and its new message is told: typing undone by Esc.
         del reader.events[:]
-        keys("F1", wait=0.3)
+        xdotool(env, "type", "--delay", "20", "x")
+        keys("Escape", wait=0.3)
         if not eventually(reader, announced("object:property-change:accessible-name", lambda e: (
-                "Loading help system" in (e.source.name or "")))):
+                "Changes to this record undone." in said(e)))):
             fail("main: the status line's message was not announced")
-        keys("Escape")
+        if company is not None and text_of(company) != "Globex":
+            fail("main: Esc left Company Name reading %r, not 'Globex'" % text_of(company))
 
         def menu(letter, title, item, shows):
             """Opens a menu by its letter and, once its item `shows` is showing, chooses an
@@ -429,7 +435,7 @@ def main():
             xdotool(env, "type", "--delay", "20", "Acme")
             keys("Return", wait=0.3)
             if not eventually(reader, announced("object:property-change:accessible-name",
-                                                lambda e: e.source.name == "Record 1 of 2")):
+                                                lambda e: said(e) == "Record 1 of 2")):
                 fail("search: finding 'Acme' did not announce 'Record 1 of 2'")
             eventually(reader, gone(("dialog",), "Locate Value"))
 
