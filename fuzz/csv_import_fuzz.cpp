@@ -1,4 +1,8 @@
-// Fuzzes the command line's CSV import, the file as a whole:
+// Fuzzes the command line's import, the file as a whole:
+// - decodeText turns the bytes into UTF-8 or refuses them with one "fuzz.csv:LINE: ..." error
+//   whose line is in the file; what it gives is UTF-8 that decodes again as itself;
+// - readJsonRecords gives objects on lines that never go back, or one "fuzz.csv:LINE: not JSON:
+//   ..." error whose line is in the file;
 // - readCsvRecords gives records or one "fuzz.csv:LINE: not CSV: ..." error whose line is in the
 //   file; records start on lines that only ever grow; a file holding a NUL byte is refused; and
 //   records read back exactly when written out again as the export writes them;
@@ -19,6 +23,8 @@
 #include "merrivan/cli/contact_export.h"
 #include "merrivan/cli/contact_import.h"
 #include "merrivan/cli/csv_records.h"
+#include "merrivan/cli/json_records.h"
+#include "merrivan/cli/text_encoding.h"
 #include "merrivan/db/cursor.h"
 #include "merrivan/db/session.h"
 #include "merrivan/tables/tables.h"
@@ -52,6 +58,15 @@ Read readAll(const std::string& text) {
                                           return Status::ok();
                                       });
     return read;
+}
+
+std::int64_t lineCount(const std::string& text) {
+    std::int64_t lines = 1;  // each ended by LF, CR LF or a CR alone
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool crAlone = text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n');
+        lines += text[i] == '\n' || crAlone;
+    }
+    return lines;
 }
 
 // The LINE of "fuzz.csv:LINE: ...", or nullopt when the text does not start so.
@@ -94,10 +109,37 @@ db::Session& session() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    std::int64_t lines = 1;  // each ended by LF, CR LF or a CR alone
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool crAlone = text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n');
-        lines += text[i] == '\n' || crAlone;
+    const std::int64_t lines = lineCount(text);
+
+    // Decoding. (UTF-16 counts its lines in code units, never more than the bytes' count.)
+    const auto decoded = cli::decodeText(text, kFileName, std::nullopt);
+    if (!decoded) {
+        const std::optional<std::int64_t> line = lineOf(decoded.status().message());
+        if (decoded.status().code() != ErrorCode::kSyntax || !line || *line < 1 || *line > lines)
+            std::abort();
+    } else if (decoded->text.rfind("\xEF\xBB\xBF", 0) != 0) {
+        const auto again = cli::decodeText(decoded->text, kFileName, std::nullopt);
+        if (!again || again->encoding != "UTF-8" || again->text != decoded->text)
+            std::abort();
+        if (decoded->encoding == "UTF-8" && text.rfind("\xEF\xBB\xBF", 0) != 0 &&
+            decoded->text != text)
+            std::abort();
+    }
+
+    // JSON.
+    std::int64_t lastObject = 0;
+    const Status json = cli::readJsonRecords(text, kFileName,
+                                             [&](std::vector<cli::JsonMember>&, std::int64_t line) {
+                                                 if (line < lastObject || line < 1 || line > lines)
+                                                     std::abort();
+                                                 lastObject = line;
+                                                 return Status::ok();
+                                             });
+    if (!json) {
+        const std::optional<std::int64_t> line = lineOf(json.message());
+        if (json.code() != ErrorCode::kSyntax || !line || *line < 1 || *line > lines ||
+            json.message().find(": not JSON: ") == std::string::npos)
+            std::abort();
     }
 
     // Reading.
@@ -130,21 +172,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Importing, as a dry run.
     std::istringstream in(text);
-    const auto imported = cli::importContacts(session(), in, kFileName, /*dryRun=*/true);
-    if (!imported) {
-        const std::optional<std::int64_t> line = lineOf(imported.status().message());
-        if (imported.status().code() != ErrorCode::kSyntax || !line || *line < 1 || *line > lines)
+    cli::ImportOptions options;
+    options.dryRun = true;
+    options.delimiter = ',';
+    const cli::ImportReport imported = cli::importContacts(session(), in, kFileName, options);
+    // The import reads the decoded text: its rows and lines are that text's.
+    if (!decoded) {
+        if (imported.status || imported.status.message() != decoded.status().message())
+            std::abort();
+        return 0;
+    }
+    const Read decodedRead = readAll(decoded->text);
+    if (!imported.status) {
+        const std::optional<std::int64_t> line = lineOf(imported.status.message());
+        if (imported.status.code() != ErrorCode::kSyntax || !line || *line < 1 ||
+            *line > lineCount(decoded->text))
             std::abort();
     } else {
-        if (!read.status || read.records.empty())
+        if (!decodedRead.status || decodedRead.records.empty())
             std::abort();
-        const cli::ImportReport& report = imported.value();
-        const auto rows = static_cast<std::int64_t>(read.records.size()) - 1;
+        const cli::ImportReport& report = imported;
+        const auto rows = static_cast<std::int64_t>(decodedRead.records.size()) - 1;
         if (report.imported + report.duplicates + report.invalid != rows ||
             static_cast<std::int64_t>(report.faults.size()) != report.duplicates + report.invalid)
             std::abort();
         std::set<std::int64_t> rowLines;
-        for (std::size_t i = 1; i < read.records.size(); ++i) rowLines.insert(read.records[i].line);
+        for (std::size_t i = 1; i < decodedRead.records.size(); ++i)
+            rowLines.insert(decodedRead.records[i].line);
         std::int64_t last = 0;
         for (const std::string& fault : report.faults) {
             const std::optional<std::int64_t> line = lineOf(fault);
@@ -153,13 +207,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             last = *line;
         }
         for (const std::string& note : report.notes) {
-            if (lineOf(note) != read.records.front().line)
+            if (lineOf(note) != decodedRead.records.front().line)
                 std::abort();
         }
     }
     // Rows went in before the dry run ended, or before a fault later in the file stopped it: the
     // table must be empty again.
-    if (imported ? imported->imported > 0 : read.records.size() > 1) {
+    if (imported.status ? imported.imported > 0 : decodedRead.records.size() > 1) {
         auto cursor = session().openCursor(merrivan::tables::kContactTableName);
         if (!cursor || !cursor->isEmpty())
             std::abort();

@@ -229,6 +229,11 @@ pdf_written() {
     [ "$(head -c 5 "$root/home/$user/log.pdf")" = "%PDF-" ] || { echo "no PDF written"; return 1; }
 }
 check "merrivan log --format pdf (the report printer and its fonts)" pdf_written
+chart_written() {
+  expect 0 "" as_user merrivan stats --data "/home/$user/data" --chart "/home/$user/chart.png" &&
+    [ "$(head -c 4 "$root/home/$user/chart.png" | tail -c 3)" = "PNG" ] || { echo "no chart written"; return 1; }
+}
+check "merrivan stats --chart (Qt Charts)" chart_written
 check "merrivan calendar" expect 0 '^BEGIN:VCALENDAR' as_user merrivan calendar --data "/home/$user/data" -
 backup_made() {
   expect 0 "" as_user merrivan backup --data "/home/$user/data" &&

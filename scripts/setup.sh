@@ -9,14 +9,15 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
-  python3
+  python3 python3-openpyxl
   fonts-liberation2
   poppler-utils
-  libcsv-dev libical-dev
+  libcsv-dev libical-dev libuchardet-dev libxlsxwriter-dev
   dbus-daemon
+  qt6-charts-dev qt6-svg-dev libqt6opengl6-dev
   cups printer-driver-cups-pdf
-  tmux strace
-  xvfb openbox xdotool dbus dbus-x11 at-spi2-core python3-pyatspi
+  tmux strace time
+  xvfb openbox xdotool x11-utils dbus dbus-x11 at-spi2-core python3-pyatspi
   dpkg-dev file desktop-file-utils appstream
 )
 

@@ -5,11 +5,19 @@
 // adds (VmHWM above the resident size at the start, with the high-water mark reset first). Also the
 // day's backup at start-up.
 //
+// The whole programs, each in a process of its own and timed from its start to its end, against
+// the sqlite3 shell: `merrivan import` against `.import` into the same empty contact table, and
+// `merrivan export` (CSV and xlsx) against `sqlite3 -csv`; peak memory is each process's maximum
+// resident size.
+//
 //   merrivan_cli_bench [--sizes=1000,100000]   (default 100000; the backup runs at 1000)
 
 #include <benchmark/benchmark.h>
+#include <spawn.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 
+#include <fcntl.h>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -185,8 +193,8 @@ void emptyTable(const std::filesystem::path& dir) {
 void importThroughCli(const std::filesystem::path& dir, const std::string& csv) {
     merrivan::Result<merrivan::cli::DataSession> data = merrivan::cli::DataSession::open(dir);
     std::istringstream in(csv);
-    auto report = merrivan::cli::importContacts(data->session(), in, "bench.csv", false);
-    if (!report || !report->faults.empty()) {
+    auto report = merrivan::cli::importContacts(data->session(), in, "bench.csv", {});
+    if (!report.status || !report.faults.empty()) {
         throw std::runtime_error("import failed");
     }
 }
@@ -265,6 +273,120 @@ void BM_ImportCsvPairedWithRawSqlite(benchmark::State& state) {
     state.counters["csv_MB"] = static_cast<double>(csv.size()) / (1024.0 * 1024.0);
 }
 
+// --- the whole programs against the sqlite3 shell --------------------------------------------
+
+struct ProgramRun {
+    double seconds = 0;
+    double peakMb = 0;
+};
+
+extern "C" char** environ;
+
+// Runs `command` (command[0] a path) with standard input from `input` (or /dev/null) and
+// standard output to /dev/null; throws unless it ends with status 0. The peak memory is measured
+// by /usr/bin/time around it: a process this one spawns directly would start with this one's
+// resident high-water mark.
+ProgramRun runProgram(const std::vector<std::string>& command, const std::string& input = "") {
+    const std::string peakFile = (merrivan::bench::benchRoot() / "peak-kb.txt").string();
+    std::vector<std::string> args = {"/usr/bin/time", "-f", "%M", "-o", peakFile};
+    args.insert(args.end(), command.begin(), command.end());
+    std::vector<char*> argv;
+    for (const std::string& a : args) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, input.empty() ? "/dev/null" : input.c_str(),
+                                     O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    auto t0 = Clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) != 0) {
+        throw std::runtime_error("cannot start " + args[0]);
+    }
+    posix_spawn_file_actions_destroy(&files);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ProgramRun run{seconds(t0, Clock::now()), 0};
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        throw std::runtime_error(command[0] + " " + command[1] + " failed");
+    }
+    long peakKb = 0;
+    std::ifstream(peakFile) >> peakKb;
+    run.peakMb = static_cast<double>(peakKb) / 1024.0;
+    return run;
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+void BM_ImportPairedWithSqlite3Import(benchmark::State& state) {
+    std::int64_t n = state.range(0);
+    std::filesystem::path root = merrivan::bench::benchRoot();
+    std::filesystem::path csv = root / ("import-" + std::to_string(n) + ".csv");
+    std::filesystem::path commands = root / "import-commands.txt";
+    writeFile(csv, csvOf(n));
+    writeFile(commands, ".import --csv --skip 1 '" + csv.string() + "' MERRIVAN\n");
+    std::filesystem::path floorDir = root / "import-sqlite3";
+    std::filesystem::path ourDir = root / "import-merrivan";
+    double floorTotal = 0;
+    double ourTotal = 0;
+    double floorMb = 0;
+    double ourMb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        emptyTable(floorDir);
+        emptyTable(ourDir);
+        state.ResumeTiming();
+        ProgramRun floor =
+            runProgram({MERRIVAN_SQLITE3, (floorDir / "MERRIVAN.DB").string()}, commands.string());
+        ProgramRun ours =
+            runProgram({MERRIVAN_PROGRAM, "import", "--data", ourDir.string(), csv.string()});
+        floorTotal += floor.seconds;
+        ourTotal += ours.seconds;
+        floorMb = std::max(floorMb, floor.peakMb);
+        ourMb = std::max(ourMb, ours.peakMb);
+        state.SetIterationTime(ours.seconds);
+    }
+    double iterations = static_cast<double>(state.iterations());
+    state.counters["floor_ms"] = floorTotal / iterations * 1000;
+    state.counters["ratio"] = ourTotal / floorTotal;
+    state.counters["peak_MB"] = ourMb;
+    state.counters["floor_peak_MB"] = floorMb;
+}
+
+// Export as CSV (state.range(1) == 0) or xlsx (1), each against `sqlite3 -csv` of the table.
+void BM_ExportPairedWithSqlite3Csv(benchmark::State& state) {
+    std::int64_t n = state.range(0);
+    const bool xlsx = state.range(1) == 1;
+    std::filesystem::path dir = freshCopy(n, "export-programs");
+    std::filesystem::path out = merrivan::bench::benchRoot() / (xlsx ? "out.xlsx" : "out.csv");
+    double floorTotal = 0;
+    double ourTotal = 0;
+    double floorMb = 0;
+    double ourMb = 0;
+    for (auto _ : state) {
+        ProgramRun floor = runProgram({MERRIVAN_SQLITE3, "-readonly", "-csv", "-header",
+                                       (dir / "MERRIVAN.DB").string(), "SELECT * FROM MERRIVAN"});
+        ProgramRun ours =
+            runProgram({MERRIVAN_PROGRAM, "export", "--data", dir.string(), out.string()});
+        floorTotal += floor.seconds;
+        ourTotal += ours.seconds;
+        floorMb = std::max(floorMb, floor.peakMb);
+        ourMb = std::max(ourMb, ours.peakMb);
+        state.SetIterationTime(ours.seconds);
+    }
+    double iterations = static_cast<double>(state.iterations());
+    state.counters["floor_ms"] = floorTotal / iterations * 1000;
+    state.counters["ratio"] = ourTotal / floorTotal;
+    state.counters["peak_MB"] = ourMb;
+    state.counters["floor_peak_MB"] = floorMb;
+    state.counters["file_MB"] =
+        static_cast<double>(std::filesystem::file_size(out)) / (1024.0 * 1024.0);
+}
+
 // --- the day's backup ----------------------------------------------------------------------
 
 void BM_StartupBackup(benchmark::State& state) {
@@ -304,6 +426,20 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark("BM_ImportCsvPairedWithRawSqlite",
                                      BM_ImportCsvPairedWithRawSqlite)
             ->Arg(n)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(3);
+    }
+    for (std::int64_t n : gSizes) {
+        benchmark::RegisterBenchmark("BM_ImportPairedWithSqlite3Import",
+                                     BM_ImportPairedWithSqlite3Import)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(3);
+        benchmark::RegisterBenchmark("BM_ExportPairedWithSqlite3Csv", BM_ExportPairedWithSqlite3Csv)
+            ->Args({n, 0})
+            ->Args({n, 1})
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
             ->Iterations(3);

@@ -9,6 +9,13 @@
 //          and the key.
 //   stats  `merrivan stats` against sqlite3 counting the same months (entered, contacted,
 //          followed up, answered) with GROUP BY.
+//   due    `merrivan due` (today: every waiting contact of the table is late) against sqlite3
+//          selecting the same contacts (Contact Date filled up to today, no Follow Up Date, no
+//          Response) with the table's five fields, in Contact Date and key order.
+//   calendar
+//          `merrivan calendar -` against sqlite3 selecting the waiting contacts' key, Contact
+//          Name and Contact Date in key order (the program also writes each event's iCalendar
+//          text).
 //
 // Both write to /dev/null. The program's time includes its own start (a few milliseconds, most
 // of the figure at a thousand records) and the whole check of the table it runs beside the
@@ -90,6 +97,23 @@ const char* const kStatsSql =
     "  WHERE \"Follow Up Date\" > ''"
     ") GROUP BY m ORDER BY m";
 
+const char* const kWaiting =
+    "\"Contact Date\" >= '0001-01-01' AND (\"Follow Up Date\" IS NULL OR \"Follow Up Date\" = '') "
+    "AND (\"Response\" IS NULL OR \"Response\" = '')";
+
+const std::string kDueSql = std::string(
+                                "SELECT \"Contact Date\", \"Company Name\", \"Contact Name\", "
+                                "\"Phone Number\", \"Type of Job\" FROM MERRIVAN WHERE ") +
+                            kWaiting +
+                            " AND \"Contact Date\" <= date('now') ORDER BY \"Contact Date\", "
+                            "\"Company Name\", \"Phone Number\", \"Type of Job\", \"Fax Number\"";
+
+const std::string kCalendarSql =
+    std::string(
+        "SELECT \"Company Name\", \"Phone Number\", \"Type of Job\", \"Fax Number\", "
+        "\"Contact Name\", \"Contact Date\" FROM MERRIVAN WHERE ") +
+    kWaiting + " ORDER BY \"Company Name\", \"Phone Number\", \"Type of Job\", \"Fax Number\"";
+
 // The table of n records, copied once per size for every benchmark of this program.
 std::string dataDir(std::int64_t n) {
     static std::map<std::int64_t, std::string> made;
@@ -104,11 +128,13 @@ void registerAll(const std::vector<std::int64_t>& sizes) {
     struct Entry {
         const char* op;
         std::vector<std::string> ours;  // after "merrivan"
-        const char* floorSql;
+        std::string floorSql;
     };
     const Entry entries[] = {
         {"log", {"log", "--from", "1993-01-01", "--to", "1993-12-31"}, kLogSql},
         {"stats", {"stats"}, kStatsSql},
+        {"due", {"due"}, kDueSql},
+        {"calendar", {"calendar", "-"}, kCalendarSql},
     };
     for (const Entry& e : entries) {
         for (std::int64_t n : sizes) {

@@ -1,6 +1,7 @@
 #include "merrivan/cli/activity_log.h"
 
 #include "merrivan/cli/contact_export.h"
+#include "merrivan/cli/spreadsheet_guard.h"
 #include "merrivan/db/sql_access.h"
 
 namespace merrivan::cli {
@@ -58,7 +59,11 @@ Status writeActivityLogCsv(db::Session& session, const Period& period, std::ostr
     std::string chunk;
     appendCsvRecord(activityLogColumns(), chunk);
     Status read = forEachLogEntry(session, period, [&](const LogEntry& entry) {
-        appendCsvRecord(activityLogTexts(entry, true), chunk);
+        std::vector<std::string> cells = activityLogTexts(entry, true);
+        for (std::string& cell : cells) {
+            cell = guardedCell(cell);
+        }
+        appendCsvRecord(cells, chunk);
         if (chunk.size() > (1 << 16)) {
             out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
             chunk.clear();

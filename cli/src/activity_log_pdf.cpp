@@ -1,6 +1,10 @@
 #include "merrivan/cli/activity_log_pdf.h"
 
+#include <QRectF>
+
+#include "merrivan/cli/contact_stats.h"
 #include "merrivan/report/layout_parser.h"
+#include "merrivan/report/monthly_chart.h"
 #include "merrivan/report/pdf_file.h"
 #include "merrivan/report/record_source.h"
 
@@ -58,9 +62,20 @@ Status writeActivityLogPdf(db::Session& session, const Period& period, const db:
     report::Layout layout = std::move(parsed).value();
     layout.title = activityLogTitle(period);
 
+    // It opens with the chart of the same period, on a page of its own.
+    Result<std::vector<MonthFigures>> figures = monthlyFigures(session, period);
+    if (!figures) {
+        return figures.status();
+    }
+    const report::MonthlyChartData chart = monthlyChart(figures.value(), period);
+    report::RenderContext context{printedOn.display()};
+    if (!chart.months.empty()) {
+        context.leadPage = [&chart](QPainter& painter, const QRectF& page) {
+            return report::paintMonthlyChart(chart, painter, page);
+        };
+    }
     report::MemoryRecordSource records(activityLogColumns(), std::move(rows));
-    return report::writeReportPdf(layout, records, report::RenderContext{printedOn.display()},
-                                  file);
+    return report::writeReportPdf(layout, records, context, file);
 }
 
 }  // namespace merrivan::cli

@@ -10,6 +10,11 @@ std::optional<std::string> Arguments::value(const std::string& name) const {
     return it->second;
 }
 
+std::vector<std::string> Arguments::all(const std::string& name) const {
+    auto it = repeated.find(name);
+    return it == repeated.end() ? std::vector<std::string>{} : it->second;
+}
+
 Result<Arguments> parseArguments(const std::vector<std::string>& args, const OptionSpec& spec) {
     Arguments parsed;
     bool optionsEnded = false;
@@ -46,6 +51,7 @@ Result<Arguments> parseArguments(const std::vector<std::string>& args, const Opt
                 inlineValue = args[++i];
             }
             parsed.values[name] = *inlineValue;
+            parsed.repeated[name].push_back(*inlineValue);
         } else {
             return Status::error(ErrorCode::kInvalidValue, "unknown option " + name);
         }

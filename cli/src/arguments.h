@@ -24,7 +24,11 @@ struct Arguments {
     std::vector<std::string> positionals;
     bool help = false;
 
-    std::optional<std::string> value(const std::string& name) const;
+    std::map<std::string, std::vector<std::string>> repeated;  // every value given, in order
+
+    std::optional<std::string> value(const std::string& name) const;  // the last one given
+    // Every value of an option given more than once ("--map A=B --map C=D"), in order.
+    std::vector<std::string> all(const std::string& name) const;
     bool has(const std::string& flag) const { return flags.count(flag) > 0; }
 };
 

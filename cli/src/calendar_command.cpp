@@ -1,5 +1,7 @@
 // merrivan calendar FILE.ics
 
+#include <fstream>
+
 #include "command.h"
 #include "merrivan/cli/calendar_file.h"
 #include "merrivan/cli/follow_ups.h"
@@ -16,14 +18,25 @@ int runCalendar(const Arguments& args, CommandIo& io) {
     if (!after) {
         return usageError(io, "calendar", after.status().message());
     }
-    Result<std::vector<ContactRow>> rows = readContactsOfDataDirectory(args, io);
-    if (!rows) {
-        return fail(io, rows.status().message());
+    Result<DataSession> data = openContactsOfDataDirectory(args, io);
+    if (!data) {
+        return fail(io, data.status().message());
     }
-    return writeOutput(args.positionals[0], io, [&](std::ostream& out) {
-        out << calendarText(rows.value(), io.now(), after.value());
-        return Status::ok();
-    });
+    auto write = [&](std::ostream& out) {
+        return writeCalendar(data->session(), io.now(), after.value(), out);
+    };
+    if (args.positionals[0] == "-") {
+        Status written = toStandardOutput(io, [&](const std::filesystem::path& to) {
+            std::ofstream out(to, std::ios::binary | std::ios::trunc);
+            Status made = write(out);
+            out.close();
+            return made && !out
+                       ? Status::error(ErrorCode::kIo, "The calendar could not be written.")
+                       : made;
+        });
+        return written ? kExitOk : fail(io, written.message());
+    }
+    return writeOutput(args.positionals[0], io, write);
 }
 
 }  // namespace

@@ -49,35 +49,53 @@ std::string followUpUid(const ContactRow& row) {
     return text;
 }
 
-std::string calendarText(const std::vector<ContactRow>& rows, std::time_t now, int afterDays) {
+namespace {
+
+// A component's text as libical writes it.
+std::string icalText(icalcomponent* component) {
+    char* text = icalcomponent_as_ical_string_r(component);
+    std::string result = text ? text : "";
+    icalmemory_free_buffer(text);
+    return result;
+}
+
+}  // namespace
+
+Status writeCalendar(db::Session& session, std::time_t now, int afterDays, std::ostream& out) {
+    // The calendar's own lines, then each event as it is read, then its end: the text libical
+    // makes of the whole calendar, without ever holding it.
     icalcomponent* calendar = icalcomponent_new(ICAL_VCALENDAR_COMPONENT);
     icalcomponent_add_property(calendar, icalproperty_new_version("2.0"));
     icalcomponent_add_property(calendar,
                                icalproperty_new_prodid("-//The Merrivan Project//Merrivan//EN"));
     icalcomponent_add_property(calendar, icalproperty_new_calscale("GREGORIAN"));
-    icaltimetype stamp = icaltime_from_timet_with_zone(now, 0, icaltimezone_get_utc_timezone());
-    for (const ContactRow& row : rows) {
-        std::optional<db::Date> due = followUpDueDay(row, afterDays);
-        if (!due) {
-            continue;
-        }
-        icalcomponent* event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
-        icalcomponent_add_property(event, icalproperty_new_uid(followUpUid(row).c_str()));
-        icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
-        icalcomponent_add_property(event, icalproperty_new_dtstart(icalDate(*due)));
-        icalcomponent_add_property(
-            event, icalproperty_new_dtend(icalDate(dateOfDayNumber(dayNumber(*due) + 1))));
-        std::string summary = "Follow up: " + textOf(row, field::kCompany);
-        icalcomponent_add_property(event, icalproperty_new_summary(summary.c_str()));
-        icalcomponent_add_property(event, icalproperty_new_description(description(row).c_str()));
-        icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
-        icalcomponent_add_component(calendar, event);
-    }
-    char* text = icalcomponent_as_ical_string_r(calendar);
-    std::string result = text ? text : "";
-    icalmemory_free_buffer(text);
+    std::string head = icalText(calendar);
     icalcomponent_free(calendar);
-    return result;
+    const std::string end = "END:VCALENDAR\r\n";
+    if (head.size() >= end.size() && head.compare(head.size() - end.size(), end.size(), end) == 0) {
+        head.erase(head.size() - end.size());
+    }
+    out << head;
+    icaltimetype stamp = icaltime_from_timet_with_zone(now, 0, icaltimezone_get_utc_timezone());
+    Status read = forEachFollowUp(
+        session, afterDays, std::nullopt, false, [&](const ContactRow& row, const db::Date& due) {
+            icalcomponent* event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
+            icalcomponent_add_property(event, icalproperty_new_uid(followUpUid(row).c_str()));
+            icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
+            icalcomponent_add_property(event, icalproperty_new_dtstart(icalDate(due)));
+            icalcomponent_add_property(
+                event, icalproperty_new_dtend(icalDate(dateOfDayNumber(dayNumber(due) + 1))));
+            std::string summary = "Follow up: " + textOf(row, field::kCompany);
+            icalcomponent_add_property(event, icalproperty_new_summary(summary.c_str()));
+            icalcomponent_add_property(event,
+                                       icalproperty_new_description(description(row).c_str()));
+            icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+            out << icalText(event);
+            icalcomponent_free(event);
+            return Status::ok();
+        });
+    out << end;
+    return read;
 }
 
 }  // namespace merrivan::cli

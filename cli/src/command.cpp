@@ -1,6 +1,10 @@
 #include "command.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <charconv>
+#include <fstream>
 #include <ostream>
 
 namespace merrivan::cli {
@@ -82,6 +86,29 @@ Result<DataSession> openContactsOfDataDirectory(const Arguments& args, CommandIo
         return present;
     }
     return data;
+}
+
+Status toStandardOutput(CommandIo& io,
+                        const std::function<Status(const std::filesystem::path&)>& write) {
+    std::error_code ec;
+    std::string pattern =
+        (std::filesystem::temp_directory_path(ec) / "merrivan-out-XXXXXX").string();
+    int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+        return Status::error(ErrorCode::kIo, "No temporary file could be made for the output.");
+    }
+    ::close(fd);
+    Status written = write(pattern);
+    if (written) {
+        std::ifstream in(pattern, std::ios::binary);
+        io.out << in.rdbuf();
+        io.out.flush();
+        if (!io.out) {
+            written = Status::error(ErrorCode::kIo, "Standard output could not be written.");
+        }
+    }
+    std::filesystem::remove(pattern, ec);
+    return written;
 }
 
 int writeOutput(const std::optional<std::string>& file, CommandIo& io,

@@ -71,6 +71,13 @@ Result<DataSession> openContactsOfDataDirectory(const Arguments& args, CommandIo
 
 class OutputFile;
 
+// Standard output that shows a command's text only once all of it has been made: `write` writes
+// to a temporary file, which is copied to standard output when it succeeded and removed in any
+// case. So a reading that fails at its end (the whole check of a damaged table) prints nothing,
+// and no command holds its output in memory however long it is.
+Status toStandardOutput(CommandIo& io,
+                        const std::function<Status(const std::filesystem::path&)>& write);
+
 // Writes through `write` to FILE (standard output for "-" or none; see OutputFile), then finishes
 // the file; a write that fails removes the half-written file. Returns kExitOk, or fail()'s status.
 int writeOutput(const std::optional<std::string>& file, CommandIo& io,

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "merrivan/cli/spreadsheet_guard.h"
 #include "merrivan/tables/tables.h"
 
 namespace merrivan::cli {
@@ -102,8 +103,14 @@ Status exportContacts(db::Session& session, ExportFormat format, std::ostream& o
                 if (i > 0) {
                     chunk += ',';
                 }
-                // Text as stored goes straight in; other kinds through their export text.
-                appendCsvField(row[i].isText() ? row[i].text() : exportText(row[i]), chunk);
+                // Text as stored goes in, guarded against a spreadsheet running it; other kinds
+                // through their export text.
+                if (row[i].isText()) {
+                    const std::string& text = row[i].text();
+                    appendCsvField(needsGuard(text) ? guardedCell(text) : text, chunk);
+                } else {
+                    appendCsvField(exportText(row[i]), chunk);
+                }
             }
             chunk += "\r\n";
         } else {

@@ -80,4 +80,31 @@ std::string formatFigures(const std::vector<MonthFigures>& months) {
         {1, 2, 3, 4, 5});
 }
 
+report::MonthlyChartData monthlyChart(const std::vector<MonthFigures>& months,
+                                      const Period& period) {
+    static const char* const kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    report::MonthlyChartData chart;
+    chart.title = "Job Search at a Glance, " + period.describe();
+    if (months.empty()) {
+        return chart;
+    }
+    std::size_t next = 0;
+    for (int n = months.front().year * 12 + months.front().month - 1;
+         n <= months.back().year * 12 + months.back().month - 1; ++n) {
+        int year = n / 12;
+        int month = n % 12 + 1;
+        report::ChartMonth m;
+        m.label = std::string(kMonthNames[month - 1]) + " " + std::to_string(year);
+        if (next < months.size() && months[next].year == year && months[next].month == month) {
+            m.entered = months[next].entered;
+            m.contacted = months[next].contacted;
+            m.answered = months[next].answered;
+            ++next;
+        }
+        chart.months.push_back(std::move(m));
+    }
+    return chart;
+}
+
 }  // namespace merrivan::cli

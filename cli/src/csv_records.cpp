@@ -39,7 +39,10 @@ Status notCsv(const std::string& fileName, std::int64_t line, const std::string&
 
 class Parser {
   public:
-    Parser() { csv_init(&parser_, CSV_STRICT | CSV_STRICT_FINI | CSV_APPEND_NULL); }
+    explicit Parser(char delimiter) {
+        csv_init(&parser_, CSV_STRICT | CSV_STRICT_FINI | CSV_APPEND_NULL);
+        csv_set_delim(&parser_, static_cast<unsigned char>(delimiter));
+    }
     ~Parser() { csv_free(&parser_); }
     Parser(const Parser&) = delete;
     Parser& operator=(const Parser&) = delete;
@@ -51,9 +54,32 @@ class Parser {
 
 }  // namespace
 
+char detectDelimiter(std::string_view text) {
+    std::size_t counts[3] = {0, 0, 0};  // comma, semicolon, Tab
+    bool quoted = false;
+    for (char c : text) {
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (!quoted && (c == '\n' || c == '\r')) {
+            break;
+        } else if (!quoted) {
+            counts[0] += c == ',';
+            counts[1] += c == ';';
+            counts[2] += c == '\t';
+        }
+    }
+    if (counts[1] > counts[0] && counts[1] >= counts[2]) {
+        return ';';
+    }
+    if (counts[2] > counts[0] && counts[2] > counts[1]) {
+        return '\t';
+    }
+    return ',';
+}
+
 Status readCsvRecords(std::istream& in, const std::string& fileName,
-                      const CsvRecordHandler& handler) {
-    Parser parser;
+                      const CsvRecordHandler& handler, char delimiter) {
+    Parser parser(delimiter);
     ReaderState state;
     state.handler = &handler;
     std::int64_t line = 1;

@@ -26,20 +26,27 @@ int runDue(const Arguments& args, CommandIo& io) {
     if (!window) {
         return usageError(io, "due", window.status().message());
     }
-    Result<std::vector<ContactRow>> rows = readContactsOfDataDirectory(args, io);
-    if (!rows) {
-        return fail(io, rows.status().message());
+    Result<DataSession> data = openContactsOfDataDirectory(args, io);
+    if (!data) {
+        return fail(io, data.status().message());
     }
-    std::vector<DueContact> due = dueContacts(rows.value(), io.today(), window.value());
-    if (due.empty()) {
+    // The lines wait in a temporary file until the reading is done (the column widths need every
+    // line, and a table found damaged after the last row shows none).
+    SpooledTextTable table(dueTableColumns());
+    Result<FollowUpSummary> due =
+        tabulateDueContacts(data->session(), io.today(), window.value(), table);
+    if (!due) {
+        return fail(io, due.status().message());
+    }
+    if (due->due == 0) {
         int days = window->withinDays;
         io.out << "No follow-ups are due in the next " << days << (days == 1 ? " day" : " days")
                << ".\n";
-    } else {
-        io.out << formatDueTable(due);
+    } else if (Status written = table.write(io.out); !written) {
+        return fail(io, written.message());
     }
     if (args.has("--notify")) {
-        return notifyFollowUps(due, dataDirectory(args, io), io);
+        return notifyFollowUps(due.value(), dataDirectory(args, io), io);
     }
     return kExitOk;
 }

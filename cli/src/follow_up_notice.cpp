@@ -18,31 +18,27 @@ std::string count(std::size_t n, const char* one, const char* many) {
 
 }  // namespace
 
-DesktopNotification followUpNotice(const std::vector<DueContact>& due) {
-    std::size_t late = 0;
-    for (const DueContact& d : due) {
-        late += d.daysToGo < 0 ? 1 : 0;
-    }
+DesktopNotification followUpNotice(const FollowUpSummary& due) {
     DesktopNotification n;
-    n.summary = count(due.size(), "follow-up due", "follow-ups due");
-    if (late > 0) {
-        n.summary += ", " + std::to_string(late) + " late";
+    n.summary = count(static_cast<std::size_t>(due.due), "follow-up due", "follow-ups due");
+    if (due.late > 0) {
+        n.summary += ", " + std::to_string(due.late) + " late";
     }
-    for (std::size_t i = 0; i < due.size() && i < kCompaniesNamed; ++i) {
-        std::string company = textOf(due[i].row, field::kCompany);
+    for (std::size_t i = 0; i < due.first.size() && i < kCompaniesNamed; ++i) {
+        std::string company = textOf(due.first[i].row, field::kCompany);
         n.bodyLines.push_back((company.empty() ? std::string("(no company name)") : company) +
-                              " (" + dueText(due[i].daysToGo) + ")");
+                              " (" + dueText(due.first[i].daysToGo) + ")");
     }
-    if (due.size() > kCompaniesNamed) {
-        n.bodyLines.push_back("and " + std::to_string(due.size() - kCompaniesNamed) + " more");
+    if (due.due > static_cast<std::int64_t>(kCompaniesNamed)) {
+        n.bodyLines.push_back("and " + std::to_string(due.due - kCompaniesNamed) + " more");
     }
     n.actionLabel = "Open Merrivan";
     return n;
 }
 
-int notifyFollowUps(const std::vector<DueContact>& due, const std::filesystem::path& dataDir,
+int notifyFollowUps(const FollowUpSummary& due, const std::filesystem::path& dataDir,
                     CommandIo& io) {
-    if (due.empty()) {
+    if (due.due == 0) {
         return 0;
     }
     Result<NotificationAnswer> answer = showDesktopNotification(followUpNotice(due), kAnswerWait);

@@ -4,6 +4,8 @@
 
 #include "merrivan/cli/day_count.h"
 #include "merrivan/cli/text_table.h"
+#include "merrivan/db/sql_access.h"
+#include "merrivan/tables/tables.h"
 
 namespace merrivan::cli {
 
@@ -60,16 +62,95 @@ std::string dueText(std::int64_t daysToGo) {
     return daysToGo < 0 ? daysText(-daysToGo) + " late" : "in " + daysText(daysToGo);
 }
 
+const std::vector<std::string>& dueTableColumns() {
+    static const std::vector<std::string> kColumns = {"Contacted", "Since", "Due", "Company",
+                                                      "Contact",   "Phone", "Job"};
+    return kColumns;
+}
+
+std::vector<std::string> dueTableLine(const DueContact& d) {
+    return {d.row[field::kContactDate].date().display(),
+            sinceText(d.daysSinceContact),
+            dueText(d.daysToGo),
+            textOf(d.row, field::kCompany),
+            textOf(d.row, field::kContactName),
+            textOf(d.row, field::kPhone),
+            textOf(d.row, field::kJob)};
+}
+
 std::string formatDueTable(const std::vector<DueContact>& due) {
     std::vector<std::vector<std::string>> rows;
     for (const DueContact& d : due) {
-        rows.push_back({d.row[field::kContactDate].date().display(), sinceText(d.daysSinceContact),
-                        dueText(d.daysToGo), textOf(d.row, field::kCompany),
-                        textOf(d.row, field::kContactName), textOf(d.row, field::kPhone),
-                        textOf(d.row, field::kJob)});
+        rows.push_back(dueTableLine(d));
     }
-    return formatTextTable({"Contacted", "Since", "Due", "Company", "Contact", "Phone", "Job"},
-                           rows);
+    return formatTextTable(dueTableColumns(), rows);
+}
+
+Status forEachFollowUp(db::Session& session, int afterDays, std::optional<db::Date> lastDueDay,
+                       bool byDueDay,
+                       const std::function<Status(const ContactRow&, const db::Date&)>& visit) {
+    // The contacts whose due day can be on or before the last one: a Contact Date up to
+    // lastDueDay - afterDays (dates are stored as ISO text, in the dates' order). The rule itself
+    // is followUpDueDay's, on the values as a cursor reads them.
+    std::string lastContact = "9999-12-31";
+    if (lastDueDay) {
+        const std::int64_t last = dayNumber(*lastDueDay) - afterDays;
+        if (last < dayNumber(db::Date(1, 1, 1))) {
+            return Status::ok();  // no date is that early
+        }
+        lastContact = dateOfDayNumber(last).iso();
+    }
+    const int kFields[] = {field::kCompany,      field::kPhone,       field::kJob,
+                           field::kFax,          field::kContactName, field::kContactDate,
+                           field::kFollowUpDate, field::kResponse};
+    const std::vector<db::FieldDef>& all = tables::contactFields();
+    ContactQuery query;
+    for (int f : kFields) {
+        query.fields.push_back(all[static_cast<std::size_t>(f)].name);
+    }
+    const std::string contacted = db::quoteIdentifier("Contact Date");
+    query.where = contacted + " >= '0001-01-01' AND " + contacted + " <= ?1";
+    query.params = {db::Value(lastContact)};
+    if (byDueDay) {
+        query.orderBy = {"Contact Date"};
+    }
+    ContactRow row(all.size());
+    return forEachContactOf(session, query, [&](const std::vector<db::Value>& values) {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            row[static_cast<std::size_t>(kFields[i])] = values[i];
+        }
+        std::optional<db::Date> due = followUpDueDay(row, afterDays);
+        if (!due || (lastDueDay && *lastDueDay < *due)) {
+            return Status::ok();
+        }
+        return visit(row, *due);
+    });
+}
+
+Result<FollowUpSummary> tabulateDueContacts(db::Session& session, const db::Date& today,
+                                            const FollowUpWindow& window, SpooledTextTable& table) {
+    FollowUpSummary summary;
+    const std::int64_t todayNumber = dayNumber(today);
+    std::optional<db::Date> lastDueDay;
+    if (todayNumber + window.withinDays <= dayNumber(db::Date(9999, 12, 31))) {
+        lastDueDay = dateOfDayNumber(todayNumber + window.withinDays);
+    }
+    Status read = forEachFollowUp(
+        session, window.afterDays, lastDueDay, true,
+        [&](const ContactRow& row, const db::Date& day) {
+            DueContact d{day, dayNumber(day) - todayNumber,
+                         todayNumber - dayNumber(row[field::kContactDate].date()), row};
+            ++summary.due;
+            summary.late += d.daysToGo < 0 ? 1 : 0;
+            if (summary.first.size() < FollowUpSummary::kNamedInSummary) {
+                summary.first.push_back(d);
+            }
+            return table.add(dueTableLine(d));
+        });
+    if (!read) {
+        return read;
+    }
+    return summary;
 }
 
 }  // namespace merrivan::cli

@@ -1,8 +1,5 @@
 // merrivan log [--from DATE] [--to DATE] [--format csv|pdf] [FILE|-]
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <functional>
 
@@ -17,32 +14,6 @@ namespace {
 bool endsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() &&
            text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-// The log to standard output: written to a temporary file first and copied once the whole
-// reading has succeeded, so that a table the whole check finds damaged after the last row prints
-// nothing, and the log is never held in memory whatever its length.
-Status toStandardOutput(CommandIo& io,
-                        const std::function<Status(const std::filesystem::path&)>& write) {
-    std::error_code ec;
-    std::string pattern =
-        (std::filesystem::temp_directory_path(ec) / "merrivan-log-XXXXXX").string();
-    int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        return Status::error(ErrorCode::kIo, "No temporary file could be made for the log.");
-    }
-    ::close(fd);
-    Status written = write(pattern);
-    if (written) {
-        std::ifstream in(pattern, std::ios::binary);
-        io.out << in.rdbuf();
-        io.out.flush();
-        if (!io.out) {
-            written = Status::error(ErrorCode::kIo, "Standard output could not be written.");
-        }
-    }
-    std::filesystem::remove(pattern, ec);
-    return written;
 }
 
 Status writeCsvFile(db::Session& session, const Period& period, const std::filesystem::path& to) {

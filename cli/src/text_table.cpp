@@ -1,6 +1,7 @@
 #include "merrivan/cli/text_table.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "merrivan/db/value.h"
 
@@ -16,6 +17,21 @@ std::string oneLine(std::string text) {
 
 std::size_t widthOf(const std::string& text) {
     return db::characterCount(text).value_or(text.size());
+}
+
+// One line of the table, each cell padded to its column's width, trailing spaces dropped.
+std::string tableLine(const std::vector<std::string>& cells, const std::vector<std::size_t>& widths,
+                      const std::set<std::size_t>& rightAligned) {
+    std::string text;
+    for (std::size_t i = 0; i < cells.size() && i < widths.size(); ++i) {
+        std::string pad(widths[i] - widthOf(cells[i]), ' ');
+        if (i > 0) {
+            text += "  ";
+        }
+        text += rightAligned.count(i) ? pad + cells[i] : cells[i] + pad;
+    }
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text + "\n";
 }
 
 }  // namespace
@@ -40,18 +56,69 @@ std::string formatTextTable(const std::vector<std::string>& headers,
     }
     std::string out;
     for (const std::vector<std::string>& line : lines) {
-        std::string text;
-        for (std::size_t i = 0; i < line.size() && i < widths.size(); ++i) {
-            std::string pad(widths[i] - widthOf(line[i]), ' ');
-            if (i > 0) {
-                text += "  ";
-            }
-            text += rightAligned.count(i) ? pad + line[i] : line[i] + pad;
-        }
-        text.erase(text.find_last_not_of(' ') + 1);
-        out += text + "\n";
+        out += tableLine(line, widths, rightAligned);
     }
     return out;
+}
+
+SpooledTextTable::SpooledTextTable(std::vector<std::string> headers,
+                                   std::set<std::size_t> rightAligned)
+    : headers_(std::move(headers)), rightAligned_(std::move(rightAligned)) {
+    for (const std::string& h : headers_) {
+        widths_.push_back(widthOf(h));
+    }
+}
+
+Status SpooledTextTable::add(const std::vector<std::string>& cells) {
+    if (!spool_ && !failed_) {
+        spool_.reset(std::tmpfile());
+        failed_ = !spool_;
+    }
+    if (failed_) {
+        return Status::error(ErrorCode::kIo, "No temporary file could be made for the table.");
+    }
+    // Each cell as its length and its bytes: a cell may hold any character.
+    for (std::size_t i = 0; i < headers_.size(); ++i) {
+        const std::string cell = i < cells.size() ? oneLine(cells[i]) : std::string();
+        widths_[i] = std::max(widths_[i], widthOf(cell));
+        const std::uint32_t size = static_cast<std::uint32_t>(cell.size());
+        if (std::fwrite(&size, sizeof size, 1, spool_.get()) != 1 ||
+            std::fwrite(cell.data(), 1, cell.size(), spool_.get()) != cell.size()) {
+            failed_ = true;
+            return Status::error(ErrorCode::kIo,
+                                 "The temporary file of the table could not be "
+                                 "written.");
+        }
+    }
+    ++rows_;
+    return Status::ok();
+}
+
+Status SpooledTextTable::write(std::ostream& out) {
+    out << tableLine(headers_, widths_, rightAligned_);
+    if (rows_ == 0) {
+        return Status::ok();
+    }
+    if (failed_ || std::fflush(spool_.get()) != 0 || std::fseek(spool_.get(), 0, SEEK_SET) != 0) {
+        return Status::error(ErrorCode::kIo, "The temporary file of the table could not be read.");
+    }
+    std::vector<std::string> cells(headers_.size());
+    for (std::size_t r = 0; r < rows_; ++r) {
+        for (std::string& cell : cells) {
+            std::uint32_t size = 0;
+            if (std::fread(&size, sizeof size, 1, spool_.get()) != 1) {
+                return Status::error(ErrorCode::kIo,
+                                     "The temporary file of the table could not be read.");
+            }
+            cell.resize(size);
+            if (std::fread(cell.data(), 1, size, spool_.get()) != size) {
+                return Status::error(ErrorCode::kIo,
+                                     "The temporary file of the table could not be read.");
+            }
+        }
+        out << tableLine(cells, widths_, rightAligned_);
+    }
+    return Status::ok();
 }
 
 }  // namespace merrivan::cli

@@ -116,13 +116,14 @@ class Reader:
     def form(self, app, role, name, timeout=10):
         """The showing form window of that role and name (name None: any)."""
         end = time.monotonic() + timeout
-        while time.monotonic() < end:
+        while True:
             for n in self.walk(app):
                 if n.getRoleName() == role and (name is None or n.name == name) and \
                         self.showing(n):
                     return n
+            if time.monotonic() >= end:
+                return None
             self.pump(0.2)
-        return None
 
 
 CONTROLS = {"push button", "text", "combo box", "radio button", "check box"}
@@ -169,6 +170,61 @@ GROUPS = {
 }
 
 
+# what a screen reader says of some objects beyond their names: form → (role, name, description,
+# key of its press action, the label it is labelled by)
+DETAILS = {
+    "main": [("push button", "Exit", "Exit Merrivan", "Alt+F, E", None),
+             ("push button", "About", "About Merrivan", "Alt+H, A", None),
+             ("push button", "Add Record", "Insert", None, None)],
+    "search": [("push button", "OK", "Begin Search", "Enter", None),
+               ("combo box", "Fields", None, None, "Fields"),
+               ("text", "Value", None, None, "Value")],
+    "report dialog": [("push button", "Help", "Load Help system", "F1", None),
+                      ("panel", "Record Type", None, None, "Record Type")],
+    "browser": [("push button", "Return", "Return to Merrivan", "Alt+F, R", None)],
+}
+
+
+def labelled_by(reader, node):
+    labels = []
+    for rel in node.getRelationSet():
+        if rel.getRelationType() == reader.pyatspi.RELATION_LABELLED_BY:
+            labels += [rel.getTarget(i).name for i in range(rel.getNTargets())]
+    return labels
+
+
+def label_for(reader, window, name):
+    """The names of what the label `name` labels."""
+    for n in reader.walk(window):
+        if n.getRoleName() == "label" and n.name == name:
+            targets = []
+            for rel in n.getRelationSet():
+                if rel.getRelationType() == reader.pyatspi.RELATION_LABEL_FOR:
+                    targets += [rel.getTarget(i).name for i in range(rel.getNTargets())]
+            return targets
+    return []
+
+
+def check_details(reader, window, key):
+    for role, name, description, press_key, label in DETAILS.get(key, []):
+        node = find(reader, window, role, name)
+        if node is None:
+            continue  # check_form has said so
+        if description is not None and node.description != description:
+            fail("%s: %s %r is described as %r, not %r" % (key, role, name, node.description,
+                                                          description))
+        if press_key is not None:
+            action = node.queryAction()
+            keys = [action.getKeyBinding(i) for i in range(action.nActions)]
+            if press_key not in keys:
+                fail("%s: %s %r has the keys %r, not %r" % (key, role, name, keys, press_key))
+        if label is not None:
+            by = labelled_by(reader, node)
+            if label not in by and name not in label_for(reader, window, label):
+                fail("%s: %s %r is not related to its label %r (labelled by %r)" % (
+                    key, role, name, label, by))
+
+
 def check_form(reader, app, key):
     _, role, name, expected = next(f for f in FORMS if f[0] == key)
     window = reader.form(app, role, name)
@@ -189,8 +245,19 @@ def check_form(reader, app, key):
     for group in sorted(GROUPS.get(key, set())):
         if ("group", group) not in found:
             fail("%s: no group of choices named %r" % (key, group))
+    check_details(reader, window, key)
     print("ok: %s (%d named controls)" % (key, len(found)), flush=True)
     return window
+
+
+def eventually(reader, predicate, timeout=8):
+    """True once predicate() holds, pumping the bus meanwhile; False after `timeout` seconds."""
+    end = time.monotonic() + timeout
+    while not predicate():
+        if time.monotonic() > end:
+            return False
+        reader.pump(0.1)
+    return True
 
 
 def find(reader, root, role, name):
@@ -230,6 +297,15 @@ def main():
         os.environ.update({"DISPLAY": env["DISPLAY"], "DBUS_SESSION_BUS_ADDRESS": address,
                            "XDG_RUNTIME_DIR": work, "HOME": work})
         start(["openbox"], env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # The program's window must be mapped under a running window manager, or it is never
+        # made the active window (and then no menu opens by its letter).
+        end = time.monotonic() + 20
+        while "window id" not in subprocess.run(
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, capture_output=True,
+                text=True, timeout=10).stdout:
+            if time.monotonic() > end:
+                raise RuntimeError("the window manager (openbox) did not start")
+            time.sleep(0.05)
         launcher = "/usr/libexec/at-spi-bus-launcher"
         if not os.access(launcher, os.X_OK):
             fail("the accessibility bus launcher is not installed (at-spi2-core)")
@@ -273,77 +349,122 @@ def main():
         # Two records, typed by keyboard: Insert makes a new blank record, and each record
         # takes its place in the order of Company Name.
         company = find(reader, main_form, "text", "Company Name")
-        f = focused(reader, app)
-        if f is None or f.name != "Company Name":
+        if not eventually(reader, lambda: company is not None and company.getState().contains(
+                pyatspi.STATE_FOCUSED)):
+            f = focused(reader, app)
             fail("main: the focused object is %r, not the Company Name field" %
                  (None if f is None else (f.getRoleName(), f.name)))
         xdotool(env, "type", "--delay", "20", "Globex")
         keys("Insert")
         xdotool(env, "type", "--delay", "20", "Acme")
-        keys("Tab", "ctrl+Home", wait=1.0)
-        if find(reader, main_form, "label", "Record 1 of 2") is None:
+        keys("Tab", "ctrl+Home", wait=0.3)
+        if not eventually(reader, lambda: find(reader, main_form, "label", "Record 1 of 2")):
             fail("main: no record counter reading 'Record 1 of 2'")
         del reader.events[:]
-        keys("Next", wait=1.0)
-        inserted = [e for e in reader.events if e.type.startswith("object:text-changed:insert")]
-        if not any(e.source == company and "Globex" in str(e.any_data) for e in inserted):
+        keys("Next", wait=0.3)
+
+        def announced(kind, test):
+            return lambda: any(e.type.startswith(kind) and test(e) for e in reader.events)
+        if not eventually(reader, announced("object:text-changed:insert", lambda e: (
+                e.source == company and "Globex" in str(e.any_data)))):
             fail("main: moving to the next record did not announce Company Name 'Globex' "
-                 "(events: %s)" % [(e.type, e.source.name, e.any_data) for e in inserted][:10])
-        names = [e for e in reader.events if e.type.endswith("accessible-name")]
-        if not any(e.source.name == "Record 2 of 2" for e in names):
+                 "(events: %s)" % [(e.type, e.source.name, e.any_data)
+                                   for e in reader.events][:10])
+        if not eventually(reader, announced("object:property-change:accessible-name",
+                                            lambda e: e.source.name == "Record 2 of 2")):
             fail("main: the record counter did not announce 'Record 2 of 2'")
         if company is not None and text_of(company) != "Globex":
             fail("main: Company Name reads %r, not 'Globex'" % text_of(company))
 
         # The status line is a status bar, and its new message is told.
         del reader.events[:]
-        keys("F1", wait=1.5)
-        if not any("Loading help system" in (e.source.name or "") for e in reader.events
-                   if e.type.endswith("accessible-name")):
+        keys("F1", wait=0.3)
+        if not eventually(reader, announced("object:property-change:accessible-name", lambda e: (
+                "Loading help system" in (e.source.name or "")))):
             fail("main: the status line's message was not announced")
         keys("Escape")
 
+        def menu(letter, title, item, shows):
+            """Opens a menu by its letter and, once its item `shows` is showing, chooses an
+            item by its letter."""
+            keys("alt+" + letter, wait=0.2)
+            if not eventually(reader, shown(("menu item",), shows)):
+                fail("Alt+%s did not open the %s menu" % (letter.upper(), title))
+            keys(item, wait=0.3)
+
+        def shown(role, name):
+            return lambda: any(n.getRoleName() in role and n.name == name and reader.showing(n)
+                               for n in reader.walk(app))
+
+        def gone(role, name):
+            return lambda: not shown(role, name)()
+
         # A question box is told as it appears.
-        keys("ctrl+Delete", wait=1.0)
-        box = None
-        for n in reader.walk(app):
-            if n.getRoleName() in ("alert", "dialog") and n.name == "Confirm" and \
-                    reader.showing(n):
-                box = n
-        if box is None:
+        keys("ctrl+Delete", wait=0.3)
+        if not eventually(reader, shown(("alert", "dialog"), "Confirm")):
             fail("main: the question box \"Confirm\" is not on the accessibility bus")
-        keys("Escape", wait=1.0)
+        keys("Escape", wait=0.3)
+        eventually(reader, gone(("alert", "dialog"), "Confirm"))
         if find(reader, main_form, "label", "Record 2 of 2") is None:
             fail("main: answering No to the delete question changed the record count")
 
         # The about box from the Help menu, by its letters.
-        keys("alt+h", "a", wait=1.0)
-        check_form(reader, app, "about")
-        keys("Return", wait=1.0)
+        menu("h", "Help", "a", "About Merrivan...")
+        if check_form(reader, app, "about") is not None:
+            keys("Return", wait=0.3)
+            eventually(reader, lambda: reader.form(app, "dialog", None, timeout=0) is None)
 
-        keys("F3", wait=1.0)
-        check_form(reader, app, "search")
-        keys("Escape", wait=1.0)
-        keys("F12", wait=1.0)
-        check_form(reader, app, "print")
-        keys("Escape", wait=1.0)
-        keys("F11", wait=1.0)
+        # Each dialog by its key, and away again (Esc is Cancel).
+        for key, form, title in (("F3", "search", "Locate Value"),
+                                 ("F12", "print", "Print Records")):
+            keys(key, wait=0.3)
+            if check_form(reader, app, form) is not None:
+                keys("Escape", wait=0.3)
+                if not eventually(reader, gone(("dialog",), title)):
+                    fail("%s: Esc did not close the dialog" % form)
+        # A search by keyboard: the value, Enter, and the found record is told.
+        keys("F3", wait=0.3)
+        if reader.form(app, "dialog", "Locate Value") is not None:
+            del reader.events[:]
+            xdotool(env, "type", "--delay", "20", "Acme")
+            keys("Return", wait=0.3)
+            if not eventually(reader, announced("object:property-change:accessible-name",
+                                                lambda e: e.source.name == "Record 1 of 2")):
+                fail("search: finding 'Acme' did not announce 'Record 1 of 2'")
+            eventually(reader, gone(("dialog",), "Locate Value"))
+
+        keys("F11", wait=0.3)
         check_form(reader, app, "report dialog")
-        keys("Return", wait=2.0)
+        keys("Return", wait=0.3)
         browser = check_form(reader, app, "browser")
         if browser is not None:
             # The about box, pressed as a screen reader presses a button.
             about = find(reader, browser, "push button", "About")
             if about is not None:
                 about.queryAction().doAction(0)
-                reader.pump(1.0)
-                check_form(reader, app, "about")
-                keys("Return", wait=1.0)
-            keys("alt+f", "r", wait=1.5)
-            if reader.form(app, "frame", "All Information", timeout=1) is not None:
+                reader.pump(0.3)
+                if check_form(reader, app, "about") is not None:
+                    keys("Return", wait=0.3)
+                    eventually(reader, lambda: reader.form(app, "dialog", None,
+                                                           timeout=0) is None)
+            menu("f", "File", "r", "Return")
+            if not eventually(reader, gone(("frame",), "All Information")):
                 fail("browser: File, Return (Alt+F, R) left the report browser open")
-        # File, Exit ends the program, cleanly (a sanitizer build reports its leaks here).
-        keys("alt+f", "e", wait=0.2)
+        # File, Exit ends the program, cleanly (a sanitizer build reports its leaks here). The
+        # item is chosen as a screen reader chooses it: Qt keeps a key still on its way to the
+        # accessibility bus when the program ends, and a sanitizer would count that against us.
+        keys("alt+f", wait=0.2)
+        if not eventually(reader, shown(("menu item",), "Exit")):
+            fail("Alt+F did not open the File menu")
+        else:
+            reader.pump(0.5)
+            for n in reader.walk(app):
+                if n.getRoleName() == "menu item" and n.name == "Exit" and reader.showing(n):
+                    try:
+                        n.queryAction().doAction(0)
+                    except Exception:  # the program may end before it answers
+                        pass
+                    break
         try:
             status = program.wait(timeout=30)
             if status != 0:

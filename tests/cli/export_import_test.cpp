@@ -169,7 +169,8 @@ TEST(ContactImport, HeaderIsMatchedInAnyCaseAndOrderAndDatesAsTheFormTakesThem) 
               "Driver,9,,Bolt & Co,556,12/25/2025\n");  // one value short: the rest is blank
     CommandRun run = dir.run({"import", "list.csv"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "list.csv:1: column \"Notes\" is not a contact field; it is ignored.\n");
+    EXPECT_EQ(run.err,
+              "list.csv:1: the column \"Notes\" names no contact field; it is not imported.\n");
     std::vector<ContactRow> rows = dir.contacts();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0][field::kCompany], db::Value("Acme"));
@@ -218,12 +219,21 @@ TEST(ContactImport, FaultsAreReportedAsFileAndLine) {
          "in.csv:2: Company Name: the text is longer than 60 characters.\n", 1},
         {"more values than columns", header + "A,1,,,,extra\n", 1,
          "in.csv:2: 6 values for 5 columns.\n", 1},
-        {"missing key column", "Company Name,Phone Number,Type of Job\nA,1,Job\n", 1,
-         "in.csv:1: there is no Fax Number column; the key fields Company Name, Phone Number, "
-         "Type of Job and Fax Number each need one.\nmerrivan: nothing was imported.\n",
+        {"no Company Name column", "Firm,Phone Number,Type of Job\nA,1,Job\n", 1,
+         "in.csv:1: the column \"Firm\" names no contact field; it is not imported.\n"
+         "in.csv:1: there is no Company Name column; name the column that holds it with --map "
+         "\"COLUMN=Company Name\".\nmerrivan: nothing was imported.\n",
          1},
-        {"a column named twice", "Company Name,company name,Phone Number,Type of Job,Fax Number\n",
-         1, "in.csv:1: the column Company Name is named twice.\nmerrivan: nothing was imported.\n",
+        {"no column names a field", "Firm,Tel\nA,1\n", 1,
+         "in.csv:1: no column names a contact field. The fields are Company Name, Phone Number, "
+         "Type of Job, Fax Number, Address Line 1, Address Line 2, City, State, Zip, Contact "
+         "Name, Contact Date, Follow Up Date, ModRec, Input Date, ThisRecNum, Response; name the "
+         "field of any other column with --map \"COLUMN=FIELD\".\nmerrivan: nothing was "
+         "imported.\n",
+         1},
+        {"two columns for one field", "Company Name,company_name,Phone Number\n", 1,
+         "in.csv:1: the columns \"Company Name\" and \"company_name\" both go to Company "
+         "Name.\nmerrivan: nothing was imported.\n",
          1},
         {"empty file", "", 1,
          "in.csv:1: the file is empty; its first line must name the columns.\n"
@@ -235,8 +245,11 @@ TEST(ContactImport, FaultsAreReportedAsFileAndLine) {
         {"not CSV: a quoted value never closed", header + "A,1,,,\n\"B,1,,,\nC,2\n", 1,
          "in.csv:3: not CSV: a quoted value is never closed.\nmerrivan: nothing was imported.\n",
          1},
-        {"not CSV: binary", std::string("PK\x03\x04\0\0", 6), 1,
-         "in.csv:1: not CSV: the file holds a NUL byte.\nmerrivan: nothing was imported.\n", 1},
+        {"not CSV: binary",
+         std::string("\x7F"
+                     "ELF\0\0",
+                     6),
+         1, "in.csv:1: not CSV: the file holds a NUL byte.\nmerrivan: nothing was imported.\n", 1},
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -256,9 +269,18 @@ TEST(ContactImport, DryRunReportsEverythingAndWritesNothing) {
     CommandRun dry = dir.run({"import", "--dry-run", "in.csv"});
     EXPECT_EQ(dry.status, 1);
     EXPECT_EQ(dry.out,
+              "Reading in.csv as UTF-8, CSV separated by commas; dates month/day/year (dotted "
+              "dates day.month.year, YYYY-MM-DD always).\n"
+              "Columns:\n  Company Name\n  Phone Number\n  Type of Job\n  Fax Number\n"
+              "The first rows as they would be stored:\n"
+              "  in.csv:2: Company Name: A; Phone Number: 1\n"
+              "  in.csv:4: Company Name: B; Phone Number: 2\n"
+              "Rows that would be refused:\n"
+              "  in.csv:3: Key violation: a record with the same Company Name, Phone Number, Type "
+              "of Job and Fax Number already exists in MERRIVAN.DB.\n"
               "Dry run: would import 2 contacts; skipped 1 row (1 duplicate key, 0 "
               "invalid); nothing was written.\n");
-    EXPECT_NE(dry.err.find("in.csv:3: Key violation"), std::string::npos) << dry.err;
+    EXPECT_EQ(dry.err, "");
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "MERRIVAN.DB"));
 
     CommandRun real = dir.run({"import", "in.csv"});

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "cli_fixture.h"
+#include "merrivan/cli/contact_stats.h"
 #include "merrivan/cli/follow_ups.h"
 #include "merrivan/testing/pdf_text.h"
 
@@ -129,7 +130,12 @@ TEST(LogCommand, ContactsMadeInThePeriodOldestFirst) {
 
     ASSERT_EQ(dir.run({"log", "--from", "3/1/26", "--to", "3/31/26", "march.pdf"}).status, 0);
     std::string pdf = merrivan::testing::pdfText(dir.path() / "march.pdf");
-    EXPECT_NE(pdf.find("Job Search Activity Log, 3/1/2026 to 3/31/2026"), std::string::npos) << pdf;
+    // It opens with the chart of its period, on a page of its own; the log's pages follow.
+    std::size_t logStart = pdf.find("Job Search Activity Log, 3/1/2026 to 3/31/2026");
+    EXPECT_NE(logStart, std::string::npos) << pdf;
+    EXPECT_LT(pdf.find("Job Search at a Glance, 3/1/2026 to 3/31/2026"), pdf.find('\f'));
+    EXPECT_LT(pdf.find("Share answered (%)"), pdf.find('\f'));
+    EXPECT_GT(logStart, pdf.find('\f'));
     EXPECT_NE(pdf.find("Page 1 of 1"), std::string::npos);
     EXPECT_NE(pdf.find("Printed 3/10/2026"), std::string::npos);
     EXPECT_LT(pdf.find("March A"), pdf.find("March B"));
@@ -206,6 +212,35 @@ TEST(StatsCommand, PerMonthWithTheResponseRate) {
     DataDir undated;
     undated.add({{{"Company Name", "Acme"}}});
     EXPECT_EQ(undated.run({"stats"}).out, "No contact has a date yet.\n");
+
+    // --chart: the same figures drawn, to a file whose format its extension names.
+    ASSERT_EQ(dir.run({"stats", "--chart", "glance.svg"}).status, 0);
+    EXPECT_NE(dir.read("glance.svg").find("<title>Job Search at a Glance, all dates</title>"),
+              std::string::npos);
+    CommandRun txt = dir.run({"stats", "--chart", "glance.txt"});
+    EXPECT_EQ(txt.status, 2);
+    EXPECT_EQ(txt.err.rfind("merrivan stats: --chart FILE must end in .png, .svg or .pdf", 0), 0u);
+    CommandRun nothing = undated.run({"stats", "--chart", "glance.png"});
+    EXPECT_EQ(nothing.status, 1);
+    EXPECT_EQ(nothing.err, "merrivan: no chart written: there is nothing to draw.\n");
+    EXPECT_FALSE(std::filesystem::exists(undated.path() / "glance.png"));
+}
+
+// The chart's months run from the first to the last without a gap; a month without figures is 0.
+TEST(StatsCommand, TheChartHasEveryMonthInOrder) {
+    std::vector<MonthFigures> figures = {{2026, 11, 2, 1, 0, 1}, {2027, 1, 0, 3, 1, 2}};
+    Period period;
+    period.from = db::Date(2026, 11, 1);
+    report::MonthlyChartData chart = monthlyChart(figures, period);
+    EXPECT_EQ(chart.title, "Job Search at a Glance, from 11/1/2026");
+    ASSERT_EQ(chart.months.size(), 3u);
+    const std::tuple<std::string, int, int, int> expected[] = {
+        {"Nov 2026", 2, 1, 1}, {"Dec 2026", 0, 0, 0}, {"Jan 2027", 0, 3, 2}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const report::ChartMonth& m = chart.months[i];
+        EXPECT_EQ(std::tuple(m.label, m.entered, m.contacted, m.answered), expected[i]);
+    }
+    EXPECT_TRUE(monthlyChart({}, period).months.empty());
 }
 
 }  // namespace

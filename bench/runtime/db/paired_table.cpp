@@ -54,6 +54,8 @@ const Target kTargets[] = {
     {"write_back_none", "<= 50 ms", 0},
     {"log", "<= 1.3, 50 MB", 1.3},
     {"stats", "<= 1.3, 50 MB", 1.3},
+    {"due", "<= 1.3, 50 MB", 1.3},
+    {"calendar", "<= 1.3, 50 MB", 1.3},
 };
 
 // A target that is a ratio needs both sides of the pair in the run.

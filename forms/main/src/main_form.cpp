@@ -19,6 +19,7 @@ void registerMainForm(form::ModuleRegistry& modules) {
     main_form::registerMenu(m);
     main_form::registerKeys(m);
     main_form::registerPictureButtons(m);
+    main_form::registerRepeatEmployerWord(m);
     attachPrintCommand(m, kContactPrint);
     m.on("ReportBtn", form::EventKind::kPushButton, [](form::Event& e) {
         runReportCommand(e.form(), e.form().local<main_form::MainFormState>().MVMENU);

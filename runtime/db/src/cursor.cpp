@@ -187,7 +187,11 @@ Status Cursor::setText(std::string_view field, std::string_view text) {
     if (!parsed) {
         return parsed.status();
     }
-    return setValue(field, parsed.value());
+    Status s = impl_->sync();
+    if (!s || !(s = impl_->requireRecordForWrite())) {
+        return s;
+    }
+    return impl_->setValueAt(index.value(), parsed.value());
 }
 
 Status Cursor::insertRecord() {

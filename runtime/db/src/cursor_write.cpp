@@ -164,13 +164,24 @@ Result<std::int64_t> CursorImpl::rowidForInsert() {
 Status CursorImpl::postNew() {
     const TableDef& def = table_->def;
     const bool keyed = def.isKeyed();
-    auto tx = engine_->begin();  // the rowid shift and the insert are one change
-    if (!tx) {
-        return tx.status();
+    // An unkeyed record's rowid shift and its insert are one change, in a scope of their own. A
+    // keyed record is one INSERT, which SQLite makes or backs out whole by itself (a key
+    // violation leaves nothing of it): inside a transaction already begun it needs no savepoint,
+    // so a batch of inserts (an import) writes no savepoint journal per record. Outside one the
+    // scope is the transaction that makes the insert durable.
+    std::optional<int> tx;
+    if (!keyed || engine_->depth() == 0) {
+        auto begun = engine_->begin();
+        if (!begun) {
+            return begun.status();
+        }
+        tx = begun.value();
     }
     engine_->willWrite(*table_);
     auto undo = [&](Status why) {
-        engine_->rollback(tx.value());
+        if (tx) {
+            engine_->rollback(*tx);
+        }
         return why;
     };
     std::optional<std::int64_t> rowid;
@@ -230,9 +241,10 @@ Status CursorImpl::postNew() {
     } else {
         row.rowid = sqlite3_last_insert_rowid(engine_->db());
     }
-    Status committed = engine_->commit(tx.value());
-    if (!committed) {
-        return committed;
+    if (tx) {
+        if (Status committed = engine_->commit(*tx); !committed) {
+            return committed;
+        }
     }
     if (table_->count >= 0) {
         ++table_->count;

@@ -4,6 +4,8 @@
 // typing is committed (changeValue), then a Locked record is posted. A refusal shows the error box
 // and returns the error; the form stays on the record with the typing kept.
 //
+// A new record, once written, is told to the module's onNewRecordWritten handlers.
+//
 // A new record that nothing was put into (every field blank) is never written: leaving it drops
 // it, so a user who pressed Insert twice, or left the blank record of a fresh table, meets no key
 // violation for a record they never typed in. The moves then count positions as the user saw
@@ -18,6 +20,7 @@
 #include "form_internals.h"
 #include "merrivan/db/cursor.h"
 #include "merrivan/form/form.h"
+#include "merrivan/form/module.h"
 #include "record_model.h"
 
 namespace merrivan::form {
@@ -78,6 +81,7 @@ Status Form::leaveRecord() {
     db::Cursor& c = record_->cursor();
     if (!c.isLocked())
         return Status::ok();
+    const bool inserted = c.isNew();
     Status s = c.post();
     if (s.code() == ErrorCode::kConflict) {
         // Another program wrote this record meanwhile: the user decides. No keeps the typing on
@@ -94,6 +98,8 @@ Status Form::leaveRecord() {
         return s;
     }
     record_->refresh();
+    if (inserted && module_)
+        for (const RecordWrittenHandler& told : module_->newRecordWrittenHandlers()) told(*this, c);
     return Status::ok();
 }
 

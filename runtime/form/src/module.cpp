@@ -21,6 +21,11 @@ FormModule& FormModule::on(std::string_view object, EventKind kind, Handler hand
     return *this;
 }
 
+FormModule& FormModule::onNewRecordWritten(RecordWrittenHandler handler) {
+    newRecordWritten_.push_back(std::move(handler));
+    return *this;
+}
+
 FormModule& FormModule::describe(std::string_view object, SpokenText text) {
     for (auto& [name, spoken] : spoken_) {
         if (sameNameAnyCase(name, object)) {

@@ -1,6 +1,6 @@
 #include "merrivan/report/pdf_file.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QPdfWriter>
 
 #include <memory>
@@ -14,8 +14,8 @@ namespace {
 // outcome comes back as a Status.
 void quietMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
 
-// A Qt GUI application for painting, made on the offscreen platform for the length of one PDF
-// when the program has none.
+// A Qt application for painting, made on the offscreen platform for the length of one PDF when
+// the program has none: a widgets one, since a lead page may hold a chart (monthly_chart.h).
 class HeadlessGui {
   public:
     HeadlessGui() {
@@ -24,7 +24,7 @@ class HeadlessGui {
         }
         qputenv("QT_QPA_PLATFORM", "offscreen");
         previous_ = qInstallMessageHandler(quietMessages);
-        app_ = std::make_unique<QGuiApplication>(argc_, argv_);
+        app_ = std::make_unique<QApplication>(argc_, argv_);
     }
     ~HeadlessGui() {
         if (app_) {
@@ -40,7 +40,7 @@ class HeadlessGui {
     char name_[9] = "merrivan";
     char* argv_[2] = {name_, nullptr};
     QtMessageHandler previous_ = nullptr;
-    std::unique_ptr<QGuiApplication> app_;
+    std::unique_ptr<QApplication> app_;
 };
 
 }  // namespace

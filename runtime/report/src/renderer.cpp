@@ -172,6 +172,20 @@ Status renderReport(const Layout& layout, RecordSource& records, QPagedPaintDevi
     }
     painter.setPen(Qt::black);
     Scale scale(device);
+    if (context.leadPage) {
+        QRectF page = scale.rect(0, 0, static_cast<int>(paint.width() * kTwipsPerPoint),
+                                 static_cast<int>(paint.height() * kTwipsPerPoint));
+        Status lead = context.leadPage(painter, page);
+        painter.setPen(Qt::black);
+        if (lead && !device.newPage()) {
+            lead = Status::error(ErrorCode::kIo, "The printer refused a new page of the report " +
+                                                     layout.name + ".");
+        }
+        if (!lead) {
+            painter.end();
+            return lead;
+        }
+    }
 
     int page = 0;
     auto paintHeader = [&]() {

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "merrivan/db/cursor.h"
 #include "merrivan/form/keys.h"
 #include "merrivan/forms/main_form.h"
 #include "merrivan/tables/tables.h"
@@ -368,6 +369,58 @@ TEST_F(MainForm, FirstShowSaysHowManyFollowUpsAreDueUntilTheNextStatusText) {
     desk().mouseEnter("AddRecBtn");
     desk().runPending();
     EXPECT_EQ(desk().statusText(), "Add Record");
+}
+
+TEST_F(MainForm, ANewRecordAtAKnownEmployerIsNamedOnTheStatusLineAndWrittenAllTheSame) {
+    ASSERT_TRUE(session().create("MERRIVAN.DB", tables::contactTable()).isOk());
+    {
+        db::Cursor c;
+        ASSERT_TRUE(c.open(session(), "MERRIVAN.DB").isOk());
+        ASSERT_TRUE(c.edit().isOk());
+        for (const char* phone : {"1", "2"}) {
+            ASSERT_TRUE(c.insertRecord().isOk());
+            ASSERT_TRUE(c.setValue("Company Name", "Gamma Co").isOk());
+            ASSERT_TRUE(c.setValue("Phone Number", phone).isOk());
+            ASSERT_TRUE(c.post().isOk());
+        }
+        ASSERT_TRUE(c.insertRecord().isOk());
+        ASSERT_TRUE(c.setValue("Company Name", "Gamma Corp").isOk());  // not the same employer
+        ASSERT_TRUE(c.post().isOk());
+        ASSERT_TRUE(c.close().isOk());
+    }
+    auto f = open("mvmain");
+    ASSERT_TRUE(f);
+    struct Case {
+        const char* company;
+        std::string said;  // the status line once the new record is written
+    };
+    const Case cases[] = {
+        {"GAMMA  CO", "You have 2 other contacts at GAMMA  CO"},
+        {"gamma co.", "You have 3 other contacts at gamma co."},
+        {"Gamma Corp.", "You have 1 other contact at Gamma Corp."},
+        {"Delta", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.company);
+        runtime().setStatus("");
+        desk().key(vk::kInsert);
+        desk().runPending();
+        ASSERT_TRUE(f->moveFocus(*f->object("Company_Name")).isOk());
+        desk().type(c.company).key(vk::kNext);
+        desk().runPending();
+        EXPECT_EQ(desk().statusText(), c.said);
+    }
+    EXPECT_EQ(f->recordCount(), 7);  // a warning, never a refusal
+    EXPECT_TRUE(desk().boxes().empty());
+
+    // Changing an existing record says nothing.
+    ASSERT_TRUE(f->firstRecord().isOk());
+    ASSERT_TRUE(f->moveFocus(*f->object("Contact_Name")).isOk());
+    runtime().setStatus("");
+    desk().type("Ann").key(vk::kNext);
+    desk().runPending();
+    EXPECT_EQ(column("MERRIVAN.DB", "Contact Name")[0], "Ann");
+    EXPECT_EQ(desk().statusText(), "");
 }
 
 TEST_F(MainForm, KeysWithAndWithoutCtrl) {

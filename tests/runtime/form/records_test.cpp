@@ -143,6 +143,37 @@ TEST_F(RecordsTest, InsertThenAKeyViolationKeepsTheTyping) {
     EXPECT_EQ(value("Number_of_Records"), "4");
 }
 
+// The module hears of each new record once it is written, and of nothing else.
+TEST_F(RecordsTest, ANewRecordWrittenIsToldToTheModuleOnce) {
+    std::vector<std::string> told;
+    modules_.add("CONTACTS").onNewRecordWritten([&](Form& f, const db::Cursor& written) {
+        EXPECT_EQ(&f, form_.get());
+        told.push_back(written.text("Name").value() + "/" + written.text("City").value());
+    });
+    auto typeInto = [&](const char* object, const char* text) {
+        desk_.runPending();
+        ASSERT_TRUE(form_->moveFocus(*form_->object(object)).isOk());
+        desk_.type(text);
+    };
+    desk_.key(vk::kInsert);
+    typeInto("Name", "Dee");
+    typeInto("City", "Ely");
+    desk_.key(vk::kNext);                   // a new record written: told
+    desk_.key(vk::kInsert).key(vk::kNext);  // a blank new record: dropped, not told
+    typeInto("City", "X");
+    desk_.key(vk::kNext);  // a stored record changed: not told
+    desk_.key(vk::kInsert);
+    typeInto("Name", "Bob");
+    desk_.key(vk::kNext);  // refused (a second Bob): not told
+    desk_.runPending();
+    EXPECT_EQ(told, std::vector<std::string>{"Dee/Ely"});
+    EXPECT_EQ(desk_.boxes().size(), 1u);
+    desk_.key(vk::kEnd).type("by");  // mended, then written by the post
+    desk_.runPending();
+    ASSERT_TRUE(form_->postRecord().isOk());
+    EXPECT_EQ(told, (std::vector<std::string>{"Dee/Ely", "Bobby/"}));
+}
+
 TEST_F(RecordsTest, AClosingFormWithAnUnwritableRecordStaysOpen) {
     ASSERT_TRUE(form_->object("Name")->hasFocus());
     desk_.key(vk::kEnd).key(vk::kBack).key(vk::kBack).key(vk::kBack).type("Cy");

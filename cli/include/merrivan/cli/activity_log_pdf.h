@@ -1,6 +1,7 @@
 #pragma once
 // The activity log as a PDF, painted by the report printer (runtime/report) from a layout of its
-// own: letter landscape, a title naming the period, page numbers, one line per contact.
+// own: letter landscape, a first page with the chart of the period (contact_stats.h), then a
+// title naming the period, page numbers, one line per contact.
 // Renders headless: when the program has no Qt application yet, one is made on the offscreen
 // platform, so no display is needed.
 

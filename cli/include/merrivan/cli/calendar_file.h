@@ -7,16 +7,21 @@
 // instead of doubling them.
 
 #include <ctime>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "merrivan/cli/data_directory.h"
+#include "merrivan/db/session.h"
+#include "merrivan/status.h"
 
 namespace merrivan::cli {
 
-// The whole VCALENDAR text (CR LF lines). `now` is the DTSTAMP of every event; a follow-up falls
-// due `afterDays` days after the Contact Date.
-std::string calendarText(const std::vector<ContactRow>& rows, std::time_t now, int afterDays);
+// Writes the whole VCALENDAR text (CR LF lines) of the contact table to `out`, an event at a time
+// as the follow-ups are read (forEachFollowUp, in key order), so the file is never held whole.
+// `now` is the DTSTAMP of every event; a follow-up falls due `afterDays` days after the Contact
+// Date. The reading's error comes back (the text written so far is then incomplete).
+Status writeCalendar(db::Session& session, std::time_t now, int afterDays, std::ostream& out);
 
 // The UID of a contact's event: "merrivan-" and 16 hex digits of a hash of the key fields.
 std::string followUpUid(const ContactRow& row);

@@ -9,6 +9,7 @@
 #include "merrivan/cli/activity_log.h"
 #include "merrivan/cli/data_directory.h"
 #include "merrivan/db/session.h"
+#include "merrivan/report/monthly_chart.h"
 #include "merrivan/status.h"
 
 namespace merrivan::cli {
@@ -29,5 +30,11 @@ Result<std::vector<MonthFigures>> monthlyFigures(db::Session& session, const Per
 
 // The aligned table with a total line; "-" as the rate of a month with no contacts.
 std::string formatFigures(const std::vector<MonthFigures>& months);
+
+// The chart of the figures (entered, contacted, answered; the share answered), every month from
+// the first to the last of `months` in order, those without figures at 0 ("Mar 2026"), titled
+// "Job Search at a Glance, PERIOD" (period.describe()).
+report::MonthlyChartData monthlyChart(const std::vector<MonthFigures>& months,
+                                      const Period& period);
 
 }  // namespace merrivan::cli

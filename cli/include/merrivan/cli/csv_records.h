@@ -8,6 +8,7 @@
 #include <functional>
 #include <istream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "merrivan/status.h"
@@ -21,7 +22,12 @@ using CsvRecordHandler = std::function<Status(std::vector<std::string>& values, 
 // Reads `in` to its end. Text that is not CSV is kSyntax "FILE:LINE: not CSV: WHY" with the line
 // where the reader gave up: a quote inside an unquoted value, text after a closing quote, a quoted
 // value never closed, a NUL byte. `fileName` names the file in messages.
+// `delimiter` separates the values: ',' (RFC 4180), ';' or '\t'.
 Status readCsvRecords(std::istream& in, const std::string& fileName,
-                      const CsvRecordHandler& handler);
+                      const CsvRecordHandler& handler, char delimiter = ',');
+
+// The separator the first line of `text` uses: the most frequent of ',', ';' and Tab outside
+// quotes; ',' when it holds none (a single column) or on a tie with the comma.
+char detectDelimiter(std::string_view text);
 
 }  // namespace merrivan::cli

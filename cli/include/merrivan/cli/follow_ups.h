@@ -6,11 +6,13 @@
 // day has passed. Filling Follow Up Date or Response ends the wait.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "merrivan/cli/data_directory.h"
+#include "merrivan/cli/text_table.h"
 #include "merrivan/db/date.h"
 #include "merrivan/db/session.h"
 #include "merrivan/status.h"
@@ -40,6 +42,33 @@ struct DueContact {
 // due the same day stay in key order.
 std::vector<DueContact> dueContacts(const std::vector<ContactRow>& rows, const db::Date& today,
                                     const FollowUpWindow& window);
+
+// Calls `visit` with each contact that waits for a follow-up due on or before `lastDueDay`
+// (nullopt: every one), with its due day: in the order of the due days (the same day in key
+// order) when `byDueDay`, else in key order. SQLite selects, filters and orders and only the
+// fields a follow-up shows or its rule reads are read: the row holds Company Name, Phone Number,
+// Type of Job, Fax Number, Contact Name, Contact Date, Follow Up Date and Response in their
+// places, the other fields blank. Stops at the first error `visit` returns.
+Status forEachFollowUp(db::Session& session, int afterDays, std::optional<db::Date> lastDueDay,
+                       bool byDueDay,
+                       const std::function<Status(const ContactRow&, const db::Date&)>& visit);
+
+// What the due list tells the desktop notification: how many, how many late, the first few.
+struct FollowUpSummary {
+    std::int64_t due = 0;
+    std::int64_t late = 0;
+    std::vector<DueContact> first;  // the first kNamedInSummary, in the list's order
+    static constexpr std::size_t kNamedInSummary = 3;
+};
+
+// The due list of the window, a line at a time into `table` (formatDueTable's columns), as
+// dueContacts orders it; returns its summary.
+Result<FollowUpSummary> tabulateDueContacts(db::Session& session, const db::Date& today,
+                                            const FollowUpWindow& window, SpooledTextTable& table);
+
+// The due table's columns, and one line of it.
+const std::vector<std::string>& dueTableColumns();
+std::vector<std::string> dueTableLine(const DueContact& d);
 
 struct FollowUpCount {
     std::int64_t due = 0;   // every follow-up dueContacts would list, the late ones too

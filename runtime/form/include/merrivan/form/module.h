@@ -25,9 +25,20 @@
 
 #include "merrivan/form/event.h"
 
+namespace merrivan::db {
+class Cursor;
+}
+
 namespace merrivan::form {
 
+class Form;
+
 using Handler = std::function<void(Event&)>;
+// Told once a new record of the form has been written to its table, whichever operation left it
+// (a move, Insert, a post, formReturn, the form closing). `written` stands on the stored record:
+// read its fields; do not move it or write through it. The form is in the middle of that
+// operation, so the handler may use the screen services (the status line), not the record verbs.
+using RecordWrittenHandler = std::function<void(Form& form, const db::Cursor& written)>;
 
 // What a screen reader says of an object beyond what its form description shows: the name of an
 // object drawn as a picture (a tool-bar button's "Add Record"; "" keeps the FDL's label), the
@@ -55,6 +66,11 @@ class FormModule {
     // name in object order) or a path "container.object" ("btnOK.btnUp").
     FormModule& on(std::string_view object, EventKind kind, Handler handler);
 
+    // After a new record is written (see RecordWrittenHandler); in the order registered.
+    FormModule& onNewRecordWritten(RecordWrittenHandler handler);
+    const std::vector<RecordWrittenHandler>& newRecordWrittenHandlers() const {
+        return newRecordWritten_;
+    }
     // The spoken text of one object (named as for `on`); a later call for the same object adds to
     // it: a field given there replaces the earlier one, an empty one keeps it.
     FormModule& describe(std::string_view object, SpokenText text);
@@ -73,6 +89,7 @@ class FormModule {
     std::string name_;
     std::vector<Handler> formHandlers_[kEventKindCount];
     std::vector<ObjectHandlers> objectHandlers_;
+    std::vector<RecordWrittenHandler> newRecordWritten_;
     std::vector<std::pair<std::string, SpokenText>> spoken_;
 };
 

@@ -12,6 +12,8 @@
 #include "merrivan/status.h"
 
 class QPagedPaintDevice;
+class QPainter;
+class QRectF;
 
 namespace merrivan::report {
 
@@ -19,9 +21,15 @@ namespace merrivan::report {
 // and says how far it has come.
 using PageProgress = std::function<void(int page, int pages)>;
 
+// Paints a page of its own before the report's first page (a chart that opens a report), into
+// `page`, the printable area in the painter's device coordinates. The report's "{page}" and
+// "{pages}" count the report's pages only.
+using LeadPage = std::function<Status(QPainter& painter, const QRectF& page)>;
+
 struct RenderContext {
     std::string date;  // "{date}", as the runtime shows dates (M/D/YYYY)
     PageProgress onPage = nullptr;
+    LeadPage leadPage = nullptr;
 };
 
 // How the records fall on pages, computed from the layout and the printable height.
