@@ -14,15 +14,20 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QStringList>
+#include <QTimer>
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <future>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +39,7 @@
 #include "merrivan/desktop/main_window.h"
 #include "merrivan/desktop/qt_desktop.h"
 #include "merrivan/form/runtime.h"
+#include "merrivan/form/unsaved_text.h"
 #include "merrivan/forms/main_form.h"
 #include "startup_backup.h"
 #include "stop_signals.h"
@@ -134,6 +140,7 @@ int main(int argc, char** argv) {
     }
     gHeldMessages.clear();
     QApplication::setApplicationName(QStringLiteral("Merrivan"));
+    QApplication::setOrganizationName(QStringLiteral("Merrivan"));  // the settings' folder
     // The installed menu entry's name and icon: a desktop shows the window as that entry's, under
     // its icon, instead of as an unknown program. Run from a build, no icon theme holds the icon
     // and the window keeps the platform's own.
@@ -193,13 +200,18 @@ int main(int argc, char** argv) {
     options.pdfDirectory = workDir;
     options.session = &*ready.session;
     options.boxesToStandardError = !hasScreen();
+    options.rememberPlacement = hasScreen();
     merrivan::desktop::QtDesktop desktop(std::move(options));
 
     bool quitAfterPaint = qEnvironmentVariableIntValue("MERRIVAN_QUIT_AFTER_FIRST_PAINT") != 0;
     QString screenshot = qEnvironmentVariable("MERRIVAN_SCREENSHOT");
+    QString paintedFile = qEnvironmentVariable("MERRIVAN_FIRST_PAINT_FILE");
     bool quitting = false;
-    if (quitAfterPaint || !screenshot.isEmpty()) {
+    if (quitAfterPaint || !screenshot.isEmpty() || !paintedFile.isEmpty()) {
         desktop.setFirstPaintHook([&](merrivan::form::Form&) {
+            if (!paintedFile.isEmpty()) {
+                std::ofstream(paintedFile.toStdString()) << "painted\n";
+            }
             if (!screenshot.isEmpty()) {
                 desktop.mainWindow().grab().save(screenshot, "PNG");
             }
@@ -222,12 +234,40 @@ int main(int argc, char** argv) {
     }
 
     merrivan::form::Runtime runtime(desktop, *ready.session, ready.modules, ready.formDir);
-    if (!dataDir->problem.empty()) {
-        std::fprintf(stderr, "merrivan: %s\n", dataDir->problem.c_str());
-        runtime.setStatus(dataDir->problem);
-    }
+    // The day's backup runs beside the forms; a failure is said once it is known.
+    QTimer backupWatch;
+    backupWatch.setInterval(50);
+    QObject::connect(&backupWatch, &QTimer::timeout, [&] {
+        if (!dataDir->problem.valid() ||
+            dataDir->problem.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            return;
+        }
+        backupWatch.stop();
+        const std::string problem = dataDir->problem.get();
+        if (!problem.empty()) {
+            std::fprintf(stderr, "merrivan: %s\n", problem.c_str());
+            runtime.setStatus(problem);
+        }
+    });
+    backupWatch.start();
     merrivan::app::StopSignals stopSignals([&] { desktop.quit(); });
+    if (std::optional<std::string> unsaved = merrivan::form::takeUnsavedText(workDir)) {
+        // What the tables did not take when the program was last stopped (unsaved_text.h).
+        desktop.messageBox("Typing not stored",
+                           "When Merrivan was last stopped it could not store this typing. It is "
+                           "kept in " +
+                               std::string(merrivan::form::kShownUnsavedTextFile) +
+                               " in the data folder.\n\n" + *unsaved);
+    }
     merrivan::Status run = runtime.run("MERRIVAN");
+    backupWatch.stop();
+    if (dataDir->problem.valid()) {
+        // The forms closed before the backup was done: it is waited for, and a failure still said.
+        const std::string problem = dataDir->problem.get();
+        if (!problem.empty()) {
+            std::fprintf(stderr, "merrivan: %s\n", problem.c_str());
+        }
+    }
     if (quitting) {
         return 0;
     }

@@ -16,11 +16,10 @@ Result<StartupBackup> prepareDataDirectory(const std::filesystem::path& workDir)
         ready.lock.emplace(std::move(lock).value());
     }
     cli::removeDeadLeftovers(workDir);
-    Result<std::optional<std::filesystem::path>> backup =
-        cli::dailyBackup(workDir, cli::systemToday());
-    if (!backup) {
-        ready.problem = backup.status().message();
-    }
+    ready.problem = std::async(std::launch::async, [workDir, today = cli::systemToday()] {
+        Result<std::optional<std::filesystem::path>> backup = cli::dailyBackup(workDir, today);
+        return backup ? std::string() : backup.status().message();
+    });
     return ready;
 }
 

@@ -38,6 +38,39 @@ int run(const std::string& program, const std::string& arg) {
     return WEXITSTATUS(status);
 }
 
+// Runs merrivan on `dataDir` and waits; the time from its start to the first paint of its startup
+// form (the program creates the file MERRIVAN_FIRST_PAINT_FILE names then), or -1 when it failed.
+// The program's end is waited for but not counted: it may still finish the day's backup then.
+double secondsToFirstPaint(const std::string& program, const std::string& dataDir) {
+    const std::string marker = dataDir + ".painted";
+    std::filesystem::remove(marker);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("MERRIVAN_FIRST_PAINT_FILE", marker.c_str(), 1);
+        execl(program.c_str(), program.c_str(), dataDir.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    double painted = -1;
+    int status = 0;
+    while (pid > 0) {
+        if (painted < 0 && std::filesystem::exists(marker)) {
+            painted =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid || done < 0) {
+            break;
+        }
+        usleep(200);
+    }
+    std::filesystem::remove(marker);
+    if (pid < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return -1;
+    }
+    return painted;
+}
+
 double seconds(std::chrono::steady_clock::time_point from,
                std::chrono::steady_clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
@@ -78,9 +111,11 @@ void BM_StartupFormPairedWithQtFloor(benchmark::State& state) {
     std::filesystem::remove_all(data);
 }
 
-// What the day's backup adds to the time to the startup form: each iteration starts merrivan on a
-// data directory whose backup of today is made already (so none is made), then again with the
-// backups folder removed (so the start makes one). backup_ms is the mean difference.
+// What the day's backup adds to the time to the startup form's first paint: each iteration starts
+// merrivan on a data directory whose backup of today is made already (a later start of the day),
+// then again with the backups folder removed (the day's first start, which makes the backup on a
+// thread of its own while the form paints). backup_ms is the mean difference of the times to the
+// first paint; the program's end (which waits for the backup) is not counted.
 void BM_StartupFormWithTheDaysBackup(benchmark::State& state) {
     std::filesystem::path data = merrivan::bench::freshCopy(state.range(0), "startup-backup");
     std::filesystem::path backups = data / "backups";
@@ -92,21 +127,17 @@ void BM_StartupFormWithTheDaysBackup(benchmark::State& state) {
     double withTotal = 0;
     std::vector<double> added;  // per iteration, in ms
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        int madeRc = run(MERRIVAN_PROGRAM, data.string());
-        auto t1 = std::chrono::steady_clock::now();
+        const double later = secondsToFirstPaint(MERRIVAN_PROGRAM, data.string());
         std::filesystem::remove_all(backups);
-        auto t2 = std::chrono::steady_clock::now();
-        int makingRc = run(MERRIVAN_PROGRAM, data.string());
-        auto t3 = std::chrono::steady_clock::now();
-        if (madeRc != 0 || makingRc != 0 || !std::filesystem::exists(backups)) {
-            state.SkipWithError("merrivan failed or made no backup");
+        const double first = secondsToFirstPaint(MERRIVAN_PROGRAM, data.string());
+        if (later < 0 || first < 0 || !std::filesystem::exists(backups)) {
+            state.SkipWithError("merrivan failed, did not paint or made no backup");
             break;
         }
-        withoutTotal += seconds(t0, t1);
-        withTotal += seconds(t2, t3);
-        added.push_back((seconds(t2, t3) - seconds(t0, t1)) * 1000);
-        state.SetIterationTime(seconds(t2, t3));
+        withoutTotal += later;
+        withTotal += first;
+        added.push_back((first - later) * 1000);
+        state.SetIterationTime(first);
     }
     if (!added.empty()) {
         double n = static_cast<double>(added.size());
@@ -133,6 +164,13 @@ BENCHMARK(BM_StartupFormWithTheDaysBackup)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->MinTime(3.0);
+
+// At a million records each start waits at its end for the backup (a few seconds): a few rounds.
+BENCHMARK(BM_StartupFormWithTheDaysBackup)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 }  // namespace
 

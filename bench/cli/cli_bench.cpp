@@ -403,6 +403,24 @@ void BM_StartupBackup(benchmark::State& state) {
     }
 }
 
+// A later start of the same day: today's backup is there and is only checked (it is made again
+// when it is not sound).
+void BM_StartupBackupWhenTheDaysIsThere(benchmark::State& state) {
+    std::filesystem::path dir = freshCopy(state.range(0), "backup-again");
+    std::filesystem::remove_all(dir / "backups");
+    if (!merrivan::cli::dailyBackup(dir, merrivan::db::Date(2026, 3, 10))) {
+        state.SkipWithError("no backup was made");
+        return;
+    }
+    for (auto _ : state) {
+        auto made = merrivan::cli::dailyBackup(dir, merrivan::db::Date(2026, 3, 10));
+        if (!made || made.value()) {
+            state.SkipWithError("the day's backup was made again");
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -446,6 +464,11 @@ int main(int argc, char** argv) {
     }
     benchmark::RegisterBenchmark("BM_StartupBackup", BM_StartupBackup)
         ->Arg(1000)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_StartupBackupWhenTheDaysIsThere",
+                                 BM_StartupBackupWhenTheDaysIsThere)
+        ->Arg(1000)
+        ->Arg(100000)
         ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -2,6 +2,7 @@
 
 #include "command.h"
 #include "merrivan/cli/backups.h"
+#include "merrivan/cli/directory_lock.h"
 
 namespace merrivan::cli {
 
@@ -11,6 +12,15 @@ int runBackup(const Arguments& args, CommandIo& io) {
     std::optional<std::filesystem::path> target;
     if (!args.positionals.empty()) {
         target = userPath(args.positionals[0], io);
+        if (Status refused = refuseTableOfDataDirectory(*target, dataDirectory(args, io));
+            !refused) {
+            return fail(io, refused.message());
+        }
+    }
+    // Its pruning removes backups: never while a restore runs.
+    Result<DirectoryLock> lock = DirectoryLock::holdShared(dataDirectory(args, io));
+    if (!lock && lock.status().code() == ErrorCode::kBusy) {
+        return fail(io, lock.status().message());
     }
     Result<std::filesystem::path> made = backupNow(dataDirectory(args, io), io.today(), target);
     if (!made) {

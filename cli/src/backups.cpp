@@ -262,6 +262,13 @@ Result<std::optional<std::filesystem::path>> restoreContacts(const std::filesyst
         }
         Result<db::TableDef> def = session->describe(tables::kContactTableName);
         if (!def) {
+            // A table with things of another program in it is named for what it holds.
+            const std::string why = def.status().message();
+            const std::string name(tables::kContactTableName);
+            if (why.rfind(name + " is not a table of Merrivan's: ", 0) == 0) {
+                return Status::error(ErrorCode::kNotATable,
+                                     file.string() + why.substr(name.size()));
+            }
             return Status::error(ErrorCode::kNotATable,
                                  file.string() + " does not hold Merrivan's contact table.");
         }

@@ -118,6 +118,11 @@ int writeOutput(const std::optional<std::string>& file, CommandIo& io,
         return fail(io, output.status().message());
     }
     Status written = write(output.value()->stream());
+    if (!written) {
+        if (Status why = output.value()->failure(); !why) {
+            written = why;
+        }
+    }
     if (written) {
         written = output.value()->finish();
     }
@@ -128,46 +133,34 @@ int writeOutput(const std::optional<std::string>& file, CommandIo& io,
     return kExitOk;
 }
 
-Result<std::unique_ptr<OutputFile>> OutputFile::open(const std::optional<std::string>& arg,
-                                                     CommandIo& io, bool binary) {
-    std::unique_ptr<OutputFile> output(new OutputFile(io));
-    if (!arg || *arg == "-") {
-        return output;
+int writeOutputFile(const std::optional<std::string>& file, CommandIo& io,
+                    const std::function<Status(const std::filesystem::path&)>& write) {
+    Result<std::unique_ptr<OutputFile>> output = OutputFile::open(file, io, true);
+    if (!output) {
+        return fail(io, output.status().message());
     }
-    output->path_ = userPath(*arg, io);
-    std::ios::openmode mode = std::ios::out | std::ios::trunc;
-    if (binary) {
-        mode |= std::ios::binary;
+    Status written = write(output.value()->temporaryPath());
+    if (!written && !output.value()->isStandardOutput()) {
+        // The writer names the file it was given: the user named another.
+        std::string message = written.message();
+        const std::string temporary = output.value()->temporaryPath().string();
+        for (std::size_t at = message.find(temporary); at != std::string::npos;
+             at = message.find(temporary)) {
+            message.replace(at, temporary.size(), output.value()->path().string());
+        }
+        if (message.find(output.value()->path().string()) == std::string::npos) {
+            message = output.value()->path().string() + " could not be written: " + message;
+        }
+        written = Status::error(written.code(), message);
     }
-    output->file_.emplace(output->path_, mode);
-    if (!*output->file_) {
-        return Status::error(ErrorCode::kIo, output->path_.string() + " could not be written.");
+    if (written) {
+        written = output.value()->finish();
     }
-    return output;
-}
-
-Status OutputFile::finish() {
-    std::ostream& s = stream();
-    s.flush();
-    bool good = static_cast<bool>(s);
-    if (file_) {
-        file_->close();
-        good = good && !file_->fail();
+    if (!written) {
+        output.value()->discard();
+        return fail(io, written.message());
     }
-    if (!good) {
-        return Status::error(
-            ErrorCode::kIo,
-            (file_ ? path_.string() : std::string("Standard output")) + " could not be written.");
-    }
-    return Status::ok();
-}
-
-void OutputFile::discard() {
-    if (file_) {
-        file_->close();
-        std::error_code ec;
-        std::filesystem::remove(path_, ec);
-    }
+    return kExitOk;
 }
 
 }  // namespace merrivan::cli

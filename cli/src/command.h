@@ -79,29 +79,55 @@ Status toStandardOutput(CommandIo& io,
                         const std::function<Status(const std::filesystem::path&)>& write);
 
 // Writes through `write` to FILE (standard output for "-" or none; see OutputFile), then finishes
-// the file; a write that fails removes the half-written file. Returns kExitOk, or fail()'s status.
+// the file: whole or not at all. Returns kExitOk, or fail()'s status.
 int writeOutput(const std::optional<std::string>& file, CommandIo& io,
                 const std::function<Status(std::ostream&)>& write);
+// The same for a writer that makes a file by its name (the PDF painter): it writes the file at the
+// path it is given, which takes FILE's place once whole (or is copied to standard output).
+int writeOutputFile(const std::optional<std::string>& file, CommandIo& io,
+                    const std::function<Status(const std::filesystem::path&)>& write);
 
-// Standard output for "-" or no argument, else a new file (replaced if it exists). A file that
-// cannot be made is kIo naming it.
+// kNotATable naming `target` when it is a table of `dataDir` (one of the program's .DB files there,
+// by device and inode, however it is spelt or linked), an SQLite database or an SQLite journal:
+// no output ever goes over one of them.
+Status refuseTableTarget(const std::filesystem::path& target, const std::filesystem::path& dataDir);
+// Only the first part: a table of `dataDir` (a backup may go over an older SQLite file).
+Status refuseTableOfDataDirectory(const std::filesystem::path& target,
+                                  const std::filesystem::path& dataDir);
+
+// Standard output for "-" or no argument, else FILE written whole or not at all: into a temporary
+// file beside it, flushed to disk and renamed into place by finish(), so that a failure (a full
+// disk, a kill) leaves the earlier FILE as it was. A FILE that exists and is no regular file (a
+// device such as /dev/null, a pipe) is written directly. A FILE that is a table is refused
+// (refuseTableTarget, with the data directory of --data); one that cannot be made is kIo naming it
+// and the cause.
 class OutputFile {
   public:
     static Result<std::unique_ptr<OutputFile>> open(const std::optional<std::string>& arg,
                                                     CommandIo& io, bool binary = false);
-    std::ostream& stream() { return file_ ? static_cast<std::ostream&>(*file_) : io_.out; }
-    bool isStandardOutput() const { return !file_; }
-    const std::filesystem::path& path() const { return path_; }
-    // Flushes and closes; kIo when the data did not all reach the file.
+    ~OutputFile();
+    std::ostream& stream();
+    bool isStandardOutput() const;
+    // The file named (empty for standard output).
+    const std::filesystem::path& path() const;
+    // Where the data goes until finish(): the temporary file beside path(), or path() itself for
+    // a device or a pipe (a temporary file for standard output).
+    const std::filesystem::path& temporaryPath() const;
+    // Flushes, puts the data on disk and renames it into place; kIo naming the file and the
+    // cause ("no room left on the disk") when the data did not all reach it, and then the
+    // earlier file is left as it was.
     Status finish();
-    // Removes a file left half-written.
+    // The file's own reason when a write to it failed ("no room left on the disk"), else ok:
+    // what a writer that saw its stream fail should say instead of its own words.
+    Status failure() const;
+    // Drops what was written; the earlier file stays as it was.
     void discard();
 
+    struct State;
+
   private:
-    explicit OutputFile(CommandIo& io) : io_(io) {}
-    CommandIo& io_;
-    std::optional<std::ofstream> file_;
-    std::filesystem::path path_;
+    explicit OutputFile(CommandIo& io);
+    std::unique_ptr<State> state_;
 };
 
 }  // namespace merrivan::cli

@@ -89,8 +89,12 @@ int runCommandLine(const std::vector<std::string>& args, CommandIo& io) {
         return kExitOk;
     }
     // What killed commands or desktops left in the data directory goes first.
-    removeDeadLeftovers(dataDirectory(parsed.value(), io));
-    return command->run(parsed.value(), io);
+    io.dataDir = dataDirectory(parsed.value(), io);
+    removeDeadLeftovers(io.dataDir);
+    const int status = command->run(parsed.value(), io);
+    // Its session has rolled back what a killed one left unfinished: what that needed goes too.
+    removeDeadLeftovers(io.dataDir);
+    return status;
 }
 
 }  // namespace merrivan::cli

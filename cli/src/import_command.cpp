@@ -6,6 +6,7 @@
 
 #include "command.h"
 #include "merrivan/cli/contact_import.h"
+#include "merrivan/cli/directory_lock.h"
 
 namespace merrivan::cli {
 
@@ -107,6 +108,11 @@ int runImport(const Arguments& args, CommandIo& io) {
     Result<ImportOptions> options = importOptions(args);
     if (!options) {
         return usageError(io, "import", options.status().message());
+    }
+    // A restore must not replace the table while the import writes it.
+    Result<DirectoryLock> lock = DirectoryLock::holdShared(dataDirectory(args, io));
+    if (!lock && lock.status().code() == ErrorCode::kBusy) {
+        return fail(io, lock.status().message());
     }
     const std::string& name = args.positionals[0];
     std::filesystem::path path = userPath(name, io);

@@ -54,16 +54,17 @@ int runLog(const Arguments& args, CommandIo& io) {
     db::Session& session = data->session();
     const bool toOutput = !file || *file == "-";
     if (format == "pdf") {
-        auto pdf = [&](const std::filesystem::path& to) {
+        return writeOutputFile(file, io, [&](const std::filesystem::path& to) {
             return writeActivityLogPdf(session, period, io.today(), to);
-        };
-        Status written = toOutput ? toStandardOutput(io, pdf) : pdf(userPath(*file, io));
-        return written ? kExitOk : fail(io, written.message());
+        });
     }
     if (toOutput) {
-        Status written = toStandardOutput(
-            io, [&](const std::filesystem::path& to) { return writeCsvFile(session, period, to); });
-        return written ? kExitOk : fail(io, written.message());
+        // Standard output through a file, copied once the whole reading has succeeded: a table
+        // the whole check finds damaged after the last row prints nothing, and the log is never
+        // held in memory whatever its length.
+        return writeOutputFile(file, io, [&](const std::filesystem::path& to) {
+            return writeCsvFile(session, period, to);
+        });
     }
     return writeOutput(
         file, io, [&](std::ostream& out) { return writeActivityLogCsv(session, period, out); });

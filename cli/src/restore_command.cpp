@@ -40,7 +40,7 @@ const Command& restoreCommand() {
         "Checks FILE (SQLite's integrity check, the contact table with its sixteen fields) and\n"
         "puts it in place of MERRIVAN.DB, after backing the current table up to\n"
         "backups/MERRIVAN-YYYY-MM-DD-before-restore.DB. Refused while Merrivan has the\n"
-        "directory open.\n"
+        "directory open, or an import or a backup runs on it.\n"
         "\n"
         "  --data DIRECTORY   the data directory (default: the current directory)\n",
         {{"--data"}, {}, 1},

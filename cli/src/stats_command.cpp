@@ -40,6 +40,11 @@ int runStats(const Arguments& args, CommandIo& io) {
     }
     io.out << formatFigures(months);
     if (chartFile) {
+        // The chart writer puts its file in place whole by itself; it never goes over a table.
+        if (Status refused = refuseTableTarget(userPath(*chartFile, io), dataDirectory(args, io));
+            !refused) {
+            return fail(io, refused.message());
+        }
         Status drawn =
             report::writeMonthlyChart(monthlyChart(months, period), userPath(*chartFile, io));
         if (!drawn) {

@@ -100,7 +100,7 @@ TEST(MerrivanProgram, ABrokenStartupFormInTheDataFolderIsReportedNotRun) {
 }
 
 TEST(MerrivanProgram, AMainFormThatCannotOpenEndsTheProgramWithStatusOne) {
-    // A damaged MERRIVAN.DB: OK on the startup form, the boxes say why, and the program fails.
+    // A damaged MERRIVAN.DB: OK on the startup form, the box says why, and the program fails.
     TempDir dir;
     dir.write("MERRIVAN.DB", "this is no table, only the remains of one");
     dir.write("ok.script", "wait MERRIVAN\nkey Return\n");
@@ -108,14 +108,11 @@ TEST(MerrivanProgram, AMainFormThatCannotOpenEndsTheProgramWithStatusOne) {
         runMerrivan("'" + dir.path().string() + "'", MERRIVAN_PROGRAM,
                     "MERRIVAN_INPUT_SCRIPT='" + (dir.path() / "ok.script").string() + "'");
     EXPECT_EQ(run.exitCode, 1) << run.output;
-    EXPECT_NE(run.output.find(
-                  "merrivan: [Form Error] Can not open form MVMAIN: MERRIVAN.DB is not a table."),
+    EXPECT_NE(run.output.find("merrivan: [Table Error] MERRIVAN.DB is not a table.\n"),
               std::string::npos)
         << run.output;
-    EXPECT_NE(
-        run.output.find("merrivan: Merrivan cannot start: Can not open form MVMAIN: MERRIVAN.DB is "
-                        "not a table."),
-        std::string::npos)
+    EXPECT_NE(run.output.find("merrivan: Merrivan cannot start: MERRIVAN.DB is not a table.\n"),
+              std::string::npos)
         << run.output;
 }
 

@@ -64,6 +64,22 @@ std::vector<std::string> filesIn(const std::filesystem::path& dir) {
     return names;
 }
 
+// Waits (at most 10 s) until another process holds the directory's lock.
+bool waitUntilLocked(const std::filesystem::path& dir) {
+    bool held = false;
+    for (int i = 0; i < 200 && !held; ++i) {
+        int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+        held = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0;
+        if (fd >= 0) {
+            close(fd);
+        }
+        if (!held) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    return held;
+}
+
 TEST(CommandLineProgram, WithoutADisplayTheDesktopSaysSoInOneLine) {
     TempDir dir;
     ProgramRun unset = run(kNoDisplayEnv, "'" + dir.path().string() + "'");
@@ -110,7 +126,8 @@ TEST(CommandLineProgram, WithoutADisplayTheDesktopSaysSoInOneLine) {
     EXPECT_EQ(run(kNoDisplayEnv, "export --format=xml").exitCode, 2);
 }
 
-TEST(CommandLineProgram, TheDesktopBacksUpOnceADayBeforeTheFirstForm) {
+// The backup runs beside the first form; the program waits for it before it ends.
+TEST(CommandLineProgram, TheDesktopBacksUpOnceADayBesideTheFirstForm) {
     TempDir dir;
     const std::string data = "'" + dir.path().string() + "'";
     // No table yet: nothing to back up.
@@ -155,18 +172,7 @@ TEST(CommandLineProgram, RestoreIsRefusedWhileTheDesktopRuns) {
         _exit(127);
     }
     ASSERT_GT(desktop, 0);
-    // Wait until the desktop holds its lock.
-    bool held = false;
-    for (int i = 0; i < 200 && !held; ++i) {
-        int fd = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
-        held = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0;
-        if (fd >= 0) {
-            close(fd);
-        }
-        if (!held) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
+    const bool held = waitUntilLocked(dir.path());
     ProgramRun refused = run(
         kNoDisplayEnv, "restore --data " + data + " '" + (dir.path() / "copy.DB").string() + "'");
     kill(desktop, SIGTERM);
@@ -174,12 +180,108 @@ TEST(CommandLineProgram, RestoreIsRefusedWhileTheDesktopRuns) {
     waitpid(desktop, &status, 0);
     ASSERT_TRUE(held);
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(refused.output, "merrivan: Merrivan has " + dir.path().string() +
-                                  " open; close it first. MERRIVAN.DB was left as it was.\n");
+    EXPECT_EQ(refused.output, "merrivan: Merrivan has " + dir.path().string() + " open (process " +
+                                  std::to_string(desktop) +
+                                  "); close it first. MERRIVAN.DB was left as it was.\n");
 
     ProgramRun restored = run(
         kNoDisplayEnv, "restore --data " + data + " '" + (dir.path() / "copy.DB").string() + "'");
     EXPECT_EQ(restored.exitCode, 0) << restored.output;
+}
+
+// An import holds the directory from its start to its end: a restore meanwhile is refused,
+// naming it, and the import then goes in whole.
+TEST(CommandLineProgram, RestoreIsRefusedWhileAnImportRunsAndNamesIt) {
+    TempDir dir;
+    const std::string data = "'" + dir.path().string() + "'";
+    seedContacts(dir);
+    ASSERT_EQ(
+        run(kNoDisplayEnv, "backup --data " + data + " '" + (dir.path() / "copy.DB").string() + "'")
+            .exitCode,
+        0);
+    int input[2];
+    ASSERT_EQ(pipe(input), 0);
+    pid_t import = fork();
+    if (import == 0) {
+        dup2(input[0], 0);
+        close(input[1]);
+        int devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        execl(MERRIVAN_PROGRAM, MERRIVAN_PROGRAM, "import", "--data", dir.path().c_str(), "-",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(import, 0);
+    close(input[0]);
+    // The import waits for its input, holding the directory.
+    const bool held = waitUntilLocked(dir.path());
+    ProgramRun refused = run(
+        kNoDisplayEnv, "restore --data " + data + " '" + (dir.path() / "copy.DB").string() + "'");
+    const std::string csv = "Company Name,Phone Number,Type of Job,Fax Number\nBolt,2,Clerk,\n";
+    EXPECT_EQ(write(input[1], csv.data(), csv.size()), static_cast<ssize_t>(csv.size()));
+    close(input[1]);
+    int status = 0;
+    waitpid(import, &status, 0);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.output, "merrivan: merrivan import (process " + std::to_string(import) +
+                                  ") is working on " + dir.path().string() +
+                                  "; try again when it has finished. MERRIVAN.DB was left as it "
+                                  "was.\n");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ProgramRun exported = run(kNoDisplayEnv, "export --data " + data);
+    EXPECT_NE(exported.output.find("\"Bolt\""), std::string::npos) << exported.output;
+}
+
+// A disk that is really full: a small file system of its own (a tmpfs in a mount namespace of
+// its own, where the machine allows one; skipped where not), filled up. Every output and the
+// backup say which file could not be written and why, and leave the earlier file as it was.
+TEST(CommandLineProgram, OnAFullDiskTheOutputsAndTheBackupLeaveTheEarlierFilesAndSaySo) {
+    TempDir dir;
+    const std::string mnt = (dir.path() / "full").string();
+    std::filesystem::create_directory(mnt);
+    std::string csv = "Company Name,Phone Number,Type of Job,Fax Number,Contact Date\n";
+    for (int i = 0; i < 2000; ++i) {
+        csv += "Company " + std::to_string(i) + ",1,Clerk,,3/1/2026\n";
+    }
+    std::ofstream(dir.path() / "list.csv") << csv;
+    const std::string m = "'" MERRIVAN_PROGRAM "'";
+    // The script runs inside the namespace; a mount that is not allowed is status 77.
+    std::ofstream(dir.path() / "full.sh")
+        << "mount -t tmpfs -o size=1m tmpfs '" << mnt << "' || exit 77\n"
+        << "cd '" << mnt << "' || exit 1\n"
+        << m << " import '" << (dir.path() / "list.csv").string() << "' >/dev/null || exit 1\n"
+        << "echo earlier > out.csv\n"
+        << "dd if=/dev/zero of=filler bs=4k 2>/dev/null\n"
+        << m << " export out.csv; echo \"export $?\"\n"
+        << m << " calendar out.csv; echo \"calendar $?\"\n"
+        << m << " log out.csv; echo \"log $?\"\n"
+        << m << " backup; echo \"backup $?\"\n"
+        << "cat out.csv; ls -A | tr '\\n' ' '; echo; ls -A backups\n";
+    FILE* pipe =
+        popen(("unshare -rm sh '" + (dir.path() / "full.sh").string() + "' 2>&1").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    std::array<char, 1024> buf{};
+    while (fgets(buf.data(), buf.size(), pipe) != nullptr) {
+        output += buf.data();
+    }
+    const int status = pclose(pipe);
+    if ((WIFEXITED(status) && WEXITSTATUS(status) == 77) || output.rfind("unshare:", 0) == 0) {
+        GTEST_SKIP() << "no file system of its own can be mounted here: " << output;
+    }
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    const std::string noRoom = " could not be written (no room left on the disk).\n";
+    const std::string out = "merrivan: " + mnt + "/out.csv" + noRoom;
+    EXPECT_NE(output.find(out + "export 1\n" + out + "calendar 1\n" + out + "log 1\n"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("merrivan: " + mnt + "/backups/MERRIVAN-"), std::string::npos) << output;
+    EXPECT_NE(output.find(".DB" + noRoom + "backup 1\n"), std::string::npos) << output;
+    // The earlier file as it was, and nothing half written left beside it.
+    EXPECT_NE(output.find("\nearlier\nMERRIVAN.DB backups filler out.csv \n"), std::string::npos)
+        << output;
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
@@ -122,6 +125,28 @@ TEST_F(ProgramSession, StartTypeARecordVisitTheAboutBoxAndExit) {
     ASSERT_TRUE(c) << c.status().message();
     EXPECT_EQ(c->recordCount(), 1);
     EXPECT_EQ(c->text("Company Name").value(), "Acme Widgets");
+}
+
+// Every field shows its widest value: a ten-character date in the narrow date fields, the
+// search dialog's longest field name within the height of its list.
+TEST_F(ProgramSession, DatesAndTheFieldsListFitTheirFields) {
+    ASSERT_TRUE(runtime_->openForm("mvmain"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&desktop_->mainWindow()));
+    for (const char* name : {"Input_Date", "Contact_Date", "Follow_Up_Date"}) {
+        auto* edit = qobject_cast<QLineEdit*>(widget(name).inputWidget());
+        ASSERT_NE(edit, nullptr) << name;
+        const int needed = QFontMetrics(edit->font()).horizontalAdvance("12/22/2025");
+        EXPECT_LE(needed + 4, edit->width()) << name;  // the edit line's own margins
+        // Still a readable size: three quarters of the form's 13 pixels or more.
+        EXPECT_GE(edit->font().pixelSize(), 10) << name;
+    }
+    QTimer::singleShot(0, [this] {
+        auto* list = qobject_cast<QComboBox*>(widget("FieldName").inputWidget());
+        ASSERT_NE(list, nullptr);
+        EXPECT_LE(QFontMetrics(list->font()).height() + 2, list->height());
+        desktop_->quit();
+    });
+    runtime_->activeForm()->pressButton("SearchBtn").isOk();
 }
 
 }  // namespace

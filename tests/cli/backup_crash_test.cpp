@@ -106,6 +106,29 @@ struct Pipe {
     }
 };
 
+// A child that deletes every record of the table in `file` and is killed at its first write
+// into the file itself: the journal is written and synced first, so the file is left with its
+// journal beside it, as an import killed in the middle of its commit leaves MERRIVAN.DB.
+pid_t startKilledWriter(const std::filesystem::path& file) {
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        const std::string name = file.filename().string();
+        SqliteFaultVfs::install(name, [name](const std::string& path, sqlite3_int64) {
+            if (path.size() >= name.size() &&
+                path.compare(path.size() - name.size(), name.size(), name) == 0) {
+                ::raise(SIGKILL);
+            }
+            return SQLITE_OK;
+        });
+        sqlite3* db = nullptr;
+        sqlite3_open(file.c_str(), &db);
+        sqlite3_exec(db, "PRAGMA journal_mode = DELETE; DELETE FROM MERRIVAN", nullptr, nullptr,
+                     nullptr);
+        ::_exit(0);
+    }
+    return writer;
+}
+
 const db::Date kDay(2026, 3, 10);
 
 // Two desktops starting at once: the first is held in the middle of its copy while the second
@@ -212,22 +235,7 @@ TEST(BackupCrash, ATableAKilledProgramLeftWithItsJournalIsBackedUpAsItWasBefore)
     DataDir dir;
     addContacts(dir, 400);
     const std::filesystem::path table = dir.path() / "MERRIVAN.DB";
-    // The journal is written and synced first, then the table: the kill comes at the first
-    // write into the table itself.
-    const pid_t writer = ::fork();
-    if (writer == 0) {
-        SqliteFaultVfs::install("MERRIVAN.DB", [](const std::string& path, sqlite3_int64) {
-            if (path.size() > 3 && path.substr(path.size() - 3) == ".DB") {
-                ::raise(SIGKILL);
-            }
-            return SQLITE_OK;
-        });
-        sqlite3* db = nullptr;
-        sqlite3_open(table.c_str(), &db);
-        sqlite3_exec(db, "PRAGMA journal_mode = DELETE; DELETE FROM MERRIVAN", nullptr, nullptr,
-                     nullptr);
-        ::_exit(0);
-    }
+    const pid_t writer = startKilledWriter(table);
     ASSERT_EQ(waitFor(writer), 128 + SIGKILL);
     std::filesystem::path journal = table;
     journal += "-journal";
@@ -264,6 +272,73 @@ TEST(BackupCrash, AFullDiskIsNamedAsTheBackupsAndLeavesNothingBehind) {
     EXPECT_TRUE(hiddenIn(backups).empty());
     EXPECT_EQ(rowCount(backups / "MERRIVAN-2026-03-09.DB"), 400);
     EXPECT_FALSE(std::filesystem::exists(backups / dailyBackupName(kDay)));
+}
+
+// A backup given to restore with the journal a killed program left beside it is the table as
+// it was before that program's change: it is rolled back and restored, not called damaged.
+TEST(BackupCrash, ABackupWithAJournalBesideItIsRestoredAsItWasBefore) {
+    DataDir dir;
+    addContacts(dir, 400);
+    ASSERT_EQ(dir.run({"backup", "copy.DB"}).status, 0);
+    addContacts(dir, 5, "Later ");
+    ASSERT_EQ(waitFor(startKilledWriter(dir.path() / "copy.DB")), 128 + SIGKILL);
+    ASSERT_TRUE(std::filesystem::exists(dir.path() / "copy.DB-journal"));
+    CommandRun restored = dir.run({"restore", "copy.DB"});
+    EXPECT_EQ(restored.status, 0) << restored.err;
+    EXPECT_EQ(rowCount(dir.path() / "MERRIVAN.DB"), 400);
+}
+
+// An import killed in the middle of its commit over the session's files: the next import rolls
+// its change back (the table as it was, then with the new rows), and nothing of the killed one
+// stays in the folder.
+TEST(BackupCrash, AKilledImportLeavesNothingAfterTheNextCommand) {
+    DataDir dir;
+    addContacts(dir, 400);
+    std::string csv = "Company Name,Phone Number,Type of Job,Fax Number\n";
+    for (int i = 0; i < 300; ++i) {
+        csv += "Imported " + std::to_string(i) + ",1,Clerk,\n";
+    }
+    dir.write("new.csv", csv);
+    const pid_t import = ::fork();
+    if (import == 0) {
+        SqliteFaultVfs::install("MERRIVAN.DB", [](const std::string& path, sqlite3_int64) {
+            if (path.size() > 11 && path.compare(path.size() - 11, 11, "MERRIVAN.DB") == 0) {
+                ::raise(SIGKILL);
+            }
+            return SQLITE_OK;
+        });
+        ::_exit(dir.run({"import", "new.csv"}).status);
+    }
+    ASSERT_EQ(waitFor(import), 128 + SIGKILL);
+    ASSERT_TRUE(std::filesystem::exists(dir.path() / "MERRIVAN.DB-journal"));
+    dir.write("more.csv", "Company Name,Phone Number,Type of Job,Fax Number\nBolt,2,Clerk,\n");
+    CommandRun next = dir.run({"import", "more.csv"});
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(rowCount(dir.path() / "MERRIVAN.DB"), 401);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        if (entry.path().filename().string()[0] == '.') {
+            left.push_back(entry.path().filename().string());
+        }
+    }
+    EXPECT_TRUE(left.empty()) << left.front();
+}
+
+// A super-journal a killed session left names the journals of its commit: it stays while one of
+// them is there (SQLite needs it to roll that table back) and goes with the next command after.
+TEST(BackupCrash, ASessionsSuperJournalGoesOnceNoJournalNeedsIt) {
+    DataDir dir;
+    addContacts(dir, 3);
+    const std::filesystem::path journal = dir.path() / "MERRIVAN.DB-journal";
+    const std::string names =
+        (dir.path() / ".merrivan-session-journal").string() + '\0' + journal.string() + '\0';
+    dir.write(".merrivan-session-mj0A1B2C3D", names);
+    dir.write("MERRIVAN.DB-journal", "");
+    EXPECT_EQ(dir.run({"due"}).status, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / ".merrivan-session-mj0A1B2C3D"));
+    std::filesystem::remove(journal);
+    EXPECT_EQ(dir.run({"due"}).status, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / ".merrivan-session-mj0A1B2C3D"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "cli_fixture.h"
@@ -234,7 +235,14 @@ TEST(Restore, RefusesWhatIsNotASoundContactTableAndLeavesTheTableAlone) {
         sqlite3_open((dir.path() / "other.DB").c_str(), &db);
         sqlite3_exec(db, "CREATE TABLE MERRIVAN (\"Company Name\" VARCHAR(60))", nullptr, nullptr,
                      nullptr);
-        sqlite3_exec(db, "CREATE TABLE NOTES (x)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        db = nullptr;
+        std::filesystem::copy_file(dir.path() / "good.DB", dir.path() / "trigger.DB");
+        sqlite3_open((dir.path() / "trigger.DB").c_str(), &db);
+        sqlite3_exec(db,
+                     "CREATE TRIGGER wipe AFTER UPDATE ON MERRIVAN BEGIN DELETE FROM MERRIVAN; "
+                     "END",
+                     nullptr, nullptr, nullptr);
         sqlite3_close(db);
         db = nullptr;
         sqlite3_open((dir.path() / "report.DB").c_str(), &db);
@@ -242,6 +250,7 @@ TEST(Restore, RefusesWhatIsNotASoundContactTableAndLeavesTheTableAlone) {
         sqlite3_close(db);
     }
     std::filesystem::create_directory(dir.path() / "folder.DB");
+    ASSERT_EQ(::mkfifo((dir.path() / "pipe.DB").c_str(), 0600), 0);
     const std::string before = dir.read("MERRIVAN.DB");
     struct Case {
         const char* file;
@@ -258,10 +267,18 @@ TEST(Restore, RefusesWhatIsNotASoundContactTableAndLeavesTheTableAlone) {
                               "other.DB holds a table named MERRIVAN whose fields "
                               "are not the contact table's sixteen." +
                               left},
+             {"trigger.DB",
+              "merrivan: " + p +
+                  "trigger.DB is not a table of Merrivan's: it holds the trigger \"wipe\", which "
+                  "Merrivan does not make; the file is left as it is." +
+                  left},
              {"report.DB",
               "merrivan: " + p + "report.DB does not hold Merrivan's contact table." + left},
              {"missing.DB", "merrivan: " + p + "missing.DB does not exist." + left},
              {"folder.DB", "merrivan: " + p + "folder.DB is a folder, not a backup." + left},
+             {"pipe.DB", "merrivan: " + p +
+                             "pipe.DB is not a file but a device or a pipe, so it is no backup." +
+                             left},
              {"/dev/null",
               "merrivan: /dev/null is not a file but a device or a pipe, so it is no backup." +
                   left},
@@ -286,8 +303,10 @@ TEST(Restore, IsRefusedWhileTheDesktopHoldsTheDirectory) {
         EXPECT_TRUE(second);  // two desktops on one directory may share it
         CommandRun refused = dir.run({"restore", "two.DB"});
         EXPECT_EQ(refused.status, 1);
+        // The holder here is this test program, named as any other program is.
         EXPECT_EQ(refused.err, "merrivan: Merrivan has " + dir.path().string() +
-                                   " open; close it first. MERRIVAN.DB was left as it was.\n");
+                                   " open (cli_test (process " + std::to_string(::getpid()) +
+                                   ")); close it first. MERRIVAN.DB was left as it was.\n");
         // While a restore runs, a desktop does not start on the directory.
     }
     Result<DirectoryLock> restoring = DirectoryLock::takeExclusive(dir.path());

@@ -48,7 +48,7 @@ TEST(CommandLine, HelpVersionAndExitStatus) {
         {{"export", "no-such-folder/out.csv"},
          1,
          "merrivan: " + (dir.path() / "no-such-folder/out.csv").string() +
-             " could not be written.\n"},
+             " could not be written (No such file or directory).\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));

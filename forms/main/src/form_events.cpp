@@ -3,8 +3,10 @@
 //
 // open    hide the host tool bar; create MERRIVAN.DB when it is missing and give it one blank
 //         record to type into (a failed creation is shown with its reason); an existing
-//         MERRIVAN.DB that can not be written (a read-only data folder) is said at once; build
-//         and show the menu bar; then the form opens on its table.
+//         MERRIVAN.DB that is refused (another structure, code of another program in it,
+//         damage) is shown and the form does not open, so nothing is written into it; one that
+//         can not be written (a read-only data folder) is said at once; build and show the menu
+//         bar; then the form opens on its table.
 // arrive  edit mode; SRCHSTART False; SEEKBOX.DB created when missing, given a record when
 //         empty, and reset to Value "" and FieldName "Company Name".
 // close   blank SEEKBOX.DB's Value (FieldName keeps the last search's field); clear the status
@@ -32,6 +34,14 @@ void open(Event& e) {
         // Said here, or the user only learns that MERRIVAN.DB "does not exist" when the form
         // then cannot open its table (a read-only data directory).
         runtime.errorBox("Table Error", created.status().message());
+        // A table that is there but refused (not ours, damaged) is never written: the form does
+        // not open on it.
+        const ErrorCode why = created.status().code();
+        if (why == ErrorCode::kNotATable || why == ErrorCode::kDamaged) {
+            runtime.failRun(created.status());
+            e.disableDefault();
+            return;
+        }
     } else if (created.value()) {
         alreadyShown(e.form().insertRecord());
     } else if (Status writable = runtime.session().checkWritable(tables::kContactTableName);

@@ -23,13 +23,17 @@ namespace {
 
 constexpr std::array<const char*, 3> kChoices = {"AllBtn", "CurRecBtn", "RangeBtn"};
 
-// Alt with the underlined letter of a choice presses it, wherever the focus is.
+// Alt with the underlined letter of a choice moves the focus to it and presses it, wherever the
+// focus was; Range puts the focus in From, where its first number is typed.
 struct Accelerator {
     const char* key;
     const char* object;
+    const char* focus;
 };
-constexpr Accelerator kAccelerators[] = {
-    {"A", "AllBtn"}, {"C", "CurRecBtn"}, {"R", "RangeBtn"}, {"Y", "ListBtn"}};
+constexpr Accelerator kAccelerators[] = {{"A", "AllBtn", "AllBtn"},
+                                         {"C", "CurRecBtn", "CurRecBtn"},
+                                         {"R", "RangeBtn", "From"},
+                                         {"Y", "ListBtn", "ListBtn"}};
 
 bool isOn(Form& f, const char* name) {
     form::FormObject* o = f.object(name);
@@ -64,6 +68,7 @@ void arrive(Event& e) {
 void keys(Event& e) {
     const std::string key = e.keyName();
     const char* button = nullptr;
+    const char* focus = nullptr;
     if (key == "VK_RETURN")
         button = "btnOK";
     else if (key == "VK_ESC")
@@ -72,12 +77,19 @@ void keys(Event& e) {
         button = "btnHelp";
     else if ((e.shiftState() & form::shift::kAlt) != 0) {
         for (const Accelerator& a : kAccelerators)
-            if (key == a.key)
+            if (key == a.key) {
                 button = a.object;
+                focus = a.focus;
+            }
     }
     if (button == nullptr)
         return;
     e.disableDefault();
+    if (form::FormObject* to = focus ? e.form().object(focus) : nullptr) {
+        // A field left that cannot be committed keeps the focus: its box has said why.
+        if (!e.form().moveFocus(*to) || !e.form().isOpen() || e.form().focus() != to)
+            return;
+    }
     alreadyShown(e.form().pressButton(button));
 }
 

@@ -2,7 +2,9 @@
 //
 // Against the main form's: File holds Print and Return (no Report, Return in place of Exit),
 // Edit only the two searches; Movement and Help are the same. The keys are the main form's
-// less F11 (Report) and Ctrl+Del (Delete Record). Menu items press a button, or send a plain
+// less F11 (Report) and Ctrl+Del (Delete Record), and Insert adds no record: the browser shows
+// the records of a view, and a record made here would have no contact to be written back to (it
+// would be lost on Return). Menu items press a button, or send a plain
 // key to the form for the runtime's record handling, or open help at support information.
 #include "browser_parts.h"
 #include "merrivan/form/event.h"
@@ -56,6 +58,10 @@ void registerMenu(form::FormModule& m) {
 
 void registerKeys(form::FormModule& m) {
     m.onForm(EventKind::kKeyPhysical, [](Event& e) {
+        if (e.virtualKey() == form::vk::kInsert) {
+            e.disableDefault();  // with any shift state, wherever the focus is
+            return;
+        }
         if (!e.isPreFilter())
             return;  // keys bound for an object of the form
         const std::string key = e.keyName();

@@ -27,8 +27,16 @@ void registerKeys(form::FormModule& m);        // the key handler
 // Fills the pop-ups and the bar of the form's state and shows the bar.
 void buildAndShowMenu(form::Form& form);
 
+// A marked record the contact table refused to take (a key another contact has): its ThisRecNum
+// and the table's reason.
+struct RefusedRecord {
+    db::Value thisRecNum;
+    std::string reason;
+};
+
 // Writes every record of MVREPORT.DB marked "Y" over its contact record (see report_browser.h);
-// the problems are shown and the conflicts asked about once the transaction has ended.
-void writeBack(form::Runtime& runtime, const ReportRecordsAsMade& asMade);
+// the problems are shown and the conflicts asked about once the transaction has ended, except
+// the refused records, which are returned for the browser to show (it stays on them).
+std::vector<RefusedRecord> writeBack(form::Runtime& runtime, const ReportRecordsAsMade& asMade);
 
 }  // namespace merrivan::forms::report_browser

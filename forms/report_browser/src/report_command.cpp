@@ -93,6 +93,8 @@ void browse(form::Runtime& runtime, const std::string& title) {
     form::FormHandle BROWSER = opened.value();
     alreadyShown(BROWSER->setTitle(title));
     alreadyShown(BROWSER->wait());
+    if (BROWSER->isOpen())  // the wait ended with the browser up: the program is stopping
+        BROWSER->vars().set("STOPPING", true);
     alreadyShown(BROWSER->close());  // already closed when the user left it
 }
 

@@ -121,7 +121,8 @@ WriteBackOutcome writeBackReport(db::Session& session, const ReportRecordsAsMade
                     contact.cancelEdits();
             }
             if (!written)
-                problems.push_back({"Record not saved", written.message()});
+                problems.push_back(
+                    {"Record not saved", written.message(), number ? number.value() : db::Value()});
             at = report.locateNextValue("ModRec", marked);
         }
         if (!at)
@@ -167,9 +168,15 @@ Status overwriteContact(db::Session& session, const WriteBackConflict& conflict)
 
 namespace merrivan::forms::report_browser {
 
-void writeBack(form::Runtime& runtime, const ReportRecordsAsMade& asMade) {
+std::vector<RefusedRecord> writeBack(form::Runtime& runtime, const ReportRecordsAsMade& asMade) {
     WriteBackOutcome outcome = writeBackReport(runtime.session(), asMade);
-    for (const WriteBackProblem& p : outcome.problems) runtime.errorBox(p.title, p.text);
+    std::vector<RefusedRecord> refused;
+    for (const WriteBackProblem& p : outcome.problems) {
+        if (p.thisRecNum.isBlank())
+            runtime.errorBox(p.title, p.text);
+        else
+            refused.push_back({p.thisRecNum, p.text});  // the browser says it, naming the record
+    }
     for (const WriteBackConflict& c : outcome.conflicts) {
         const std::string question = "Another program changed the record of " + c.company +
                                      " in MERRIVAN.DB while you were changing it in the report. "
@@ -179,6 +186,7 @@ void writeBack(form::Runtime& runtime, const ReportRecordsAsMade& asMade) {
         if (Status s = overwriteContact(runtime.session(), c); !s)
             runtime.errorBox("Record not saved", s.message());
     }
+    return refused;
 }
 
 }  // namespace merrivan::forms::report_browser

@@ -2,8 +2,8 @@
 //
 // open     MOUSEOK 0; SEEKBOX.DB created when missing (then the dialog opens on it)
 // arrive   edit mode; SEEKBOX.DB given its one record when it has none (the values are left as
-//          they are: the main form resets them when it arrives); the focus in Value with the caret
-//          after the last search's value, so that Backspace rubs it out and typing goes after it
+//          they are: the main form resets them when it arrives); the focus in Value with the last
+//          search's value selected, so that typing replaces it and Enter searches for it again
 // keys     Enter presses OK, Esc presses Cancel, F1 presses Help; their default actions (the next
 //          field, reverting the typing, nothing) do not run
 // Value    losing the focus arms the buttons (MOUSEOK 1)
@@ -95,8 +95,8 @@ void arrive(Event& e) {
     // The dialog opened on the empty table: let it stand on the record just stored.
     if (inserted)
         alreadyShown(f.firstRecord());
-    // A form opening gives its first field the focus with the caret at the start, where typing
-    // would go in front of the value still shown from the last search.
+    // The focus in Value, the value still shown from the last search selected: typing replaces it,
+    // Enter searches for it again.
     if (form::FormObject* Value = f.object("Value"))
         alreadyShown(f.moveFocus(*Value));
 }
@@ -125,6 +125,12 @@ void registerSearchDialog(form::ModuleRegistry& modules) {
                 alreadyShown(e.form().pressButton(k.button));
                 return;
             }
+        }
+        // Alt+V, the underlined letter of "Value:", puts the focus in Value (its text selected).
+        if (e.keyName() == "V" && (e.shiftState() & form::shift::kAlt) != 0) {
+            e.disableDefault();
+            if (form::FormObject* Value = e.form().object("Value"))
+                alreadyShown(e.form().moveFocus(*Value));
         }
     });
     m.on("Value", EventKind::kRemoveFocus, [](Event& e) { e.form().vars().set("MOUSEOK", 1); });

@@ -43,6 +43,11 @@ void showNotFound(form::Runtime& runtime, const std::string& value) {
     runtime.setStatus(value + kNotFound);
 }
 
+// A search that finds its record clears what the status line said before (the last miss).
+void clearStatus(form::Runtime& runtime) {
+    runtime.setStatus("");
+}
+
 }  // namespace
 
 void runSearch(form::Form& form) {
@@ -65,7 +70,8 @@ void runSearch(form::Form& form) {
     if (N > 0) {
         db::Cursor here;
         alreadyShown(form.attachCursor(here));  // drops a blank new record: N counts stored records
-        alreadyShown(form.moveToRecord(N));
+        if (form.moveToRecord(N))
+            clearStatus(runtime);
     } else {
         showNotFound(runtime, readSeekBox(runtime).VALUE);
     }
@@ -85,6 +91,8 @@ void runSearchNext(form::Form& form) {
     auto found = form.locateNext(TC.FIELDNAME, TC.VALUE);
     if (!found || !found.value())
         showNotFound(runtime, TC.VALUE);
+    else
+        clearStatus(runtime);
 }
 
 void attachSearchCommands(form::FormModule& module) {

@@ -241,13 +241,11 @@ Result<bool> CursorImpl::locate(int index, const Value& value, bool fromStart) {
                            (fromStart ? ":first" : ":next");
     auto st = statement(id, [&] {
         const std::string column = quoteIdentifier(f.name);
-        // Locate is exact, character for character, also on a text column that orders without
-        // regard to case: the column's own comparison lets an index find the candidates, the
-        // binary one keeps the exact ones. The binary test comes first, so that a scan of a column
-        // without an index compares most rows with a plain memcmp only.
-        std::string sql = select_ + " WHERE " +
-                          (blank ? blankTest(column)
-                                 : "(" + column + " = ?1 COLLATE BINARY AND " + column + " = ?1)");
+        // Locate compares as the key does: by the column's own comparison, which for text ignores
+        // letter case ("hooli" finds Hooli, as the key refuses "hooli" beside Hooli), so an
+        // index on the column finds the match.
+        std::string sql =
+            select_ + " WHERE " + (blank ? blankTest(column) : "(" + column + " = ?1)");
         if (!fromStart) {
             sql += " AND " + keyExpr_ + " > " + sqlParams(keyFirst, keyParams_);
         }

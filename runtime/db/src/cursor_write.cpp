@@ -171,7 +171,7 @@ Status CursorImpl::postNew() {
     // scope is the transaction that makes the insert durable.
     std::optional<int> tx;
     if (!keyed || engine_->depth() == 0) {
-        auto begun = engine_->begin();
+        auto begun = engine_->begin(table_->fileName);
         if (!begun) {
             return begun.status();
         }

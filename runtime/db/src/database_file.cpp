@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 
+#include "connection_limits.h"
 #include "sqlite.h"
 
 namespace merrivan::db {
@@ -89,8 +90,7 @@ int openForReading(const std::filesystem::path& file, sqlite3** db) {
     }
     if (*db != nullptr) {
         sqlite3_extended_result_codes(*db, 1);
-        sqlite3_db_config(*db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-        sqlite3_db_config(*db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        detail::limitConnection(*db);
     }
     return rc;
 }
@@ -152,6 +152,7 @@ Status copyPages(sqlite3* from, const std::filesystem::path& source,
         return cannotWrite(target, sqlite3_errstr(rc));
     }
     sqlite3_extended_result_codes(to.db, 1);
+    detail::limitConnection(to.db, detail::Defensive::kOff);
     // The copy is a new file under a name of its own until it is whole and flushed: it needs no
     // journal and no flush per page (a copy cut short is removed, never renamed).
     sqlite3_exec(to.db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr,

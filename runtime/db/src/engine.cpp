@@ -10,6 +10,7 @@
 #include <future>
 #include <system_error>
 
+#include "connection_limits.h"
 #include "merrivan/ascii_case.h"
 #include "merrivan/db/sql_access.h"
 #include "statement.h"
@@ -138,7 +139,29 @@ Status wholeCheckApart(const std::filesystem::path& path, const std::string& fil
     }
     sqlite3_busy_timeout(raw, busyTimeoutMs);
     sqlite3_extended_result_codes(raw, 1);
+    limitConnection(raw);
     return wholeCheck(raw, path, fileName);
+}
+
+// True for an index of plain columns over every record (what Session::createIndex and a
+// key make); false for one on an expression or with a WHERE clause.
+bool plainIndex(sqlite3* db, const std::string& table, const std::string& index) {
+    auto list = Statement::prepare(db, "SELECT partial FROM pragma_index_list(?1) WHERE name = ?2");
+    if (!list) {
+        return false;
+    }
+    list->bindText(1, table);
+    list->bindText(2, index);
+    if (list->step() != SQLITE_ROW || list->columnInt(0) != 0) {
+        return false;
+    }
+    auto columns =
+        Statement::prepare(db, "SELECT count(*) FROM pragma_index_xinfo(?1) WHERE cid = -2");
+    if (!columns) {
+        return false;
+    }
+    columns->bindText(1, index);
+    return columns->step() == SQLITE_ROW && columns->columnInt(0) == 0;
 }
 
 // "MERRIVAN.DB", "MERRIVAN.DB and SEEKBOX.DB", "A.DB, B.DB and C.DB".
@@ -202,6 +225,7 @@ Result<std::shared_ptr<Engine>> Engine::open(SessionPaths paths) {
     }
     sqlite3_busy_timeout(engine->db_, engine->paths_.busyTimeoutMs);
     sqlite3_extended_result_codes(engine->db_, 1);
+    limitConnection(engine->db_);
     // The main database holds no table, so nothing in it needs syncing, and a transaction that
     // writes one table file then commits as that file alone (its journal, as any single file):
     // SQLite counts only the files with syncing on when it decides whether a commit spans several
@@ -373,23 +397,49 @@ Status Engine::checkTable(TableState& state, const TableFile& file) {
     }
     sqlite3_busy_timeout(raw, paths_.busyTimeoutMs);
     sqlite3_extended_result_codes(raw, 1);
+    limitConnection(raw);
     // Find the table; a file that is not an SQLite database fails right here, untouched.
-    auto names = Statement::prepare(raw, "SELECT name FROM sqlite_schema WHERE type = 'table'");
-    if (!names) {
+    auto objects = Statement::prepare(raw, "SELECT type, name, tbl_name FROM sqlite_schema");
+    if (!objects) {
         return unreadable(sqlite3_extended_errcode(raw), file.path, file.fileName);
     }
-    while ((rc = names->step()) == SQLITE_ROW) {
-        const std::string name = names->columnText(0);
-        if (sameName(name, file.stem)) {
+    std::vector<std::string> indexes;
+    std::string foreign;  // the first object Merrivan does not make: "the trigger "wipe""
+    while ((rc = objects->step()) == SQLITE_ROW) {
+        const std::string type = objects->columnText(0);
+        const std::string name = objects->columnText(1);
+        if (type == "table" && sameName(name, file.stem)) {
             state.sqlTable = name;
+        } else if (type == "index") {
+            indexes.push_back(name);
+            if (!sameName(objects->columnText(2), file.stem) && foreign.empty()) {
+                foreign = "the index \"" + name + "\" of another table";
+            }
+        } else if (!(type == "table" && name.rfind("sqlite_", 0) == 0) && foreign.empty()) {
+            foreign = "the " + type + " \"" + name + "\"";
         }
     }
-    names = Statement();
+    objects = Statement();
     if (rc != SQLITE_DONE) {
         return unreadable(rc, file.path, file.fileName);
     }
     if (state.sqlTable.empty()) {
         return notATable(file.fileName);
+    }
+    // A table holds nothing but its data and plain indexes: no trigger, view or other table
+    // (code that would run when Merrivan writes), no index on an expression or part of the rows.
+    for (const std::string& index : indexes) {
+        if (!foreign.empty()) {
+            break;
+        }
+        if (!plainIndex(raw, state.sqlTable, index)) {
+            foreign = "the index \"" + index + "\" on an expression or on part of the records";
+        }
+    }
+    if (!foreign.empty()) {
+        return Status::error(ErrorCode::kNotATable,
+                             file.fileName + " is not a table of Merrivan's: it holds " + foreign +
+                                 ", which Merrivan does not make; the file is left as it is.");
     }
     // Before anything is believed or written: SQLite's whole check. A read-only session, which
     // writes nothing, runs it beside its reading and believes the reading only after it.
@@ -587,11 +637,14 @@ int Engine::executeSavepoint(const std::string& sql) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-Result<int> Engine::begin() {
+Result<int> Engine::begin(std::string_view writing) {
     const int rc = depth_ == 0 ? execute(db_, "BEGIN IMMEDIATE")
                                : executeSavepoint("SAVEPOINT mv" + std::to_string(depth_ + 1));
     if (rc != SQLITE_OK) {
-        return fail(rc, depth_ == 0 && (rc & 0xff) == SQLITE_BUSY ? busyFiles() : openFiles());
+        const bool busy = (rc & 0xff) == SQLITE_BUSY;
+        return fail(rc, depth_ == 0 && busy         ? busyFiles()
+                        : !busy && !writing.empty() ? std::string(writing)
+                                                    : openFiles());
     }
     if (depth_ == 0) {
         for (auto& [path, state] : tables_) {

@@ -62,7 +62,9 @@ class Engine {
     std::string writeRefusal(std::string_view fileName) const;
 
     // Transaction scopes: begin returns the new depth (1 = outermost).
-    Result<int> begin();
+    // `writing`: the one file the transaction is for, named when it can not begin for a cause
+    // other than a lock (a full disk while a journal is rolled back); else every open file is.
+    Result<int> begin(std::string_view writing = {});
     Status commit(int depth);
     void rollback(int depth);
     int depth() const { return depth_; }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "connection_limits.h"
 #include "engine.h"
 #include "merrivan/db/sql_access.h"
 #include "sqlite.h"
@@ -110,6 +111,7 @@ Status buildInto(const std::filesystem::path& path, const TableFile& file, const
     if (rc != SQLITE_OK) {
         return failed(rc);
     }
+    limitConnection(db);
     std::string sql = "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL; BEGIN; " +
                       createTableSql(quoteIdentifier(file.stem), def) + "; ";
     for (const std::string& field : indexedFields) {

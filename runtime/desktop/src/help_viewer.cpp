@@ -72,6 +72,8 @@ Status HelpViewer::show(const std::string& fileName, const std::string& id) {
     window_->show();
     window_->raise();
     window_->activateWindow();
+    // The keys go to the text, so Page Down and the arrows move through it at once.
+    browser_->setFocus(Qt::OtherFocusReason);
     return Status::ok();
 }
 

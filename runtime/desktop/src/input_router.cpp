@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 #include "merrivan/desktop/qt_desktop.h"
 #include "merrivan/form/form.h"
 #include "merrivan/form/keys.h"
@@ -187,10 +189,59 @@ void InputRouter::paste(const QPointer<FormWindow>& window) {
     }
 }
 
+namespace {
+
+// The focused field's selected text; its whole value when nothing is selected.
+QString selectedText(const form::FormObject& focus) {
+    QString value = QString::fromStdString(focus.value());
+    int from = std::min(focus.caret(), focus.selectionAnchor());
+    int to = std::max(focus.caret(), focus.selectionAnchor());
+    if (from == to) {
+        return value;
+    }
+    return value.mid(from, to - from);
+}
+
+}  // namespace
+
 void InputRouter::copy(const QPointer<FormWindow>& window) {
     form::FormObject* focus = window->form().focus();
     if (focus != nullptr && !focus->value().empty()) {
-        QGuiApplication::clipboard()->setText(QString::fromStdString(focus->value()));
+        QGuiApplication::clipboard()->setText(selectedText(*focus));
+    }
+}
+
+void InputRouter::cut(const QPointer<FormWindow>& window) {
+    // The selected text to the clipboard, then deleted as the Delete key deletes it (the form
+    // sees the key); with nothing selected nothing is cut.
+    form::FormObject* focus = window->form().focus();
+    if (focus == nullptr || focus->caret() == focus->selectionAnchor() || focus->isReadOnly()) {
+        return;
+    }
+    QGuiApplication::clipboard()->setText(selectedText(*focus));
+    desktop_.input_->keyPressed(window->form(), form::vk::kDelete, 0, "");
+}
+
+void InputRouter::selectWord(FormWindow& window, ObjectWidget& widget, QWidget* at) {
+    // A double-click in the focused field's edit area selects the word under the pointer (the
+    // characters up to the blanks on either side).
+    form::FormObject* object = widget.object();
+    auto* edit = qobject_cast<QLineEdit*>(widget.inputWidget());
+    if (object == nullptr || edit == nullptr || at != edit || !object->hasFocus()) {
+        return;
+    }
+    const QString text = QString::fromStdString(object->value());
+    int caret = std::clamp(object->caret(), 0, static_cast<int>(text.size()));
+    int from = caret;
+    int to = caret;
+    while (from > 0 && !text[from - 1].isSpace()) {
+        --from;
+    }
+    while (to < text.size() && !text[to].isSpace()) {
+        ++to;
+    }
+    if (from < to) {
+        desktop_.input_->textSelected(window.form(), *object, from, to);
     }
 }
 
@@ -235,8 +286,13 @@ bool InputRouter::eventFilter(QObject* watched, QEvent* event) {
             if (me->button() != Qt::LeftButton || objectWidget == nullptr) {
                 return true;
             }
-            return mousePress(*window, *objectWidget, widget, me->globalPosition().toPoint(),
-                              shiftStateOf(me->modifiers()));
+            bool handled =
+                mousePress(*window, *objectWidget, widget, me->globalPosition().toPoint(),
+                           shiftStateOf(me->modifiers()));
+            if (event->type() == QEvent::MouseButtonDblClick && alive(guard)) {
+                selectWord(*window, *objectWidget, widget);
+            }
+            return handled;
         }
         case QEvent::MouseMove: {
             auto* me = static_cast<QMouseEvent*>(event);
@@ -294,6 +350,8 @@ bool InputRouter::eventFilter(QObject* watched, QEvent* event) {
                     paste(guard);
                 } else if (ke->key() == Qt::Key_C) {
                     copy(guard);
+                } else if (ke->key() == Qt::Key_X) {
+                    cut(guard);
                 }
             }
             desktop_.checkLoops();

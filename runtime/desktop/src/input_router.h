@@ -60,6 +60,8 @@ class InputRouter : public QObject {
     bool mouseRelease(const QPoint& global, int shiftState);
     void paste(const QPointer<FormWindow>& window);
     void copy(const QPointer<FormWindow>& window);
+    void cut(const QPointer<FormWindow>& window);
+    void selectWord(FormWindow& window, ObjectWidget& widget, QWidget* at);
     // True while the window's form is open (an input may have closed it).
     bool alive(const QPointer<FormWindow>& window) const;
 

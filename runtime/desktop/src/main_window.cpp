@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
@@ -9,11 +10,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QScreen>
+#include <QSettings>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QToolBar>
 
 #include <algorithm>
+#include <cmath>
 
 namespace merrivan::desktop {
 
@@ -156,6 +160,85 @@ void MainWindow::makeRoomFor(const QMdiSubWindow& sub) {
         resize(this->width() + std::max(0, missing.width() + 8),
                this->height() + std::max(0, missing.height() + 8));
     }
+    fitScreen();
+}
+
+QMargins MainWindow::frameMargins() const {
+    const QRect inner = geometry();
+    const QRect outer = frameGeometry();
+    const QMargins m(inner.left() - outer.left(), inner.top() - outer.top(),
+                     outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    // Before the window manager has framed the window its frame reads as nothing: reserve a
+    // title bar and borders, which the window manager draws in the screen's own pixels.
+    const QScreen* s = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    const double ratio = s != nullptr ? std::max(1.0, s->devicePixelRatio()) : 1.0;
+    const int border = static_cast<int>(std::ceil(4 / ratio));
+    const int title = static_cast<int>(std::ceil(28 / ratio));
+    return QMargins(std::max(m.left(), border), std::max(m.top(), title),
+                    std::max(m.right(), border), std::max(m.bottom(), border));
+}
+
+void MainWindow::fitScreen() {
+    if (isMaximized() || isFullScreen()) {
+        return;
+    }
+    const QScreen* s = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    if (s == nullptr) {
+        return;
+    }
+    const QRect avail = s->availableGeometry();
+    const QMargins frame = frameMargins();
+    const QSize room(avail.width() - frame.left() - frame.right(),
+                     avail.height() - frame.top() - frame.bottom());
+    const QSize fitted(std::min(width(), room.width()), std::min(height(), room.height()));
+    if (fitted != size()) {
+        resize(fitted);
+    }
+    QRect outer = geometry().marginsAdded(frame);
+    QPoint shift(0, 0);
+    if (outer.right() > avail.right()) {
+        shift.rx() = avail.right() - outer.right();
+    }
+    if (outer.bottom() > avail.bottom()) {
+        shift.ry() = avail.bottom() - outer.bottom();
+    }
+    if (outer.left() + shift.x() < avail.left()) {
+        shift.rx() = avail.left() - outer.left();
+    }
+    if (outer.top() + shift.y() < avail.top()) {
+        shift.ry() = avail.top() - outer.top();
+    }
+    if (!shift.isNull()) {
+        move(pos() + shift);
+    }
+}
+
+void MainWindow::savePlacement(QSettings& settings) const {
+    settings.setValue(QStringLiteral("desktop/geometry"), saveGeometry());
+}
+
+bool MainWindow::restorePlacement(QSettings& settings) {
+    const QByteArray saved = settings.value(QStringLiteral("desktop/geometry")).toByteArray();
+    if (saved.isEmpty()) {
+        return false;
+    }
+    const QRect before = geometry();
+    if (!restoreGeometry(saved)) {
+        return false;
+    }
+    if (isMaximized() || isFullScreen()) {
+        return true;  // maximised on a screen that is there: it fits by itself
+    }
+    // Only where the whole window still lies within one screen as it is now (a screen gone, or
+    // made smaller or of another scale, would leave it out of reach). The frame was on that
+    // screen when kept; the window inside it must be now.
+    for (const QScreen* s : QGuiApplication::screens()) {
+        if (s->availableGeometry().contains(geometry())) {
+            return true;
+        }
+    }
+    setGeometry(before);
+    return false;
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -164,6 +247,7 @@ void MainWindow::showEvent(QShowEvent* event) {
     for (QMdiSubWindow* sub : area_->subWindowList()) {
         makeRoomFor(*sub);
     }
+    fitScreen();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTimer>
 
 #include <algorithm>
@@ -46,6 +47,10 @@ QtDesktop::QtDesktop(QtDesktopOptions options)
 
 QtDesktop::~QtDesktop() {
     accessibility::installAccessibleForms(nullptr);
+    if (options_.rememberPlacement && placed_) {
+        QSettings settings;
+        window_->savePlacement(settings);
+    }
     for (auto& [form, window] : windows_) {
         if (window) {
             window->detach();
@@ -71,6 +76,11 @@ void QtDesktop::quit() {
     quitting_ = true;
     for (Loop& l : loops_) {
         l.loop->quit();
+    }
+    // A box waiting for its answer would keep the handler that asked, and so the program, from
+    // ending: it goes, unanswered.
+    for (QMessageBox* box : openBoxes_) {
+        box->reject();
     }
 }
 
@@ -126,6 +136,11 @@ void QtDesktop::formOpened(form::Form& form) {
     router_->watch(*window);
     accessibility::nameNativeParts(window->view());
     if (!window_->isVisible()) {
+        if (options_.rememberPlacement && !placed_) {
+            QSettings settings;
+            window_->restorePlacement(settings);
+        }
+        placed_ = true;
         window_->show();
     }
     if (!form.isHidden()) {
@@ -204,7 +219,7 @@ void QtDesktop::objectChanged(form::Form& form, const form::FormObject& object, 
             widget->showValue(object.value());
             accessibility::valueShown(*widget);
             if (object.hasFocus()) {
-                widget->showCaret(object.caret());
+                widget->showCaret(object.caret(), object.selectionAnchor());
             }
             break;
         case form::Change::kVisible:
@@ -217,7 +232,7 @@ void QtDesktop::objectChanged(form::Form& form, const form::FormObject& object, 
             if (object.hasFocus()) {
                 widget->inputWidget()->setFocus(Qt::OtherFocusReason);
                 showFocusRing(widget->inputWidget());
-                widget->showCaret(object.caret());
+                widget->showCaret(object.caret(), object.selectionAnchor());
                 break;
             }
             widget->showCaret(0);  // a field left shows its value from the first character
@@ -227,7 +242,7 @@ void QtDesktop::objectChanged(form::Form& form, const form::FormObject& object, 
             }
             break;
         case form::Change::kCaret:
-            widget->showCaret(object.caret());
+            widget->showCaret(object.caret(), object.selectionAnchor());
             break;
     }
 }
@@ -249,33 +264,46 @@ void QtDesktop::setStatusText(const std::string& text) {
     window_->setStatusText(text);
 }
 
-void QtDesktop::messageBox(const std::string& title, const std::string& text) {
-    if (options_.boxesToStandardError) {
-        std::fprintf(stderr, "merrivan: [%s] %s\n", title.c_str(), text.c_str());
-        return;
+// Every box is a dialog: a title and a close button, no minimise or maximise. A box open when
+// the program is told to stop is closed by quit() (a question then answers No), and a box asked
+// for while stopping is written to standard error instead, so a stop never waits for a person.
+QMessageBox::StandardButton QtDesktop::showBox(QMessageBox::Icon icon, const std::string& title,
+                                               const std::string& text,
+                                               QMessageBox::StandardButtons buttons) {
+    if (options_.boxesToStandardError || quitting_) {
+        const bool question = (buttons & QMessageBox::No) != 0;
+        std::fprintf(stderr, "merrivan: [%s] %s%s\n", title.c_str(), text.c_str(),
+                     question ? " (answered No)" : "");
+        return question ? QMessageBox::No : QMessageBox::Ok;
     }
-    QMessageBox::information(window_.get(), QString::fromStdString(title),
-                             QString::fromStdString(text));
+    QMessageBox box(
+        icon, QString::fromStdString(title), QString::fromStdString(text), buttons, window_.get(),
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    if ((buttons & QMessageBox::Yes) != 0) {
+        box.setDefaultButton(QMessageBox::Yes);
+    }
+    openBoxes_.push_back(&box);
+    auto answer = static_cast<QMessageBox::StandardButton>(box.exec());
+    openBoxes_.erase(std::find(openBoxes_.begin(), openBoxes_.end(), &box));
+    if (quitting_ && (buttons & QMessageBox::No) != 0) {
+        return QMessageBox::No;
+    }
+    return answer;
+}
+
+void QtDesktop::messageBox(const std::string& title, const std::string& text) {
+    showBox(QMessageBox::Information, title, text, QMessageBox::Ok);
 }
 
 void QtDesktop::errorBox(const std::string& title, const std::string& text) {
-    if (options_.boxesToStandardError) {
-        std::fprintf(stderr, "merrivan: [%s] %s\n", title.c_str(), text.c_str());
-        return;
-    }
-    QMessageBox::critical(window_.get(), QString::fromStdString(title),
-                          QString::fromStdString(text));
+    showBox(QMessageBox::Critical, title, text, QMessageBox::Ok);
 }
 
 form::Answer QtDesktop::questionBox(const std::string& title, const std::string& text) {
-    if (options_.boxesToStandardError) {
-        std::fprintf(stderr, "merrivan: [%s] %s (answered No)\n", title.c_str(), text.c_str());
-        return form::Answer::kNo;
-    }
-    QMessageBox::StandardButton b = QMessageBox::question(
-        window_.get(), QString::fromStdString(title), QString::fromStdString(text),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-    return b == QMessageBox::Yes ? form::Answer::kYes : form::Answer::kNo;
+    return showBox(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No) ==
+                   QMessageBox::Yes
+               ? form::Answer::kYes
+               : form::Answer::kNo;
 }
 
 Status QtDesktop::showHelp(const std::string& helpFile, std::optional<int> context) {

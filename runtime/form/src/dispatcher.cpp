@@ -128,7 +128,12 @@ Status Dispatcher::moveFocus(Form& form, FormObject* to) {
     if (!to)
         return Status::ok();
     FormInternals::setFocus(form, to);
-    FormInternals::caret(*to) = detail::endCaret(to->value());
+    // The whole text selected, the caret at its start: typing replaces it, and a long value shows
+    // from its first character.
+    FormInternals::caret(*to) = 0;
+    FormInternals::anchor(*to) = detail::endCaret(to->value());
+    FormInternals::undoSteps(*to).clear();
+    FormInternals::typingRun(*to) = false;
     FormInternals::notify(*to, Change::kFocus);
     send(EventKind::kArrive, form, to);
     return Status::ok();
@@ -233,7 +238,7 @@ void Dispatcher::keyDefault(Form& form, int virtualKey, int shiftState, const st
                 return;
             }
             if (focus)
-                editor_.editKey(form, *focus, virtualKey);
+                editor_.editKey(form, *focus, virtualKey, shiftState);
             return;
         case vk::kEscape:
             escape(form);
@@ -243,7 +248,20 @@ void Dispatcher::keyDefault(Form& form, int virtualKey, int shiftState, const st
         case vk::kLeft:
         case vk::kRight:
             if (focus && !ctrl)
-                editor_.editKey(form, *focus, virtualKey);
+                editor_.editKey(form, *focus, virtualKey, shiftState);
+            return;
+        case vk::kUp:
+        case vk::kDown:  // a drop-down list's item before or after (Alt+Down opens its list)
+            if (focus && focus->kind() == ObjectKind::kList && !ctrl && !alt)
+                editor_.stepItem(form, *focus, virtualKey == vk::kUp ? -1 : 1);
+            return;
+        case 'A':  // Ctrl+A: the whole text of the field selected
+            if (focus && ctrl && !alt)
+                editor_.selectAll(*focus);
+            return;
+        case 'Z':  // Ctrl+Z: the field's last change undone
+            if (focus && ctrl && !alt)
+                editor_.undo(form, *focus);
             return;
         default:
             return;
@@ -372,6 +390,12 @@ void Dispatcher::caretMoved(Form& form, FormObject& object, int caret) {
     if (!takesInput(form) || form.focus() != &object)
         return;
     editor_.moveCaret(object, caret);
+}
+
+void Dispatcher::textSelected(Form& form, FormObject& object, int anchor, int caret) {
+    if (!takesInput(form) || form.focus() != &object)
+        return;
+    editor_.select(object, anchor, caret);
 }
 
 void Dispatcher::closeRequested(Form& form) {

@@ -65,6 +65,7 @@ class Dispatcher : public DesktopInput, private FieldEditor::Host {
     void focusRequested(Form& form, FormObject& object) override;
     void listItemChosen(Form& form, FormObject& object, int itemIndex) override;
     void caretMoved(Form& form, FormObject& object, int caret) override;
+    void textSelected(Form& form, FormObject& object, int anchor, int caret) override;
     void closeRequested(Form& form) override;
 
   private:

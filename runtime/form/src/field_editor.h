@@ -36,13 +36,24 @@ class FieldEditor {
 
     explicit FieldEditor(Host& host) : host_(host) {}
 
-    // keyChar's default on an editable field (field or list): the character at the caret, when
-    // the field takes it (status line sentence otherwise).
+    // keyChar's default on an editable field (field or list): the character at the caret, in
+    // place of the selected text, when the field takes it (status line sentence otherwise).
     void type(Form& form, FormObject& object, const std::string& character);
-    // Backspace, Delete, Left, Right, Home, End in the focused field.
-    void editKey(Form& form, FormObject& object, int virtualKey);
+    // Backspace, Delete (the selected text, or the character before / after the caret), Left,
+    // Right, Home, End (with Shift: the selection grows or shrinks) in the focused field.
+    void editKey(Form& form, FormObject& object, int virtualKey, int shiftState);
+    // Ctrl+A: the whole text selected. A double-click's word: `anchor` to `caret` selected.
+    void selectAll(FormObject& object);
+    void select(FormObject& object, int anchor, int caret);
+    // Ctrl+Z: the field's text as it was before its last change (a run of typing is one change)
+    // since the focus came; nothing when there is none.
+    void undo(Form& form, FormObject& object);
     // A drop-down list's item `itemIndex` becomes the focused list's value and is committed.
     void chooseItem(Form& form, FormObject& object, int itemIndex);
+    // A drop-down list takes no typing: a letter chooses the next item starting with it
+    // (wrapping round, letter case ignored); Up and Down choose the item before or after.
+    void pickByLetter(Form& form, FormObject& list, const std::string& character);
+    void stepItem(Form& form, FormObject& list, int step);
     // The text cursor moved inside the focused field (clamped to the text).
     void moveCaret(FormObject& object, int caret);
 
@@ -56,6 +67,12 @@ class FieldEditor {
     bool hasTyping(const Form& form) const;
 
   private:
+    // The field's text may change now: editable, not read-only, a bound field in edit mode
+    // (`report`: the status line says why not).
+    bool canChange(Form& form, FormObject& object, bool report);
+    // The field's text becomes `next` with the caret at `caret` and nothing selected, when the
+    // field takes it; the text before is one undo step (typing joins the run it continues).
+    bool replaceText(Form& form, FormObject& object, std::string next, int caret, bool typing);
     // A bound field takes input only in edit mode ("The form is not in edit mode: …" otherwise)
     // and on a record (an empty table gets a new one first).
     bool readyForInput(Form& form, FormObject& object);

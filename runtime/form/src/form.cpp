@@ -310,6 +310,7 @@ Status FormObject::setValue(std::string_view text) {
     if (value_ != committed_) {
         value_ = committed_;
         caret_ = detail::endCaret(value_);
+        anchor_ = -1;
         FormInternals::notify(*this, Change::kValue);
     }
     return Status::ok();

@@ -72,6 +72,11 @@ class FormInternals {
     // The object's changeValue is running.
     static bool& committing(FormObject& object);
     static int& caret(FormObject& object);
+    // The selection's other end (-1: none), the field's undo steps, and whether the last change
+    // was typing (so the next typed character joins its undo step).
+    static int& anchor(FormObject& object);
+    static std::vector<std::pair<std::string, int>>& undoSteps(FormObject& object);
+    static bool& typingRun(FormObject& object);
 
     // --- Event (event.cpp) -------------------------------------------------------------------
     static Event newEvent(EventKind kind, Form& form, Runtime& runtime, FormObject* target);

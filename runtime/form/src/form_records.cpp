@@ -154,7 +154,12 @@ Status Form::enterEditMode() {
     if (Status s = readyForRecordVerb(false); !s)
         return s;
     db::Cursor& c = record_->cursor();
-    return c.isEditing() ? Status::ok() : c.edit();
+    if (c.isEditing())
+        return Status::ok();
+    Status s = c.edit();
+    if (s && c.isEmpty())
+        record_->refresh();  // the counters of an empty table now read 1 of 1
+    return s;
 }
 
 Status Form::endEdit() {

@@ -2,6 +2,8 @@
 
 #include "merrivan/form/object.h"
 
+#include <algorithm>
+
 #include "form_internals.h"
 #include "text_util.h"
 
@@ -79,6 +81,21 @@ bool& FormInternals::committing(FormObject& object) {
 }
 int& FormInternals::caret(FormObject& object) {
     return object.caret_;
+}
+int& FormInternals::anchor(FormObject& object) {
+    return object.anchor_;
+}
+std::vector<std::pair<std::string, int>>& FormInternals::undoSteps(FormObject& object) {
+    return object.undo_;
+}
+bool& FormInternals::typingRun(FormObject& object) {
+    return object.typingRun_;
+}
+
+int FormObject::selectionAnchor() const {
+    if (anchor_ < 0)
+        return caret_;
+    return std::min(anchor_, detail::endCaret(value_));
 }
 
 }  // namespace merrivan::form

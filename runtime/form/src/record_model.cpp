@@ -112,6 +112,10 @@ std::string RecordModel::bufferText(const FormObject& object) const {
     return t ? t.value() : std::string();
 }
 
+bool RecordModel::showsBlankFirst() const {
+    return cursor_.isEditing() && cursor_.isEmpty();
+}
+
 void RecordModel::refresh() {
     if (!cursor_.isOpen())
         return;
@@ -125,17 +129,27 @@ void RecordModel::refresh() {
                     continue;
                 text = bufferText(*o);
                 break;
+            // An empty table in edit mode shows the record typing would start (ensureRecord) as
+            // record 1 of 1, as a new table's first blank record shows: one rule whether or not
+            // that blank record has been made yet.
             case Binding::kRecordNumber:
-                text = std::to_string(cursor_.recNo());
+                text = showsBlankFirst() ? "1" : std::to_string(cursor_.recNo());
                 break;
             case Binding::kRecordCount:
-                text = std::to_string(cursor_.recordCount());
+                text = showsBlankFirst() ? "1" : std::to_string(cursor_.recordCount());
                 break;
         }
         if (o->value() != text) {
             FormInternals::value(*o) = std::move(text);
-            if (o->caret() > detail::endCaret(o->value()))
+            if (o->hasFocus()) {
+                // Another record, or the value as stored: its whole text selected, as on entry.
+                FormInternals::caret(*o) = 0;
+                FormInternals::anchor(*o) = detail::endCaret(o->value());
+                FormInternals::undoSteps(*o).clear();
+                FormInternals::typingRun(*o) = false;
+            } else if (o->caret() > detail::endCaret(o->value())) {
                 FormInternals::caret(*o) = detail::endCaret(o->value());
+            }
             notify_(*o, Change::kValue);
         }
     }
@@ -161,17 +175,27 @@ void RecordModel::reread() {
     refresh();
 }
 
-void RecordModel::writeBack(FormObject* focused) {
+std::vector<std::string> RecordModel::writeBack(FormObject* focused) {
+    std::vector<std::string> lost;
     if (!cursor_.isOpen())
-        return;
+        return lost;
+    const std::string table = cursor_.tableName();
     if (focused && FormInternals::editing(*focused) && focused->binding() == Binding::kTableField &&
-        cursor_.isEditing())
-        bestEffort(cursor_.setText(focused->fieldName(), focused->value()));
+        cursor_.isEditing() && !cursor_.setText(focused->fieldName(), focused->value()))
+        lost.push_back(table + ": " + focused->fieldName() + ": " + focused->value());
     if (isBlankNew())
         cursor_.cancelEdits();
-    bestEffort(cursor_.close());
+    const bool changed = cursor_.isLocked();
+    std::vector<std::string> record;  // what the buffer holds, should the post be refused
+    if (changed)
+        for (FormObject* o : objects_)
+            if (o->binding() == Binding::kTableField && !bufferText(*o).empty())
+                record.push_back(table + ": " + o->fieldName() + ": " + bufferText(*o));
+    if (!cursor_.close() && changed)
+        lost.insert(lost.begin(), record.begin(), record.end());
     if (cursor_.isOpen())
         cursor_.abandon();
+    return lost;
 }
 
 void RecordModel::close() {

@@ -56,10 +56,15 @@ class RecordModel {
     // Closes the cursor without posting (the form posted before).
     void close();
     // Last chance when the program goes: the focused object's typing into the buffer, then post and
-    // close, ignoring refusals (there is nobody left to tell).
-    void writeBack(FormObject* focused);
+    // close. Nobody is left to tell of a refusal: what the table did not take comes back as lines
+    // "TABLE: Field: text" (the focused field's text it refused; every field of a record it
+    // refused to write), for the runtime to keep.
+    std::vector<std::string> writeBack(FormObject* focused);
 
   private:
+    // The table is empty and the form in edit mode: the counters show record 1 of 1.
+    bool showsBlankFirst() const;
+
     const FormDescription& form_;
     std::vector<FormObject*> objects_;  // the page and every object inside it, in object order
     db::Session& session_;

@@ -1,6 +1,7 @@
 #include "merrivan/form/runtime.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -10,6 +11,7 @@
 #include "form_internals.h"
 #include "merrivan/db/session.h"
 #include "merrivan/find_file.h"
+#include "merrivan/form/unsaved_text.h"
 #include "record_model.h"
 #include "text_util.h"
 
@@ -86,11 +88,16 @@ Runtime::Runtime(Desktop& desktop, db::Session& session, const ModuleRegistry& m
 
 Runtime::~Runtime() {
     // Forms still open when the runtime goes (the program is quitting) get no more events, but what
-    // the user typed is written where the table takes it.
+    // the user typed is written where the table takes it, and what it does not take is kept for
+    // the next start (unsaved_text.h).
+    std::vector<std::string> lost;
     for (const FormHandle& f : forms_) {
         FormInternals::setOpen(*f, false);
-        FormInternals::record(*f).writeBack(f->focus());
+        std::vector<std::string> kept = FormInternals::record(*f).writeBack(f->focus());
+        lost.insert(lost.end(), kept.begin(), kept.end());
     }
+    if (Status s = keepUnsavedText(session_->paths().work, lost); !s)
+        std::fprintf(stderr, "merrivan: %s\n", s.message().c_str());
 }
 
 DesktopInput& Runtime::input() {
@@ -177,10 +184,8 @@ Result<FormHandle> Runtime::openForm(std::string_view name) {
                 break;
             }
     if (first && !form->focus()) {
+        // Its whole text selected, the caret at the start (a long value shows its start).
         alreadyShown(dispatcher_->moveFocus(*form, first));
-        // The caret starts at the beginning, so a long value shows its start when the form opens.
-        if (form->focus() == first && first->caret() != 0)
-            dispatcher_->caretMoved(*form, *first, 0);
     }
     return form;
 }

@@ -2,7 +2,11 @@
 // commands, the menu bar, the keys, the status texts and the clean-up on close.
 #include "app_fixture.h"
 
+#include <sqlite3.h>
+
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "merrivan/db/cursor.h"
 #include "merrivan/form/keys.h"
@@ -92,6 +96,54 @@ TEST_F(MainForm, AContactTableThatCannotBeCreatedIsReportedWithTheReason) {
     EXPECT_EQ(desk().boxes()[0].text, "MERRIVAN.DB can not be created in " + workDir().string() +
                                           ": No such file or directory.");
     EXPECT_EQ(desk().boxes()[1].title, "Form Error");
+}
+
+// A table refused in words is not written in fact: after the box, the form does not open on it.
+TEST_F(MainForm, AContactTableThatIsRefusedIsNotOpenedNorWritten) {
+    const std::string columns =
+        "\"Company Name\" VARCHAR(60) COLLATE NOCASE NOT NULL DEFAULT '', \"Phone Number\" "
+        "VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '', \"Type of Job\" VARCHAR(50) COLLATE "
+        "NOCASE NOT NULL DEFAULT '', \"Fax Number\" VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT "
+        "'', \"Address Line 1\" VARCHAR(60), \"Address Line 2\" VARCHAR(60), \"City\" "
+        "VARCHAR(20), \"State\" VARCHAR(2), \"Zip\" VARCHAR(10), \"Contact Name\" VARCHAR(30), "
+        "\"Contact Date\" DATE, \"Follow Up Date\" DATE, \"ModRec\" VARCHAR(1), \"Input "
+        "Date\" DATE, \"ThisRecNum\" REAL, \"Response\" VARCHAR(30)";
+    const std::string key =
+        ", PRIMARY KEY (\"Company Name\", \"Phone Number\", \"Type of Job\", \"Fax Number\")";
+    const std::string fill = "; INSERT INTO MERRIVAN (\"Company Name\") VALUES ('Acme'), ('Bolt');";
+    struct Case {
+        std::string sql;
+        std::string message;
+    };
+    const std::string notOurs = "MERRIVAN.DB is not a table of Merrivan's: ";
+    for (const Case& c : std::vector<Case>{
+             {"CREATE TABLE MERRIVAN (" + columns + ", \"Notes\" VARCHAR(80)" + key + ")" + fill,
+              notOurs + "it has the field \"Notes\", which Merrivan does not know."},
+             {"CREATE TABLE MERRIVAN (" + columns + ")" + fill,
+              notOurs + "it is not keyed on Company Name, Phone Number, Type of Job and Fax "
+                        "Number."},
+             {"CREATE TABLE MERRIVAN (" + columns + key + ") WITHOUT ROWID" + fill +
+                  "CREATE TRIGGER wipe AFTER UPDATE ON MERRIVAN BEGIN DELETE FROM MERRIVAN; END;",
+              notOurs + "it holds the trigger \"wipe\", which Merrivan does not make; the file "
+                        "is left as it is."},
+         }) {
+        SCOPED_TRACE(c.message);
+        restart();
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((workDir() / "MERRIVAN.DB").c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, c.sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        std::ifstream in(workDir() / "MERRIVAN.DB", std::ios::binary);
+        const std::string before((std::istreambuf_iterator<char>(in)), {});
+
+        auto f = runtime().openForm("mvmain");
+        EXPECT_FALSE(f.isOk());
+        ASSERT_EQ(desk().boxes().size(), 1u);
+        EXPECT_EQ(desk().boxes()[0].title, "Table Error");
+        EXPECT_EQ(desk().boxes()[0].text, c.message);
+        std::ifstream again(workDir() / "MERRIVAN.DB", std::ios::binary);
+        EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(again)), {}) == before);
+    }
 }
 
 TEST_F(MainForm, AnExistingContactTableIsKeptAsItIs) {
@@ -190,6 +242,27 @@ TEST_F(MainForm, MovesOnTwentyFiveRecords) {
     EXPECT_TRUE(desk().boxes().empty());
 }
 
+// The counter on a blank table reads as on the first start, "Record 1 of 1", also after the
+// commands that leave the blank record (Search, Report) have dropped it.
+TEST_F(MainForm, ABlankTableCountsOneRecordAfterSearchAndReportToo) {
+    auto f = open("mvmain");
+    ASSERT_TRUE(f);
+    auto counter = [&] {
+        return fieldText(*f, "Record_Number") + " of " + fieldText(*f, "Number_of_Records");
+    };
+    EXPECT_EQ(counter(), "1 of 1");
+    desk().key(vk::kF3).key(vk::kEscape);
+    desk().runPending();
+    EXPECT_EQ(counter(), "1 of 1");
+    desk().key(vk::kF11).key(vk::kEscape);
+    desk().runPending();
+    EXPECT_EQ(counter(), "1 of 1");
+    desk().type("Acme").key(vk::kTab);
+    desk().runPending();
+    EXPECT_EQ(counter(), "1 of 1");
+    EXPECT_EQ(fieldText(*f, "Company_Name"), "Acme");
+}
+
 TEST_F(MainForm, MovesOnAnEmptyTableDoNothing) {
     createContacts(0);
     auto f = open("mvmain");
@@ -200,7 +273,7 @@ TEST_F(MainForm, MovesOnAnEmptyTableDoNothing) {
         SCOPED_TRACE(button);
         ASSERT_TRUE(f->pressButton(button).isOk());
         EXPECT_TRUE(f->isEmpty());
-        EXPECT_EQ(fieldText(*f, "Number_of_Records"), "0");
+        EXPECT_EQ(fieldText(*f, "Number_of_Records"), "1");  // the blank record typing starts
     }
     EXPECT_TRUE(desk().boxes().empty());
 }
@@ -288,7 +361,7 @@ TEST_F(MainForm, DeleteWithNoRecordAsksNothing) {
     createContacts(0);
     auto f = open("mvmain");
     ASSERT_TRUE(f);
-    ASSERT_EQ(fieldText(*f, "Number_of_Records"), "0");
+    ASSERT_TRUE(f->isEmpty());
     desk().click("MinusRecBtn").key(vk::kDelete, shift::kCtrl);
     desk().runPending();
     EXPECT_EQ(pressed(), (std::vector<std::string>{"MinusRecBtn", "MinusRecBtn"}));
@@ -545,7 +618,10 @@ TEST_F(MainForm, HelpContentsAndSupportInfo) {
     ASSERT_EQ(desk().helpCalls().size(), 2U);
     EXPECT_EQ(desk().helpCalls()[1].file, "merrivan.hlp");
     EXPECT_EQ(desk().helpCalls()[1].context, std::nullopt);
-    EXPECT_EQ(desk().statusText(), "Loading help system, please wait...");
+    // The loading text, then, once the help shows, an empty status line.
+    ASSERT_GE(desk().statusTexts().size(), 2u);
+    EXPECT_EQ(desk().statusTexts().end()[-2], "Loading help system, please wait...");
+    EXPECT_EQ(desk().statusText(), "");
 }
 
 TEST_F(MainForm, ExitCleansUp) {

@@ -104,6 +104,16 @@ TEST_F(PrintDialog, ChoicesByKeyboardAndMouse) {
          },
          1,
          {"", "", "2", "Y"}},
+        {"Alt+C moves the focus there, so Space keeps Current Record",
+         [](auto& d) { d.key(vk::kA + 2, shift::kAlt).type(" ").key(vk::kReturn); },
+         1,
+         {"", "", "3", "N"}},
+        {"Alt+R puts the focus in From: the number typed is the range's",
+         [](auto& d) {
+             d.key(vk::kA + 17, shift::kAlt).type("5").key(vk::kTab).type("7").key(vk::kReturn);
+         },
+         1,
+         {"5", "7", "2", "N"}},
         {"the tick cleared again keeps N",
          [](auto& d) { d.click("ListBtn").click("ListBtn").key(vk::kReturn); },
          1,
@@ -163,7 +173,10 @@ TEST_F(PrintDialog, StatusTextsAndHelp) {
     ASSERT_EQ(desk().helpCalls().size(), 1u);
     EXPECT_EQ(desk().helpCalls()[0].file, "merrivan.hlp");
     EXPECT_EQ(desk().helpCalls()[0].context, std::optional<int>(1));
-    EXPECT_EQ(desk().statusText(), "Loading help system, please wait...");
+    // The loading text, then, once the help shows, an empty status line.
+    ASSERT_GE(desk().statusTexts().size(), 2u);
+    EXPECT_EQ(desk().statusTexts().end()[-2], "Loading help system, please wait...");
+    EXPECT_EQ(desk().statusText(), "");
     EXPECT_TRUE(dialog->isOpen());
 }
 

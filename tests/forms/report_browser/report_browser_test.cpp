@@ -144,7 +144,7 @@ TEST_F(ReportBrowser, AProgramThatStopsWhileTheBrowserIsUpKeepsItsEdits) {
     EXPECT_EQ(column("MERRIVAN", "ModRec")[1], "Y");
 }
 
-TEST_F(ReportBrowser, ARefusedRecordIsReportedAndTheOthersAreWritten) {
+TEST_F(ReportBrowser, ARefusedRecordIsNamedAndTheBrowserStaysOnItWithItsEdits) {
     report([&] {
         // Bravo takes Alpha's key (the same phone number) and Charlie gets a response.
         desk().click("Plus1Btn").focus("Company_Name");
@@ -156,11 +156,35 @@ TEST_F(ReportBrowser, ARefusedRecordIsReportedAndTheOthersAreWritten) {
         desk().key(form::vk::kDelete, 0).key(form::vk::kDelete, 0).type("Alpha");
         desk().click("Plus1Btn").focus("Response").type("Interview").focus("City");
         desk().click("btnReturn");
+        desk().then([&] {
+            // Still open, on the refused record, its edit on screen; Charlie is written.
+            ASSERT_NE(openForm("MVREPORT"), nullptr);
+            EXPECT_EQ(browser().recordNumber(), 2);
+            EXPECT_EQ(browser().object("Company_Name")->value(), "Alpha");
+            EXPECT_EQ(column("MERRIVAN", "Response")[2], "Interview");
+            ASSERT_EQ(desk().boxes().size(), 1u);
+            EXPECT_EQ(desk().boxes()[0].title, "Record not saved");
+            const std::string& text = desk().boxes()[0].text;
+            EXPECT_EQ(text.rfind("The changes to Alpha (555-0100) were not written to "
+                                 "MERRIVAN.DB: ",
+                                 0),
+                      0u)
+                << text;
+            EXPECT_NE(text.find("Key violation"), std::string::npos) << text;
+            EXPECT_NE(text.find("press Esc to undo them"), std::string::npos) << text;
+        });
+        // Return again is refused again; Esc undoes the edit, and then Return leaves.
+        desk().click("btnReturn");
+        desk().then([&] {
+            ASSERT_NE(openForm("MVREPORT"), nullptr);
+            EXPECT_EQ(desk().boxes().size(), 2u);
+        });
+        desk().key(form::vk::kEscape);
+        desk().then([&] { EXPECT_EQ(browser().object("Company_Name")->value(), "Bravo"); });
+        desk().click("btnReturn");
     });
-    ASSERT_EQ(desk().boxes().size(), 1u);
-    EXPECT_EQ(desk().boxes()[0].title, "Record not saved");
-    EXPECT_NE(desk().boxes()[0].text.find("Key violation"), std::string::npos)
-        << desk().boxes()[0].text;
+    EXPECT_EQ(openForm("MVREPORT"), nullptr);
+    EXPECT_EQ(desk().boxes().size(), 2u);
     EXPECT_EQ(initials("MERRIVAN"), "ABCDEFGH");
     EXPECT_EQ(column("MERRIVAN", "Company Name")[1], "Bravo");
     EXPECT_EQ(column("MERRIVAN", "Response")[2], "Interview");
@@ -235,6 +259,23 @@ TEST_F(ReportBrowser, AnotherProgramsChangeMeanwhileIsKeptOrAskedAbout) {
         EXPECT_EQ(column("MERRIVAN", "City")[0], c.city);
         EXPECT_EQ(column("MERRIVAN", "Response")[1], "Call back");  // Bravo's edit is written
     }
+}
+
+TEST_F(ReportBrowser, InsertAddsNoRecordToTheView) {
+    // A record made in the browser would have no contact to go back to: Return would lose it.
+    report([&] {
+        desk().click("Plus1Btn").focus("City");
+        desk().key(form::vk::kInsert).key(form::vk::kInsert, form::shift::kShift);
+        desk().key(form::vk::kInsert, form::shift::kCtrl);
+        desk().then([&] {
+            EXPECT_EQ(browser().recordCount(), 8);
+            EXPECT_EQ(browser().recordNumber(), 2);
+            EXPECT_EQ(browser().object("Company_Name")->value(), "Bravo");
+        });
+        desk().click("btnReturn");
+    });
+    EXPECT_EQ(initials("MERRIVAN"), "ABCDEFGH");
+    EXPECT_TRUE(desk().boxes().empty());
 }
 
 TEST_F(ReportBrowser, MenuBarKeysAndButtons) {

@@ -217,7 +217,11 @@ TEST_F(ReportDialog, EnterEscAndF1ActAtOnce) {
                   desk().then([&] {
                       ASSERT_EQ(desk().helpCalls().size(), 1u);
                       EXPECT_EQ(desk().helpCalls()[0].context, 2);
-                      EXPECT_EQ(desk().statusText(), "Loading help system, please wait...");
+                      // The loading text, then, once the help shows, an empty status line.
+                      ASSERT_GE(desk().statusTexts().size(), 2u);
+                      EXPECT_EQ(desk().statusTexts().end()[-2],
+                                "Loading help system, please wait...");
+                      EXPECT_EQ(desk().statusText(), "");
                   });
                   desk().key(form::vk::kEscape);
               }),

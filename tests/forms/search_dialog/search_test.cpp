@@ -101,9 +101,9 @@ TEST_F(Search, TheDialogOpensOnAnEmptyValueAndCompanyNameWithTheFocusInValue) {
     EXPECT_EQ(desk().closedForms(), std::vector<std::string>{"SEEKBOX"});
 }
 
-// The dialog shows the last search's value with the caret after it: Backspace rubs it out and
-// typing does not go in front of it. Value takes 30 characters, so a longer name is not found.
-TEST_F(Search, TheLastValueCanBeRubbedOutAndValueTakesThirtyCharacters) {
+// The dialog shows the last search's value selected: typing replaces it. Value takes 30 characters,
+// so a longer name is not found.
+TEST_F(Search, TheLastValueIsSelectedSoTypingReplacesItAndValueTakesThirtyCharacters) {
     const std::string longName = "Northwind Regional Freight Haulers";  // 34 characters
     openMainOn(numbered(6, {{6, {{"Company Name", longName}}}}));
     desk().key(vk::kF3).type("Company 03").key(vk::kReturn);
@@ -112,9 +112,10 @@ TEST_F(Search, TheLastValueCanBeRubbedOutAndValueTakesThirtyCharacters) {
         const form::FormObject* Value = dialog()->object("Value");
         EXPECT_EQ(Value->value(), "Company 03");
         EXPECT_TRUE(Value->hasFocus());
-        EXPECT_EQ(Value->caret(), 10);
+        // The last value selected: typing replaces it.
+        EXPECT_EQ(Value->caret(), 0);
+        EXPECT_EQ(Value->selectionAnchor(), 10);
     });
-    for (int i = 0; i < 10; ++i) desk().key(vk::kBack);
     desk().type("Company 05").key(vk::kReturn);
     desk().then([&] { EXPECT_EQ(main->recordNumber(), 5); });
     desk().key(vk::kF3);
@@ -126,6 +127,39 @@ TEST_F(Search, TheLastValueCanBeRubbedOutAndValueTakesThirtyCharacters) {
     EXPECT_EQ(main->recordNumber(), 5);
     EXPECT_EQ(desk().statusText(), longName.substr(0, 30) + " not found");
     EXPECT_EQ(seekBox("Value"), longName.substr(0, 30));
+}
+
+// The Fields list is a fixed drop-down: a letter picks the next field starting with it, Up and
+// Down step through the list, nothing is typed into it. Alt+V goes back to Value.
+TEST_F(Search, TheFieldsListTakesALetterToPickAFieldAndAltVGoesBackToValue) {
+    openMainOn(numbered(3, {{2, {{"City", "Boston"}}}}));
+    struct Step {
+        int key;
+        const char* text;
+        const char* field;
+    };
+    const Step steps[] = {
+        {'I', "I", "Input Date"}, {'C', "C", "Contact Date"}, {'C', "c", "Company Name"},
+        {'C', "C", "City"},       {vk::kDown, "", "State"},   {vk::kUp, "", "City"},
+        {'Q', "q", "City"},  // no field starts with Q
+        {vk::kBack, "", "City"},
+    };
+    desk().key(vk::kF3).type("Boston").key(vk::kTab);
+    for (const Step& s : steps) {
+        desk().key(s.key, 0, s.text).then([&] {
+            EXPECT_EQ(dialog()->object("FieldName")->value(), s.field) << s.text << s.key;
+        });
+    }
+    // Alt+V puts the focus back in Value: what is typed goes there.
+    desk().key('V', shift::kAlt).type("Boston").then([&] {
+        EXPECT_TRUE(dialog()->object("Value")->hasFocus());
+        EXPECT_EQ(dialog()->object("Value")->value(), "Boston");
+        EXPECT_EQ(dialog()->object("FieldName")->value(), "City");
+    });
+    desk().key(vk::kReturn);
+    run();
+    EXPECT_EQ(seekBox("FieldName"), "City");
+    EXPECT_EQ(main->recordNumber(), 2);
 }
 
 TEST_F(Search, FindsTheFirstMatchInTableOrderThenTheNextOnesWithoutWrapping) {
@@ -159,14 +193,11 @@ TEST_F(Search, EscCancelAndNotFoundAllLeaveTheFormAndSayTheValueWasNotFound) {
          "Acme not found"},
         {"the window's close button", [](auto& d) { d.closeWindow(); }, "Acme not found"},
         {"OK on a value no record holds", [](auto& d) { d.key(vk::kReturn); }, "Acme not found"},
-        {"a value of another case",
-         [](auto& d) { d.key(vk::kBack).key(vk::kBack).type("ME").key(vk::kReturn); },
-         "AcME not found"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         restart();
-        openMainOn(numbered(4, {{3, {{"Company Name", "ACME"}}}}));
+        openMainOn(numbered(4, {{3, {{"Company Name", "ACNE"}}}}));
         ASSERT_TRUE(main->moveToRecord(2).isOk());
         desk().key(vk::kF3).type("Acme");
         c.finish(desk());
@@ -175,6 +206,31 @@ TEST_F(Search, EscCancelAndNotFoundAllLeaveTheFormAndSayTheValueWasNotFound) {
         EXPECT_EQ(desk().statusText(), c.status);
         EXPECT_TRUE(desk().boxes().empty());
     }
+}
+
+// Letter case is ignored as the key ignores it: "boston" finds Boston and BOSTON. A search that
+// finds its record clears the last miss from the status line.
+TEST_F(Search, LetterCaseIsIgnoredAndAHitClearsTheLastMiss) {
+    openMainOn(numbered(6, {{2, {{"City", "Boston"}}}, {4, {{"City", "BOSTON"}}}}));
+    queueSearch("Denver", "City");
+    desk().then([&] { EXPECT_EQ(desk().statusText(), "Denver not found"); });
+    queueSearch("boston");
+    desk().then([&] {
+        EXPECT_EQ(main->recordNumber(), 2);
+        EXPECT_EQ(desk().statusText(), "");
+    });
+    desk().key('G', shift::kCtrl);
+    desk().then([&] { EXPECT_EQ(main->recordNumber(), 4); });
+    desk().key('G', shift::kCtrl).key(vk::kPrior).key(vk::kPrior).key('G', shift::kCtrl);
+    desk().then([&] {
+        EXPECT_EQ(main->recordNumber(), 4);
+        EXPECT_EQ(desk().statusText(), "");  // Search Next found it: the miss before is gone
+    });
+    desk().key('G', shift::kCtrl);
+    desk().key('G', shift::kCtrl);
+    run();
+    EXPECT_EQ(main->recordNumber(), 4);
+    EXPECT_EQ(desk().statusText(), "boston not found");
 }
 
 TEST_F(Search, SearchNextAfterACancelledSearchUsesWhatWasTyped) {
@@ -351,7 +407,10 @@ TEST_F(Search, StatusTextsAndHelp) {
         ASSERT_EQ(desk().helpCalls().size(), 1U);
         EXPECT_EQ(desk().helpCalls()[0].file, "merrivan.hlp");
         EXPECT_EQ(desk().helpCalls()[0].context, 3);
-        EXPECT_EQ(desk().statusText(), "Loading help system, please wait...");
+        // The loading text, then, once the help shows, an empty status line.
+        ASSERT_GE(desk().statusTexts().size(), 2u);
+        EXPECT_EQ(desk().statusTexts().end()[-2], "Loading help system, please wait...");
+        EXPECT_EQ(desk().statusText(), "");
     });
     desk().key(vk::kTab).click("btnHelp");
     desk().then([&] { EXPECT_EQ(desk().helpCalls().size(), 2U); });

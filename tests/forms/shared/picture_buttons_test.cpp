@@ -161,8 +161,10 @@ TEST_F(PictureButtonsTest, HelpButtonLoadsHelpAtItsContext) {
     ASSERT_EQ(desk_.helpCalls().size(), 1u);
     EXPECT_EQ(desk_.helpCalls()[0].file, "merrivan.hlp");
     EXPECT_EQ(desk_.helpCalls()[0].context, 3);
-    EXPECT_EQ(desk_.statusTexts(), (std::vector<std::string>{
-                                       "Load Help System", "Loading help system, please wait..."}));
+    // The loading text goes once the help shows.
+    EXPECT_EQ(
+        desk_.statusTexts(),
+        (std::vector<std::string>{"Load Help System", "Loading help system, please wait...", ""}));
 }
 
 TEST_F(PictureButtonsTest, GuardedEntryShowsNoStatusTheFirstTime) {

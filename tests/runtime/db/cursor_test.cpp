@@ -47,7 +47,7 @@ TEST_F(KeyedTest, RecordsKeepAscendingKeyOrderAndPositions) {
     EXPECT_EQ(c.recNo(), 3);
 }
 
-TEST_F(KeyedTest, TextKeysOrderWithoutRegardToCaseAndLocateStaysExact) {
+TEST_F(KeyedTest, TextKeysOrderAndLocateWithoutRegardToCase) {
     insertRows("PEOPLE", {{"Xylo", "Rome"},
                           {"globex", "Oslo"},
                           {"Acme", "Bern"},
@@ -82,11 +82,16 @@ TEST_F(KeyedTest, TextKeysOrderWithoutRegardToCaseAndLocateStaysExact) {
         EXPECT_EQ(c.recNo(), n);
         (void)c.prior();
     }
-    // Locate is exact, character for character.
-    EXPECT_FALSE(c.locateFirst("Name", "GLOBEX").value());
-    ASSERT_TRUE(c.locateFirst("Name", "Globex").value());
+    // Locate compares as the key does: "GLOBEX" finds the first globex in key order, the next
+    // one the other spelling (the key refused XYLO beside Xylo, so locate finds Xylo for xylo).
+    ASSERT_TRUE(c.locateFirst("Name", "GLOBEX").value());
+    EXPECT_EQ(c.text("Name").value(), "globex");
+    EXPECT_EQ(c.recNo(), 4);
+    ASSERT_TRUE(c.locateNext("Name", "GLOBEX").value());
     EXPECT_EQ(c.text("City").value(), "Rome");
     EXPECT_EQ(c.recNo(), 5);
+    ASSERT_TRUE(c.locateFirst("Name", "xylo").value());
+    EXPECT_EQ(c.recNo(), 6);
 
     // A key changed only in case is the same record, written in its new spelling.
     ASSERT_TRUE(c.locateFirst("Name", "beta").value());
@@ -259,8 +264,8 @@ TEST_F(KeyedTest, LocateComparesByTheFieldsType) {
         std::int64_t next;   // the match after the first one, 0: none
     };
     const Case cases[] = {
-        {"City", "Oslo", 1, 3},  // exact, case counts, no trimming
-        {"city", "oslo", 2, 0},       {"City", "Oslo ", 4, 0},
+        {"City", "Oslo", 1, 2},  // letter case ignored, no trimming
+        {"city", "OSLO", 1, 2},       {"City", "Oslo ", 4, 0},
         {"Born", "3/1/93", 1, 3},  // typed date forms convert
         {"Born", "1993-03-01", 1, 3}, {"Born", "3/31/1993", 0, 0},
         {"Born", "2/30/1993", 0, 0},  // does not convert: matches nothing

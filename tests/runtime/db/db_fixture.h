@@ -36,6 +36,13 @@ class DbTest : public ::testing::Test {
     }
 
     db::Session& session() { return *session_; }
+    // A fresh session on the same directories (what the next start of the program sees).
+    void reopenSession() {
+        session_.reset();
+        auto s = db::Session::open({work_ / "work", work_ / "priv"});
+        ASSERT_TRUE(s) << s.status().message();
+        session_.emplace(std::move(s.value()));
+    }
     std::filesystem::path workPath(const std::string& name) { return work_ / "work" / name; }
     std::filesystem::path privPath(const std::string& name) { return work_ / "priv" / name; }
 

@@ -76,6 +76,8 @@ TEST(HelpViewer, OpensAtContentsOrContextAndFollowsLinks) {
     EXPECT_EQ(viewer.currentTopic(), "3");
     EXPECT_EQ(viewer.window()->windowTitle(), "Merrivan Help - Searching for a record");
     EXPECT_TRUE(viewer.browser()->toPlainText().contains("Searching"));
+    // The focus is on the text, so Page Down and the arrows act on it at once.
+    EXPECT_EQ(viewer.window()->focusWidget(), viewer.browser());
 
     emit viewer.browser()->anchorClicked(QUrl("#contents"));
     EXPECT_EQ(viewer.currentTopic(), "contents");

@@ -6,6 +6,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QSettings>
 #include <QTest>
 #include <QToolBar>
 
@@ -117,12 +119,48 @@ TEST(MainWindow, HostToolBarStatusLineAndFormWindowPlacement) {
     // A form larger than the desktop's area makes the desktop grow to show it whole.
     auto* big = new QMdiSubWindow;
     big->setWidget(new QWidget);
-    window.addFormWindow(big, 1440, 1440, 15000, 12000, "Big");
+    window.addFormWindow(big, 360, 360, 9000, 6000, "Big");
     big->show();
     QRect inArea = big->geometry();
     QWidget* viewport = window.formArea()->viewport();
     EXPECT_LE(inArea.right(), viewport->width());
     EXPECT_LE(inArea.bottom(), viewport->height());
+}
+
+// The desktop never grows past its screen's available area, frame included (a form too large
+// for it scrolls), and moves back inside it; a place kept for the next start is taken again,
+// on a screen.
+TEST(MainWindow, TheWindowFitsItsScreenAndItsPlaceIsRestoredOnlyWhereItFits) {
+    MainWindow window;
+    auto* huge = new QMdiSubWindow;
+    huge->setWidget(new QWidget);
+    window.addFormWindow(huge, 360, 360, 30000, 30000, "Huge");  // 2000 x 2000 pixels
+    window.show();
+    huge->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QRect avail = window.screen()->availableGeometry();
+    EXPECT_TRUE(avail.contains(window.frameGeometry()))
+        << window.frameGeometry().width() << " x " << window.frameGeometry().height();
+    EXPECT_TRUE(avail.contains(window.geometry().adjusted(0, -28, 0, 0)));  // a title bar's room
+
+    TempDir dir;
+    QSettings settings(QString::fromStdString((dir.path() / "placement.ini").string()),
+                       QSettings::IniFormat);
+    window.resize(300, 200);
+    window.move(avail.topLeft() + QPoint(20, 40));
+    window.savePlacement(settings);
+    MainWindow next;
+    EXPECT_TRUE(next.restorePlacement(settings));
+    EXPECT_EQ(next.size(), QSize(300, 200));
+
+    // Kept where no screen is now (or larger than it): the next start's window is on the screen.
+    MainWindow faraway;
+    faraway.resize(avail.width() + 400, avail.height() + 400);
+    faraway.move(avail.right() + 5000, avail.bottom() + 5000);
+    faraway.savePlacement(settings);
+    MainWindow again;
+    again.restorePlacement(settings);
+    EXPECT_TRUE(avail.contains(again.geometry()));
 }
 
 TEST(MainWindow, TheFirstFormWindowGrowsTheDesktopOnlyWhenItDoesNotFit) {
@@ -131,7 +169,7 @@ TEST(MainWindow, TheFirstFormWindowGrowsTheDesktopOnlyWhenItDoesNotFit) {
         int width, height;  // the form's page in twips
         bool grows;
     };
-    const Case cases[] = {{8193, 4770, false}, {15000, 12000, true}};  // the main form; a big one
+    const Case cases[] = {{8193, 4770, false}, {9600, 4770, true}};  // the main form; a wide one
     for (const Case& c : cases) {
         MainWindow window;
         const QSize before = window.size();

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 #include "merrivan/db/cursor.h"
@@ -283,16 +284,60 @@ TEST_F(QtDesktopTest, AModalDialogIsAnsweredInsideTheNestedLoop) {
     EXPECT_TRUE(view().page()->isEnabled());
 }
 
+TEST_F(QtDesktopTest, SelectionShowsAndDoubleClickCopyCutAndPasteActOnIt) {
+    auto* edit = qobject_cast<QLineEdit*>(widget("Company_Name").inputWidget());
+    ASSERT_NE(edit, nullptr);
+    form::FormObject& name = *form_->object("Company_Name");
+    QTest::keyClicks(edit, "Acme Widgets Ltd");
+    ASSERT_EQ(name.value(), "Acme Widgets Ltd");
+
+    // Shift+Home: the model's selection is the widget's.
+    QTest::keyClick(edit, Qt::Key_Home, Qt::ShiftModifier);
+    EXPECT_EQ(edit->selectedText(), "Acme Widgets Ltd");
+    EXPECT_EQ(edit->cursorPosition(), 0);
+
+    // A double-click selects the word under the pointer.
+    QPoint inWidgets(0, edit->height() / 2);  // at the 7th character, inside "Widgets"
+    while (inWidgets.x() < edit->width() && edit->cursorPositionAt(inWidgets) < 7) {
+        inWidgets.rx() += 1;
+    }
+    QTest::mouseDClick(edit, Qt::LeftButton, Qt::NoModifier, inWidgets);
+    EXPECT_EQ(std::min(name.caret(), name.selectionAnchor()), 5);
+    EXPECT_EQ(std::max(name.caret(), name.selectionAnchor()), 12);
+    EXPECT_EQ(edit->selectedText(), "Widgets");
+
+    // Ctrl+C copies the selection, Ctrl+X cuts it.
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Widgets");
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Widgets");
+    EXPECT_EQ(name.value(), "Acme  Ltd");
+    EXPECT_EQ(edit->text(), "Acme  Ltd");
+
+    // Ctrl+A and Ctrl+V: the pasted text takes the place of the whole; Ctrl+Z undoes it.
+    QGuiApplication::clipboard()->setText("Hooli");
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(edit->selectedText(), "Acme  Ltd");
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(name.value(), "Hooli");
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(name.value(), "Acme  Ltd");
+    EXPECT_EQ(edit->text(), "Acme  Ltd");
+}
+
 TEST_F(QtDesktopTest, BoxesAreMessageBoxesWithTheirTitleTextAndIcon) {
     struct Seen {
         QString title, text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
+        Qt::WindowFlags flags;
     } seen;
     auto answerWith = [&](QMessageBox::StandardButton button) {
         QTimer::singleShot(0, [&seen, button] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             ASSERT_NE(box, nullptr);
-            seen = {box->windowTitle(), box->text(), box->icon()};
+            seen = {box->windowTitle(), box->text(), box->icon(), box->windowFlags()};
             box->button(button)->click();
         });
     };
@@ -301,6 +346,11 @@ TEST_F(QtDesktopTest, BoxesAreMessageBoxesWithTheirTitleTextAndIcon) {
     EXPECT_EQ(seen.title, "Print error");
     EXPECT_EQ(seen.text, "No records to print");
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    // A dialog: a close button, and neither minimise nor maximise.
+    EXPECT_TRUE(seen.flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_TRUE(seen.flags.testFlag(Qt::CustomizeWindowHint));
+    EXPECT_FALSE(seen.flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(seen.flags.testFlag(Qt::WindowMaximizeButtonHint));
 
     answerWith(QMessageBox::Ok);
     desktop_->messageBox("Merrivan", "Done.");
@@ -310,6 +360,17 @@ TEST_F(QtDesktopTest, BoxesAreMessageBoxesWithTheirTitleTextAndIcon) {
     EXPECT_EQ(desktop_->questionBox("Confirm", "Are you sure you want to delete this record?"),
               form::Answer::kNo);
     EXPECT_EQ(seen.icon, QMessageBox::Question);
+    EXPECT_FALSE(seen.flags.testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+TEST_F(QtDesktopTest, QuittingClosesTheOpenBoxAndAsksNoMore) {
+    // A stop signal while a box waits: the box goes, a question answers No, and a box asked for
+    // while stopping shows nothing and waits for no one.
+    QTimer::singleShot(0, [this] { desktop_->quit(); });
+    desktop_->errorBox("Invalid value", "Not a date.");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(desktop_->questionBox("Confirm", "Are you sure?"), form::Answer::kNo);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(QtDesktopTest, WindowSitsAtItsTwipsPositionAndHoverShowsTheStatusText) {

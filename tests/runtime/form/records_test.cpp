@@ -70,13 +70,85 @@ TEST_F(RecordsTest, DefaultKeysMoveAndTheCounterFollows) {
     EXPECT_TRUE(desk_.boxes().empty());
 }
 
-// A long value shows its start when the form opens: the caret of the first field is at its start.
-TEST_F(RecordsTest, TheFormOpensWithTheCaretAtTheStartOfTheFirstField) {
+// The first field's whole text is selected when the form opens, the caret at its start (a long
+// value shows its start): typing replaces it.
+TEST_F(RecordsTest, TheFormOpensWithTheFirstFieldsTextSelected) {
     ASSERT_TRUE(form_->object("Name")->hasFocus());
     EXPECT_EQ(form_->object("Name")->caret(), 0);
-    desk_.type("X");  // typing goes in at the start
+    EXPECT_EQ(form_->object("Name")->selectionAnchor(), 3);
+    desk_.type("X");
     desk_.runPending();
-    EXPECT_EQ(value("Name"), "XAnn");
+    EXPECT_EQ(value("Name"), "X");
+}
+
+// Fields edit as desktop text fields do: Shift with the caret keys selects, Ctrl+A selects all,
+// typing, Backspace or Delete replace the selection, Ctrl+Z undoes the field's last change (a run
+// of typing is one); entering a field by keyboard or a record move selects its whole text, a
+// click puts the caret where clicked.
+TEST_F(RecordsTest, FieldsSelectReplaceAndUndoAsDesktopTextFieldsDo) {
+    struct Case {
+        const char* what;
+        std::function<void(ScriptedDesktop&)> steps;
+        const char* name;  // Name afterwards (the record starts as "Ann")
+        int caret, anchor;
+    };
+    const int kShift = shift::kShift;
+    const Case cases[] = {
+        {"typing replaces the text selected on opening", [](ScriptedDesktop& d) { d.type("Zoe"); },
+         "Zoe", 3, 3},
+        {"Home, Shift+End and a letter replace the whole text",
+         [&](ScriptedDesktop& d) { d.key(vk::kHome).key(vk::kEnd, kShift).type("B"); }, "B", 1, 1},
+        {"Shift+Left selects back from the caret",
+         [&](ScriptedDesktop& d) { d.key(vk::kEnd).key(vk::kLeft, kShift).key(vk::kLeft, kShift); },
+         "Ann", 1, 3},
+        {"Delete removes the selection",
+         [&](ScriptedDesktop& d) {
+             d.key(vk::kEnd).key(vk::kLeft, kShift).key(vk::kLeft, kShift).key(vk::kDelete);
+         },
+         "A", 1, 1},
+        {"Backspace removes the selection",
+         [&](ScriptedDesktop& d) { d.key(vk::kHome).key(vk::kRight, kShift).key(vk::kBack); }, "nn",
+         0, 0},
+        {"Left collapses a selection to its start",
+         [&](ScriptedDesktop& d) { d.key(vk::kLeft).type("x"); }, "xAnn", 1, 1},
+        {"Ctrl+A selects all after a click",
+         [&](ScriptedDesktop& d) { d.caret("Name", 1).key('A', shift::kCtrl).type("Q"); }, "Q", 1,
+         1},
+        {"a click puts the caret where clicked",
+         [&](ScriptedDesktop& d) { d.caret("Name", 1).type("-"); }, "A-nn", 2, 2},
+        {"Ctrl+Z undoes a run of typing at once",
+         [&](ScriptedDesktop& d) { d.key(vk::kEnd).type("ie").key('Z', shift::kCtrl); }, "Ann", 3,
+         3},
+        {"Ctrl+Z undoes the changes one by one",
+         [&](ScriptedDesktop& d) {
+             d.key(vk::kEnd).key(vk::kBack).key(vk::kBack).type("dy");
+             d.key('Z', shift::kCtrl).key('Z', shift::kCtrl);
+         },
+         "An", 2, 2},
+        {"Ctrl+Z with nothing to undo changes nothing",
+         [&](ScriptedDesktop& d) { d.key('Z', shift::kCtrl); }, "Ann", 0, 3},
+        {"Tab and Shift+Tab select the whole text of the field entered",
+         [&](ScriptedDesktop& d) { d.key(vk::kTab).key(vk::kTab, kShift); }, "Ann", 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(form_->cancelEdits().isOk());
+        desk_.focus("City").focus("Name");  // entered afresh: "Ann" selected
+        desk_.runPending();
+        c.steps(desk_);
+        desk_.runPending();
+        EXPECT_EQ(value("Name"), c.name);
+        EXPECT_EQ(form_->object("Name")->caret(), c.caret);
+        EXPECT_EQ(form_->object("Name")->selectionAnchor(), c.anchor);
+    }
+    // A record move selects the whole text of the focused field.
+    ASSERT_TRUE(form_->cancelEdits().isOk());
+    desk_.key(vk::kEnd).key(vk::kNext);
+    desk_.runPending();
+    EXPECT_EQ(value("Name"), "Bob");
+    EXPECT_EQ(form_->object("Name")->caret(), 0);
+    EXPECT_EQ(form_->object("Name")->selectionAnchor(), 3);
+    EXPECT_TRUE(desk_.boxes().empty());
 }
 
 TEST_F(RecordsTest, AChangedRecordIsWrittenWhenLeft) {
@@ -469,7 +541,9 @@ class EmptyTableTest : public FormTest {
 
 TEST_F(EmptyTableTest, TypingStartsTheFirstRecord) {
     EXPECT_TRUE(form_->isEmpty());
-    EXPECT_EQ(form_->object("Record_Number")->value(), "0");
+    // In edit mode the counter reads as on a new table's blank first record.
+    EXPECT_EQ(form_->object("Record_Number")->value(), "1");
+    EXPECT_EQ(form_->object("Number_of_Records")->value(), "1");
     // Moves on an empty table do nothing and say nothing.
     EXPECT_EQ(form_->nextRecord().code(), ErrorCode::kNotFound);
     EXPECT_EQ(form_->firstRecord().code(), ErrorCode::kNotFound);

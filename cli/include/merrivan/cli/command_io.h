@@ -21,6 +21,8 @@ struct CommandIo {
     // Starts the desktop on a data directory, beside the command (a notification's action):
     // unset, this program is started again on it (startDesktop).
     std::function<Status(const std::filesystem::path& dataDir)> openDesktop = nullptr;
+    // The command's data directory (--data), set by runCommandLine; empty: the current directory.
+    std::filesystem::path dataDir = {};
 };
 
 // Starts this program (/proc/self/exe) on `dataDir` in a session of its own, so that it outlives

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "merrivan/desktop/main_window.h"
+#include "merrivan/form/object.h"
 #include "src/widgets/object_style.h"
 
 namespace merrivan::desktop {
@@ -134,6 +135,7 @@ FieldWidget::FieldWidget(const form::ObjectDescription& object, QWidget* parent)
     : ObjectWidget(object, parent),
       label_(object.label),
       font_(object.font),
+      dataFont_(object.dataFont),
       align_(object.align),
       labelWidth_(object.labelWidth < 0 ? -1 : pixels(object.labelWidth)) {
     if (!colour_) {
@@ -175,6 +177,9 @@ QWidget* FieldWidget::inputWidget() {
 }
 
 void FieldWidget::showValue(const std::string& value) {
+    if (!fitted_ && object() != nullptr) {
+        placeEditArea();  // the live object's type is known now: the fonts are fitted to it
+    }
     QString v = QString::fromStdString(value);
     if (edit_ != nullptr) {
         if (edit_->text() != v) {
@@ -204,8 +209,13 @@ void FieldWidget::showReadOnly(bool readOnly) {
     }
 }
 
-void FieldWidget::showCaret(int caret) {
-    if (edit_ != nullptr) {
+void FieldWidget::showCaret(int caret, int anchor) {
+    if (edit_ == nullptr) {
+        return;
+    }
+    if (anchor >= 0 && anchor != caret) {
+        edit_->setSelection(anchor, caret - anchor);  // the cursor ends at `caret`
+    } else {
         edit_->setCursorPosition(caret);
     }
 }
@@ -216,11 +226,71 @@ void FieldWidget::showLabel(const std::string& label) {
     update();
 }
 
+namespace {
+
+QFont withPixelSize(QFont font, int pixels) {
+    if (pixels > 0) {
+        font.setPixelSize(pixels);
+    }
+    return font;
+}
+
+// How wide the field's widest value is in `fm`: a date of ten characters, a text of its length
+// (up to 30 average letters); 0 for what has no fixed widest value.
+int widestValueWidth(const form::FormObject* object, const QFontMetrics& fm) {
+    if (object == nullptr) {
+        return 0;
+    }
+    switch (object->valueType()) {
+        case form::ValueType::kDate:
+            return fm.horizontalAdvance(QStringLiteral("00/00/0000"));
+        case form::ValueType::kText:
+            return object->textLength() > 0
+                       ? fm.averageCharWidth() * std::min(object->textLength(), 30)
+                       : 0;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+void FieldWidget::fitFonts() {
+    const QFont label = screenFont(font_);
+    const QFont data = screenFont(dataFont_);
+    const int designLabel = label.pixelSize();
+    const int designData = data.pixelSize();
+    const int inset = std::max(frameWidth(frame_), 1) + 1;
+    const QString labelText = QString::fromStdString(label_);
+    int labelPx = designLabel;
+    int dataPx = designData;
+    // Down to three quarters of the form's size: smaller than that nobody reads it.
+    for (int step = 0; step <= designData / 4; ++step) {
+        labelPx = std::max(1, designLabel - step);
+        dataPx = std::max(1, designData - step);
+        const QFontMetrics lfm(withPixelSize(label, labelPx));
+        const QFontMetrics dfm(withPixelSize(data, dataPx));
+        const int labelWidth = labelWidth_ >= 0
+                                   ? labelWidth_
+                                   : (label_.empty() ? 0 : lfm.horizontalAdvance(labelText) + 4);
+        const int room = width() - labelWidth - 2 * inset - 6;  // the edit line's own margins
+        const bool wide = widestValueWidth(object(), dfm) <= room;
+        const bool high = list_ == nullptr || dfm.height() + 2 <= height() - 2 * inset;
+        if (wide && high) {
+            break;
+        }
+    }
+    labelPixels_ = labelPx == designLabel ? 0 : labelPx;
+    inputWidget()->setFont(withPixelSize(data, dataPx));
+    fitted_ = object() != nullptr;
+}
+
 void FieldWidget::placeEditArea() {
+    fitFonts();
     int labelPixels = labelWidth_;
     if (labelPixels < 0) {
         labelPixels = label_.empty() ? 0
-                                     : QFontMetrics(screenFont(font_))
+                                     : QFontMetrics(withPixelSize(screenFont(font_), labelPixels_))
                                                .horizontalAdvance(QString::fromStdString(label_)) +
                                            4;
     }
@@ -242,7 +312,7 @@ void FieldWidget::paintEvent(QPaintEvent*) {
     if (label_.empty()) {
         return;
     }
-    painter.setFont(screenFont(font_));
+    painter.setFont(withPixelSize(screenFont(font_), labelPixels_));
     painter.setPen(toQColor(textColour_));
     int inset = std::max(frameWidth(frame_), 1) + 1;
     QRect labelArea(inset, 0, inputWidget()->x() - inset, height());

@@ -19,6 +19,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "merrivan/db/session.h"
@@ -36,8 +37,11 @@ void registerReportBrowser(form::ModuleRegistry& modules);
 using ReportRecordsAsMade = std::map<std::string, std::vector<db::Value>>;
 
 struct WriteBackProblem {
+    WriteBackProblem(std::string boxTitle, std::string boxText, db::Value refused = {})
+        : title(std::move(boxTitle)), text(std::move(boxText)), thisRecNum(std::move(refused)) {}
     std::string title;
     std::string text;
+    db::Value thisRecNum;  // the record the contact table refused; blank for other problems
 };
 // A marked record whose contact record another program changed, in a field that was changed here
 // too, to another value: not written until the user says so (overwriteContact).

@@ -161,10 +161,10 @@ class Cursor {
     // --- locate ------------------------------------------------------------------------------
     // Finds the first record (locateFirst: from record 1; locateNext: from the record after the
     // current one) whose field equals `text`, compared by the field's type: an "A" field compares
-    // character for character (case counts, no trimming); a "D", "N" or "S" field converts the text
-    // to its type first, and text that does not convert matches nothing. Empty text finds a blank
-    // field. true: the cursor stands on the match. false: nothing matched, the cursor stays.
-    // An unknown field name is an error (kNotFound).
+    // as the key order does, letter case ignored (no trimming); a "D", "N" or "S" field converts
+    // the text to its type first, and text that does not convert matches nothing. Empty text finds
+    // a blank field. true: the cursor stands on the match. false: nothing matched, the cursor
+    // stays. An unknown field name is an error (kNotFound).
     Result<bool> locateFirst(std::string_view field, std::string_view text);
     Result<bool> locateNext(std::string_view field, std::string_view text);
     // The same with a typed value (blank finds a blank field; a text value is typed text).

@@ -17,6 +17,8 @@ class QMdiSubWindow;
 class QToolBar;
 class QAction;
 
+class QSettings;
+
 namespace merrivan::desktop {
 
 // 15 twips = 1 logical pixel, so the forms scale with the screen's device pixel ratio.
@@ -55,6 +57,12 @@ class MainWindow : public QMainWindow {
                        const std::string& title);
     QMdiArea* formArea() const { return area_; }
 
+    // The window's size and place, kept in `settings` for the next start, and taken from them:
+    // restored only when the whole window (frame included) lies within a screen's available
+    // area, as that screen is now; false (and nothing changed) otherwise.
+    void savePlacement(QSettings& settings) const;
+    bool restorePlacement(QSettings& settings);
+
     // Called when the user chooses the host's "Exit" or closes the main window.
     void setExitHandler(std::function<void()> onExit) { onExit_ = std::move(onExit); }
     // Called for the host's "Help" button.
@@ -68,8 +76,15 @@ class MainWindow : public QMainWindow {
     void buildHostMenus();
     void clearMenus();
     // Grows the desktop (never shrinks it) so that `window` is seen whole; only once the desktop
-    // is on screen, since before that its area has no real size.
+    // is on screen, since before that its area has no real size. Never beyond the available area
+    // of its screen (the area scrolls then).
     void makeRoomFor(const QMdiSubWindow& window);
+    // Makes the window, frame included, fit its screen's available area: smaller where it is
+    // larger, moved inside where it reaches out.
+    void fitScreen();
+    // The window's frame around its client area (an estimate until the window manager has
+    // framed it).
+    QMargins frameMargins() const;
 
     QMdiArea* area_ = nullptr;
     QToolBar* hostToolBar_ = nullptr;

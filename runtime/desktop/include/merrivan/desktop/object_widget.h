@@ -43,8 +43,12 @@ class ObjectWidget : public QWidget {
     // A plain button or picture button drawn pressed while the mouse holds it.
     virtual void showPressed(bool pressed) { (void)pressed; }
     virtual void showReadOnly(bool readOnly) { (void)readOnly; }
-    // The text cursor of a field, at character `caret`.
-    virtual void showCaret(int caret) { (void)caret; }
+    // The text cursor of a field, at character `caret`, the text from `anchor` to it selected
+    // (anchor -1 or equal to caret: nothing selected).
+    virtual void showCaret(int caret, int anchor = -1) {
+        (void)caret;
+        (void)anchor;
+    }
 
   protected:
     void paintBackgroundAndFrame(QPainter& painter);
@@ -97,7 +101,7 @@ class FieldWidget : public ObjectWidget {
     std::string shownValue() const override;
     void showLabel(const std::string& label) override;
     void showReadOnly(bool readOnly) override;
-    void showCaret(int caret) override;
+    void showCaret(int caret, int anchor = -1) override;
     QLineEdit* edit() const { return edit_; }
     QComboBox* list() const { return list_; }
 
@@ -107,11 +111,18 @@ class FieldWidget : public ObjectWidget {
 
   private:
     void placeEditArea();
+    // The label's and the data's pixel size, at most the form's, chosen so that the label and
+    // the field's widest value (a ten-character date; a text of its length, up to 30 average
+    // letters) fit the field's width, and a drop-down list's text fits its height.
+    void fitFonts();
 
     std::string label_;
     form::Font font_;
+    form::Font dataFont_;
     form::Align align_;
-    int labelWidth_;  // pixels; -1: measured
+    int labelWidth_;       // pixels; -1: measured
+    int labelPixels_ = 0;  // the label's font size as fitted (0: the form's)
+    bool fitted_ = false;  // fitted with the live object's type known
     QLineEdit* edit_ = nullptr;
     QComboBox* list_ = nullptr;
 };

@@ -8,6 +8,7 @@
 // says (objectChanged). So a key a handler consumes never reaches a field, and the field's
 // text, caret and focus are always the model's.
 
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 
@@ -48,6 +49,10 @@ struct QtDesktopOptions {
     // With no screen to show them on (the offscreen platform), boxes are written to standard
     // error instead and answered "No"; a run without a person then never waits for one.
     bool boxesToStandardError = false;
+    // The desktop window's size and place are kept in the user's settings (QSettings, the
+    // application's name) when the program ends and restored at the next start where they still
+    // fit a screen. Off for tests and runs without a screen.
+    bool rememberPlacement = false;
 };
 
 class QtDesktop : public QObject, public form::Desktop {
@@ -96,6 +101,9 @@ class QtDesktop : public QObject, public form::Desktop {
     // Ends the innermost loop once its condition holds; called after every input.
     void checkLoops();
     void closeAllForms();
+    QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const std::string& title,
+                                        const std::string& text,
+                                        QMessageBox::StandardButtons buttons);
 
     QtDesktopOptions options_;
     std::unique_ptr<MainWindow> window_;
@@ -108,7 +116,9 @@ class QtDesktop : public QObject, public form::Desktop {
         const std::function<bool()>* done;
     };
     std::vector<Loop> loops_;
+    std::vector<QMessageBox*> openBoxes_;  // innermost last
     bool quitting_ = false;
+    bool placed_ = false;  // the desktop window has been shown (its placement is worth keeping)
     bool exitPending_ = false;  // the desktop window was closed while a form waited
     bool printing_ = false;     // a report is being painted: input is held back
     std::function<void(form::Form&)> firstPaint_;

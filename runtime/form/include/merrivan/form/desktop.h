@@ -82,6 +82,9 @@ class DesktopInput {
 
     // The user moved the text cursor inside the focused field (a click in the edit area).
     virtual void caretMoved(Form& form, FormObject& object, int caret) = 0;
+    // The user selected the text from `anchor` to `caret` in the focused field (a double-click's
+    // word).
+    virtual void textSelected(Form& form, FormObject& object, int anchor, int caret) = 0;
 
     // The window's own close button: closes the form as Form::close() does (a refused post keeps
     // it open). Ignored while the form waits.

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "merrivan/form/fdl.h"
@@ -74,6 +75,9 @@ class FormObject {
 
     bool hasFocus() const;
     int caret() const { return caret_; }  // character index in value() while focused
+    // The other end of the selected text (from it to the caret); equal to caret() when nothing
+    // is selected. Entering a field by keyboard selects its whole text, caret at the start.
+    int selectionAnchor() const;
 
     // The display text (see above).
     const std::string& value() const { return value_; }
@@ -111,6 +115,11 @@ class FormObject {
     bool editing_ = false;     // value_ holds typing not yet committed
     bool committing_ = false;  // its changeValue is running
     int caret_ = 0;
+    int anchor_ = -1;  // -1: nothing selected
+    // What the field held before each of its changes since the focus came (Ctrl+Z); a run of
+    // typed characters is one change.
+    std::vector<std::pair<std::string, int>> undo_;
+    bool typingRun_ = false;
     Variables vars_;
 };
 
