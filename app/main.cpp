@@ -32,10 +32,10 @@
 #include <vector>
 
 #include "application_setup.h"
+#include "follow_ups_at_start.h"
 #include "input_script.h"
 #include "merrivan/cli/command_io.h"
 #include "merrivan/cli/command_line.h"
-#include "merrivan/cli/follow_ups.h"
 #include "merrivan/desktop/main_window.h"
 #include "merrivan/desktop/qt_desktop.h"
 #include "merrivan/form/runtime.h"
@@ -179,21 +179,16 @@ int main(int argc, char** argv) {
         return fail(setup.status().message());
     }
     merrivan::app::ApplicationSetup& ready = *setup.value();
-    // The main form's first status text: the follow-ups `merrivan due` would list.
-    merrivan::forms::sayFollowUpsDueOnOpening(
-        ready.modules, [](merrivan::db::Session& session) -> merrivan::Result<std::int64_t> {
-            merrivan::Result<merrivan::cli::FollowUpCount> count =
-                merrivan::cli::countFollowUpsDue(session, merrivan::cli::systemToday(), {});
-            if (!count) {
-                return count.status();
-            }
-            return count->due;
-        });
     merrivan::Result<merrivan::app::StartupBackup> dataDir =
         merrivan::app::prepareDataDirectory(workDir);
     if (!dataDir) {
         return fail("Merrivan cannot start: " + dataDir.status().message());
     }
+    // The main form's first status text: the follow-ups `merrivan due` would list, counted beside
+    // the startup form.
+    merrivan::app::FollowUpsDueAtStart followUpsDue(workDir, merrivan::cli::systemToday());
+    merrivan::forms::sayFollowUpsDueOnOpening(
+        ready.modules, [&followUpsDue](merrivan::db::Session&) { return followUpsDue.get(); });
 
     merrivan::desktop::QtDesktopOptions options;
     options.productDirs = ready.productDirs;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <set>
 #include <streambuf>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "merrivan/cli/text_encoding.h"
 #include "merrivan/db/cursor.h"
 #include "merrivan/db/transaction.h"
+#include "merrivan/tables/company_names.h"
 #include "merrivan/tables/tables.h"
 
 namespace merrivan::cli {
@@ -83,9 +85,15 @@ std::string visible(const std::string& text) {
 // Puts rows into the contact table through one cursor, as the main form would.
 class RowWriter {
   public:
+    // `knownKeys`: the match keys of the employers the table held before the file; a row taken
+    // at one of them is named in the report's row notes.
     RowWriter(db::Cursor& cursor, const std::string& fileName, const ImportOptions& options,
-              ImportReport& report)
-        : cursor_(cursor), fileName_(fileName), options_(options), report_(report) {}
+              ImportReport& report, const std::set<std::string>& knownKeys)
+        : cursor_(cursor),
+          fileName_(fileName),
+          options_(options),
+          report_(report),
+          knownKeys_(knownKeys) {}
 
     // `values[f]`: the text for field f, nullopt or "" for blank. A refused row is counted and
     // named; only a failure of the engine is returned.
@@ -121,6 +129,7 @@ class RowWriter {
             if (!shown.empty()) {
                 report_.preview.push_back(std::move(shown));
             }
+            noteKnownCompany(line);
             return Status::ok();
         }
         cursor_.cancelEdits();
@@ -141,6 +150,18 @@ class RowWriter {
     }
 
   private:
+    void noteKnownCompany(std::int64_t line) {
+        if (knownKeys_.empty()) {
+            return;
+        }
+        Result<std::string> company = cursor_.text("Company Name");
+        if (company && knownKeys_.count(tables::companyMatchKey(company.value())) > 0) {
+            report_.rowNotes.push_back(at(fileName_, line) +
+                                       "the table already has contacts at \"" + company.value() +
+                                       "\".");
+        }
+    }
+
     // The record in the buffer as it would be stored: its filled fields.
     std::string storedText(std::int64_t line) const {
         std::string shown = at(fileName_, line);
@@ -160,6 +181,7 @@ class RowWriter {
     const std::string& fileName_;
     const ImportOptions& options_;
     ImportReport& report_;
+    const std::set<std::string>& knownKeys_;
 };
 
 void noteColumns(const std::vector<std::string>& header, const ColumnFields& mapped,
@@ -326,7 +348,16 @@ Status importAll(db::Session& session, std::istream& in, const std::string& file
     if (Status editing = cursor.edit(); !editing) {
         return editing;
     }
-    RowWriter writer(cursor, fileName, options, report);
+    // The employers the table holds before this file: a dry run names the rows at one of them.
+    std::set<std::string> knownKeys;
+    if (options.dryRun) {
+        Result<std::set<std::string>> keys = tables::companyMatchKeys(session);
+        if (!keys) {
+            return keys.status();
+        }
+        knownKeys = std::move(keys).value();
+    }
+    RowWriter writer(cursor, fileName, options, report, knownKeys);
     Status read = isJson(fileName, text) ? readJson(text, fileName, options, writer, report)
                                          : readCsv(text, fileName, options, writer, report);
     if (!read) {

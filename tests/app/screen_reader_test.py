@@ -376,13 +376,15 @@ def main():
         if company is not None and text_of(company) != "Globex":
             fail("main: Company Name reads %r, not 'Globex'" % text_of(company))
 
-        # The status line is a status bar, and its new message is told.
+        # The status line is a status bar, and its new message is told: a search that finds
+        # nothing says so there (the help's loading text goes as soon as the help shows).
         del reader.events[:]
-        keys("F1", wait=0.3)
+        keys("F3", wait=0.5)
+        xdotool(env, "type", "--delay", "20", "Nobody")
+        keys("Return", wait=0.3)
         if not eventually(reader, announced("object:property-change:accessible-name", lambda e: (
-                "Loading help system" in (e.source.name or "")))):
+                "Nobody not found" in (e.source.name or "")))):
             fail("main: the status line's message was not announced")
-        keys("Escape")
 
         def menu(letter, title, item, shows):
             """Opens a menu by its letter and, once its item `shows` is showing, chooses an

@@ -288,5 +288,32 @@ TEST(ContactImport, DryRunReportsEverythingAndWritesNothing) {
     EXPECT_EQ(dir.contacts().size(), 2u);
 }
 
+// A dry run names the rows at an employer the table holds already, however the name is written;
+// a row that would not go in, and one at a new employer, are not named.
+TEST(ContactImport, DryRunNamesTheRowsAtAnEmployerAlreadyInTheTable) {
+    DataDir dir;
+    dir.add({{{"Company Name", "Gamma Co"}, {"Phone Number", "1"}}});
+    dir.write("in.csv",
+              "Company Name,Phone Number,Type of Job,Fax Number\n"
+              "\"gamma co.\",2,,\n"
+              "GAMMA  CO,3,,\n"
+              "Gamma Corp,4,,\n"
+              "Gamma Co,1,,\n");  // the same key: refused, so not named
+    CommandRun dry = dir.run({"import", "--dry-run", "in.csv"});
+    EXPECT_NE(dry.out.find("Notes on rows that would be imported:\n"
+                           "  in.csv:2: the table already has contacts at \"gamma co.\".\n"
+                           "  in.csv:3: the table already has contacts at \"GAMMA  CO\".\n"
+                           "Rows that would be refused:\n"),
+              std::string::npos)
+        << dry.out;
+    EXPECT_EQ(dry.out.find("contacts at \"Gamma Corp\""), std::string::npos) << dry.out;
+    EXPECT_EQ(dry.out.find("contacts at \"Gamma Co\""), std::string::npos) << dry.out;
+    EXPECT_NE(dry.out.find("Dry run: would import 3 contacts; skipped 1 row (1 duplicate key, 0 "
+                           "invalid); nothing was written.\n"),
+              std::string::npos)
+        << dry.out;
+    EXPECT_EQ(dir.contacts().size(), 1u);
+}
+
 }  // namespace
 }  // namespace merrivan::cli::testing

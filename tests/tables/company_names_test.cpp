@@ -68,6 +68,37 @@ TEST_F(CompanyCount, CountsTheRecordsAtTheSameEmployer) {
     EXPECT_EQ(keys.value(), (std::set<std::string>{"gammaco", "gammacorp"}));
 }
 
+// The count reads only the part of the key order where such names can lie: a name may start with
+// anything the key drops, at any place in that order.
+TEST_F(CompanyCount, NamesStartingWithWhatTheKeyDropsAreFoundWhereverTheySort) {
+    add({{"Gamma Co", "1"},
+         {" gamma co", "2"},
+         {"(Gamma) Co", "3"},
+         {"[gamma] co", "4"},
+         {"~Gamma Co", "5"},
+         {"_gamma_co", "6"},
+         {"@gamma co", "7"},
+         {"\tGamma Co", "8"},
+         {"Gamma Corp", "9"},
+         {"Beta", "10"},
+         {"Émile", "11"},
+         {"ÉMILE", "12"},
+         {"émile", "13"},
+         {"9 Lives", "14"},
+         {"-9 lives-", "15"},
+         {"", "16"}});
+    const std::pair<const char*, std::int64_t> cases[] = {
+        {"GAMMA CO", 8}, {"gamma corp", 1}, {"beta", 1}, {"Émile", 2},
+        {"émile", 1},    {"9lives", 2},     {"Zeta", 0}, {"{", 0},
+    };
+    for (const auto& [name, expected] : cases) {
+        SCOPED_TRACE(name);
+        Result<std::int64_t> n = countContactsAtCompany(session(), name);
+        ASSERT_TRUE(n) << n.status().message();
+        EXPECT_EQ(n.value(), expected);
+    }
+}
+
 TEST_F(CompanyCount, NoContactTableIsTheEnginesError) {
     Result<std::int64_t> none = countContactsAtCompany(session(), "Gamma Co");
     EXPECT_FALSE(none);

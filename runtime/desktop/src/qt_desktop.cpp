@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMessageBox>
@@ -46,11 +47,11 @@ QtDesktop::QtDesktop(QtDesktopOptions options)
 }
 
 QtDesktop::~QtDesktop() {
-    accessibility::installAccessibleForms(nullptr);
     if (options_.rememberPlacement && placed_) {
         QSettings settings;
         window_->savePlacement(settings);
     }
+    accessibility::installAccessibleForms(nullptr);
     for (auto& [form, window] : windows_) {
         if (window) {
             window->detach();
@@ -281,6 +282,11 @@ QMessageBox::StandardButton QtDesktop::showBox(QMessageBox::Icon icon, const std
         Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     if ((buttons & QMessageBox::Yes) != 0) {
         box.setDefaultButton(QMessageBox::Yes);
+    }
+    // A box of a fixed size: window managers that keep their own buttons whatever the window
+    // asks for (openbox) still offer no maximise for a window that cannot be resized.
+    if (box.layout() != nullptr) {
+        box.layout()->setSizeConstraint(QLayout::SetFixedSize);
     }
     openBoxes_.push_back(&box);
     auto answer = static_cast<QMessageBox::StandardButton>(box.exec());

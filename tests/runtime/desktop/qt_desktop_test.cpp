@@ -332,12 +332,14 @@ TEST_F(QtDesktopTest, BoxesAreMessageBoxesWithTheirTitleTextAndIcon) {
         QString title, text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         Qt::WindowFlags flags;
+        bool fixedSize = false;
     } seen;
     auto answerWith = [&](QMessageBox::StandardButton button) {
         QTimer::singleShot(0, [&seen, button] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             ASSERT_NE(box, nullptr);
-            seen = {box->windowTitle(), box->text(), box->icon(), box->windowFlags()};
+            seen = {box->windowTitle(), box->text(), box->icon(), box->windowFlags(),
+                    box->minimumSize() == box->maximumSize()};
             box->button(button)->click();
         });
     };
@@ -351,6 +353,7 @@ TEST_F(QtDesktopTest, BoxesAreMessageBoxesWithTheirTitleTextAndIcon) {
     EXPECT_TRUE(seen.flags.testFlag(Qt::CustomizeWindowHint));
     EXPECT_FALSE(seen.flags.testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(seen.flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(seen.fixedSize);  // nothing to maximise, whatever the window manager offers
 
     answerWith(QMessageBox::Ok);
     desktop_->messageBox("Merrivan", "Done.");

@@ -21,7 +21,9 @@
 // is reported as "FILE:LINE: what is wrong" and skipped; the rest goes in together. A file that
 // cannot be read as a whole (not text of its encoding, empty, not CSV or JSON, no Company Name
 // column, a field named twice, a --map that fits nothing) imports nothing. With dryRun everything
-// is checked exactly as for real (duplicates included) and then rolled back.
+// is checked exactly as for real (duplicates included) and then rolled back, and every row that
+// would go in naming an employer the table holds already (letter case, spaces and punctuation set
+// aside: tables/company_names.h) is named in `rowNotes`.
 
 #include <cstdint>
 #include <istream>

@@ -1,0 +1,33 @@
+#include "follow_ups_at_start.h"
+
+#include "merrivan/cli/data_directory.h"
+#include "merrivan/cli/follow_ups.h"
+
+namespace merrivan::app {
+
+namespace {
+
+Result<std::int64_t> countDue(const std::filesystem::path& workDir, const db::Date& today) {
+    Result<cli::DataSession> data =
+        cli::DataSession::open(workDir, cli::DataSession::Access::kReadOnly);
+    if (!data) {
+        return data.status();
+    }
+    if (!data->requireContactTable()) {
+        return std::int64_t{0};
+    }
+    Result<cli::FollowUpCount> count = cli::countFollowUpsDue(data->session(), today, {});
+    if (!count) {
+        return count.status();
+    }
+    return count->due;
+}
+
+}  // namespace
+
+FollowUpsDueAtStart::FollowUpsDueAtStart(std::filesystem::path workDir, db::Date today)
+    : count_(std::async(std::launch::async, [workDir = std::move(workDir), today] {
+                 return countDue(workDir, today);
+             }).share()) {}
+
+}  // namespace merrivan::app
