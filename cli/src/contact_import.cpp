@@ -82,7 +82,8 @@ std::string visible(const std::string& text) {
     return shown;
 }
 
-// Puts rows into the contact table through one cursor, as the main form would.
+// Puts rows into the contact table through one cursor, each checked as the main form checks a
+// record and then appended in one statement.
 class RowWriter {
   public:
     // `knownKeys`: the match keys of the employers the table held before the file; a row taken
@@ -99,40 +100,49 @@ class RowWriter {
     // named; only a failure of the engine is returned.
     Status write(const std::vector<std::optional<std::string>>& values, std::int64_t line) {
         const std::vector<db::FieldDef>& fields = tables::contactFields();
-        if (Status inserted = cursor_.insertRecord(); !inserted) {
-            return inserted;
-        }
+        std::vector<db::Value> record(fields.size());
         Status row = Status::ok();
         for (std::size_t f = 0; f < fields.size() && row; ++f) {
             if (!values[f] || values[f]->empty()) {
-                continue;  // a new record is blank: only filled values need setting
+                continue;  // blank, as a new record's fields are
             }
             if (fields[f].type.kind == db::FieldKind::kDate) {
                 Result<db::Date> date =
                     parseImportDate(trimmedSpaces(*values[f]), options_.dateOrder);
-                row = date ? cursor_.setValue(fields[f].name, db::Value(date.value()))
-                           : Status::error(ErrorCode::kInvalidValue,
-                                           fields[f].name + ": " + date.status().message());
+                if (date) {
+                    record[f] = db::Value(date.value());
+                } else {
+                    row = Status::error(ErrorCode::kInvalidValue,
+                                        fields[f].name + ": " + date.status().message());
+                }
             } else {
-                row = cursor_.setText(fields[f].name, *values[f]);
+                // As the main form takes typed text: the same checks, the same messages.
+                Result<db::Value> value =
+                    db::parseFieldText(fields[f].type, *values[f], fields[f].name);
+                if (value) {
+                    record[f] = std::move(value).value();
+                } else {
+                    row = value.status();
+                }
             }
         }
         std::string shown;
         if (row && report_.preview.size() < options_.previewRows) {
-            shown = storedText(line);
+            shown = storedText(record, line);
         }
+        // Company Name is the first field, never blank in a record that goes in.
+        const std::string company = record[0].isText() ? record[0].text() : std::string();
         if (row) {
-            row = cursor_.post();
+            row = cursor_.appendRecord(std::move(record));
         }
         if (row) {
             ++report_.imported;
             if (!shown.empty()) {
                 report_.preview.push_back(std::move(shown));
             }
-            noteKnownCompany(line);
+            noteKnownCompany(company, line);
             return Status::ok();
         }
-        cursor_.cancelEdits();
         if (row.code() == ErrorCode::kKeyViolation) {
             ++report_.duplicates;
         } else if (row.code() == ErrorCode::kInvalidValue) {
@@ -150,28 +160,24 @@ class RowWriter {
     }
 
   private:
-    void noteKnownCompany(std::int64_t line) {
-        if (knownKeys_.empty()) {
-            return;
-        }
-        Result<std::string> company = cursor_.text("Company Name");
-        if (company && knownKeys_.count(tables::companyMatchKey(company.value())) > 0) {
+    // `company`: the Company Name the row was stored with.
+    void noteKnownCompany(const std::string& company, std::int64_t line) {
+        if (!knownKeys_.empty() && knownKeys_.count(tables::companyMatchKey(company)) > 0) {
             report_.rowNotes.push_back(at(fileName_, line) +
-                                       "the table already has contacts at \"" + company.value() +
-                                       "\".");
+                                       "the table already has contacts at \"" + company + "\".");
         }
     }
 
-    // The record in the buffer as it would be stored: its filled fields.
-    std::string storedText(std::int64_t line) const {
+    // The record as it would be stored: its filled fields.
+    std::string storedText(const std::vector<db::Value>& record, std::int64_t line) const {
+        const std::vector<db::FieldDef>& fields = tables::contactFields();
         std::string shown = at(fileName_, line);
         bool first = true;
-        for (const db::FieldDef& f : tables::contactFields()) {
-            Result<db::Value> value = cursor_.value(f.name);
-            if (!value || value->isBlank()) {
+        for (std::size_t f = 0; f < fields.size(); ++f) {
+            if (record[f].isBlank()) {
                 continue;
             }
-            shown += (first ? "" : "; ") + f.name + ": " + visible(exportText(value.value()));
+            shown += (first ? "" : "; ") + fields[f].name + ": " + visible(exportText(record[f]));
             first = false;
         }
         return first ? shown + "(a blank record)" : shown;
@@ -319,6 +325,14 @@ Status readJson(const std::string& text, const std::string& fileName, const Impo
 Status importAll(db::Session& session, std::istream& in, const std::string& fileName,
                  const ImportOptions& options, ImportReport& report) {
     std::string bytes;
+    // A file's size is known: one allocation of it, not doublings up to twice its size.
+    if (in.seekg(0, std::ios::end)) {
+        if (const std::streamoff size = in.tellg(); size > 0) {
+            bytes.reserve(static_cast<std::size_t>(size));
+        }
+        in.seekg(0, std::ios::beg);
+    }
+    in.clear();
     std::vector<char> block(1 << 16);
     while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
         bytes.append(block.data(), static_cast<std::size_t>(in.gcount()));

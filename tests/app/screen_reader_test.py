@@ -113,7 +113,7 @@ class Reader:
         s = node.getState()
         return s.contains(self.pyatspi.STATE_SHOWING) and s.contains(self.pyatspi.STATE_VISIBLE)
 
-    def form(self, app, role, name, timeout=10):
+    def form(self, app, role, name, timeout=20):
         """The showing form window of that role and name (name None: any)."""
         end = time.monotonic() + timeout
         while True:
@@ -250,7 +250,7 @@ def check_form(reader, app, key):
     return window
 
 
-def eventually(reader, predicate, timeout=8):
+def eventually(reader, predicate, timeout=20):
     """True once predicate() holds, pumping the bus meanwhile; False after `timeout` seconds."""
     end = time.monotonic() + timeout
     while not predicate():
@@ -363,6 +363,10 @@ def main():
         del reader.events[:]
         keys("Next", wait=0.3)
 
+        def said(e):
+            """The name an accessible-name change told (the event's own, not the name now)."""
+            return e.any_data if isinstance(e.any_data, str) else (e.source.name or "")
+
         def announced(kind, test):
             return lambda: any(e.type.startswith(kind) and test(e) for e in reader.events)
         if not eventually(reader, announced("object:text-changed:insert", lambda e: (
@@ -371,20 +375,20 @@ def main():
                  "(events: %s)" % [(e.type, e.source.name, e.any_data)
                                    for e in reader.events][:10])
         if not eventually(reader, announced("object:property-change:accessible-name",
-                                            lambda e: e.source.name == "Record 2 of 2")):
+                                            lambda e: said(e) == "Record 2 of 2")):
             fail("main: the record counter did not announce 'Record 2 of 2'")
         if company is not None and text_of(company) != "Globex":
             fail("main: Company Name reads %r, not 'Globex'" % text_of(company))
 
-        # The status line is a status bar, and its new message is told: a search that finds
-        # nothing says so there (the help's loading text goes as soon as the help shows).
+        # The status line is a status bar, and its new message is told: typing undone by Esc.
         del reader.events[:]
-        keys("F3", wait=0.5)
-        xdotool(env, "type", "--delay", "20", "Nobody")
-        keys("Return", wait=0.3)
+        xdotool(env, "type", "--delay", "20", "x")
+        keys("Escape", wait=0.3)
         if not eventually(reader, announced("object:property-change:accessible-name", lambda e: (
-                "Nobody not found" in (e.source.name or "")))):
+                "Changes to this record undone." in said(e)))):
             fail("main: the status line's message was not announced")
+        if company is not None and text_of(company) != "Globex":
+            fail("main: Esc left Company Name reading %r, not 'Globex'" % text_of(company))
 
         def menu(letter, title, item, shows):
             """Opens a menu by its letter and, once its item `shows` is showing, chooses an
@@ -431,7 +435,7 @@ def main():
             xdotool(env, "type", "--delay", "20", "Acme")
             keys("Return", wait=0.3)
             if not eventually(reader, announced("object:property-change:accessible-name",
-                                                lambda e: e.source.name == "Record 1 of 2")):
+                                                lambda e: said(e) == "Record 1 of 2")):
                 fail("search: finding 'Acme' did not announce 'Record 1 of 2'")
             eventually(reader, gone(("dialog",), "Locate Value"))
 

@@ -27,16 +27,20 @@ printf 'Company Name\nOld One\nOld Two\n' >"$root/small.csv"
 runs=0 killed=0 bad=0
 count() { "$sqlite3" "$1/MERRIVAN.DB" 'SELECT count(*) FROM MERRIVAN' 2>&1; }
 # call, first, last, step
-for points in "pwrite64 1 90 6" "fdatasync 1 11 1" "unlink 1 5 1"; do
+for points in "pwrite64 1 80 4" "fdatasync 1 4 1" "unlink 1 4 1"; do
     set -- $points
     for n in $(seq "$2" "$4" "$3"); do
         dir="$root/$1-$n"
         mkdir "$dir"
         runs=$((runs + 1))
         (cd "$dir" && "$program" import "$root/small.csv" >/dev/null 2>&1)
+        # The shell's own "Killed" line is kept out of the log (its standard error, for the call).
+        exec 3>&2 2>/dev/null
         (cd "$dir" && timeout 60 strace -f -qq -o /dev/null -e trace="$1" \
             -e inject="$1":signal=KILL:when="$n" "$program" import "$root/big.csv") >/dev/null 2>&1
-        [ $? -ne 0 ] && killed=$((killed + 1))
+        status=$?
+        exec 2>&3 3>&-
+        [ "$status" -ne 0 ] && killed=$((killed + 1))
         problem=""
         # The program opens the table first (rolling a cut-short write back), as its next use does.
         (cd "$dir" && "$program" export >/dev/null 2>"$dir.err") ||

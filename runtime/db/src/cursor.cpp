@@ -194,6 +194,10 @@ Status Cursor::setText(std::string_view field, std::string_view text) {
     return impl_->setValueAt(index.value(), parsed.value());
 }
 
+Status Cursor::appendRecord(std::vector<Value> values) {
+    return impl_ ? impl_->appendRecord(std::move(values)) : notOpen();
+}
+
 Status Cursor::insertRecord() {
     return checked(impl_ ? impl_->insertRecord(false) : notOpen());
 }

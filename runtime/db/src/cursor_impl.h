@@ -65,6 +65,7 @@ class CursorImpl {
     Value valueAt(int index) const;
     Status setValueAt(int index, const Value& value);
     Status setAll(const std::vector<Value>& values);
+    Status appendRecord(std::vector<Value> values);
     Status requireRecordForWrite() const;
     Status requireEditing() const;
     State state() const { return state_; }
@@ -119,6 +120,7 @@ class CursorImpl {
     std::vector<SqlValue> keyOf(const std::vector<Value>& values) const;
     Status keyViolation() const;
     Status postNew();
+    std::string insertSql() const;
     Status postChanges();
     Result<std::int64_t> rowidForInsert();
 

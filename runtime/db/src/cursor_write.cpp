@@ -161,6 +161,74 @@ Result<std::int64_t> CursorImpl::rowidForInsert() {
     return high;
 }
 
+std::string CursorImpl::insertSql() const {
+    const TableDef& def = table_->def;
+    const bool keyed = def.isKeyed();
+    std::string sql = "INSERT INTO " + table_->qualified + " (" + (keyed ? "" : "rowid, ");
+    std::string values;
+    int n = 1;
+    if (!keyed) {
+        values = "?1";
+        n = 2;
+    }
+    for (std::size_t i = 0; i < def.fields.size(); ++i) {
+        sql += (i ? ", " : "") + quoteIdentifier(def.fields[i].name);
+        values += (values.empty() ? "?" : ", ?") + std::to_string(n++);
+    }
+    return sql + ") VALUES (" + values + ")";
+}
+
+Status CursorImpl::appendRecord(std::vector<Value> values) {
+    const TableDef& def = table_->def;
+    if (Status editing = requireEditing(); !editing) {
+        return editing;
+    }
+    if (!def.isKeyed() || engine_->depth() == 0 || isLocked()) {
+        return Status::error(ErrorCode::kState,
+                             "A record is appended to a keyed table only inside a transaction, "
+                             "with no unposted changes.");
+    }
+    if (values.size() != def.fields.size()) {
+        return Status::error(ErrorCode::kInvalidValue,
+                             table_->fileName + " has " + std::to_string(def.fields.size()) +
+                                 " fields, not " + std::to_string(values.size()) + ".");
+    }
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        auto checked = coerceValue(def.fields[i].type, values[i], def.fields[i].name);
+        if (!checked) {
+            return checked.status();
+        }
+        values[i] = std::move(checked.value());
+    }
+    engine_->willWrite(*table_);
+    auto s = statement("insert", [&] { return insertSql(); });
+    if (!s) {
+        return s.status();
+    }
+    Statement& st = *s.value();
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const int p = static_cast<int>(i) + 1;
+        if (static_cast<int>(i) < def.keyFieldCount) {
+            st.bindKeyValue(p, values[i]);
+        } else {
+            st.bindValue(p, values[i]);
+        }
+    }
+    // One INSERT, made or backed out whole by SQLite: no savepoint of its own.
+    const int rc = st.step();
+    st.reset();
+    if (rc != SQLITE_DONE) {
+        return rc == SQLITE_CONSTRAINT_PRIMARYKEY ? keyViolation()
+                                                  : engine_->fail(rc, table_->fileName);
+    }
+    if (table_->count >= 0) {
+        ++table_->count;
+    }
+    // The cursor keeps its generations: its next use finds its record again.
+    table_->changedOrder();
+    return Status::ok();
+}
+
 Status CursorImpl::postNew() {
     const TableDef& def = table_->def;
     const bool keyed = def.isKeyed();
@@ -192,20 +260,7 @@ Status CursorImpl::postNew() {
         }
         rowid = id.value();
     }
-    auto s = statement("insert", [&] {
-        std::string sql = "INSERT INTO " + table_->qualified + " (" + (keyed ? "" : "rowid, ");
-        std::string values;
-        int n = 1;
-        if (!keyed) {
-            values = "?1";
-            n = 2;
-        }
-        for (std::size_t i = 0; i < def.fields.size(); ++i) {
-            sql += (i ? ", " : "") + quoteIdentifier(def.fields[i].name);
-            values += (values.empty() ? "?" : ", ?") + std::to_string(n++);
-        }
-        return sql + ") VALUES (" + values + ")";
-    });
+    auto s = statement("insert", [&] { return insertSql(); });
     if (!s) {
         return undo(s.status());
     }

@@ -5,6 +5,7 @@
 #include "db_fixture.h"
 #include "merrivan/db/cursor.h"
 #include "merrivan/db/session.h"
+#include "merrivan/db/transaction.h"
 
 namespace merrivan::db {
 namespace {
@@ -387,6 +388,51 @@ TEST_F(DbTest, CopyRecordGoesFieldByFieldByName) {
     EXPECT_EQ(b.text("name").value(), "Acme");
 }
 
+// Many records at once (an import): each checked as a post checks it, refused alone, written in
+// the caller's transaction, and the cursor finds its record again afterwards.
+TEST_F(KeyedTest, AppendedRecordsAreCheckedAloneAndGoInWithTheTransaction) {
+    insertRows("PEOPLE", {{"Bob", "Paris"}});
+    Cursor c = open("PEOPLE");
+    auto row = [](const char* name, const char* city, Value born = Value()) {
+        return std::vector<Value>{Value(name), Value(city), std::move(born), Value(), Value()};
+    };
+    // Outside edit mode or a transaction it is refused, and nothing is written.
+    EXPECT_EQ(c.appendRecord(row("Ann", "Oslo")).code(), ErrorCode::kState);
+    ASSERT_TRUE(c.edit());
+    EXPECT_EQ(c.appendRecord(row("Ann", "Oslo")).code(), ErrorCode::kState);
+    {
+        auto tx = session().transaction();
+        ASSERT_TRUE(tx);
+        ASSERT_TRUE(c.appendRecord(row("Carol", "Rome", Value(Date(1990, 2, 28)))));
+        ASSERT_TRUE(c.appendRecord(row("Ann", "Oslo")));
+        Status dup = c.appendRecord(row("BOB", "PARIS"));  // the key, without regard to case
+        EXPECT_EQ(dup.code(), ErrorCode::kKeyViolation) << dup.message();
+        Status tooLong = c.appendRecord(row("Dan", "A city name longer than twenty"));
+        EXPECT_EQ(tooLong.code(), ErrorCode::kInvalidValue) << tooLong.message();
+        EXPECT_EQ(c.appendRecord({Value("Eve")}).code(), ErrorCode::kInvalidValue);
+        ASSERT_TRUE(c.appendRecord(row("Dan", "Bern")));
+        EXPECT_EQ(column("PEOPLE", "Name"), "Ann|Bob|Carol|Dan");
+        // The cursor stood on Bob: it still does, at his new place, and counts every record.
+        EXPECT_EQ(c.text("Name").value(), "Bob");
+        EXPECT_EQ(c.recNo(), 2);
+        EXPECT_EQ(c.recordCount(), 4);
+        // With unposted changes in the buffer it is refused.
+        ASSERT_TRUE(c.setText("City", "Lyon"));
+        EXPECT_EQ(c.appendRecord(row("Fay", "Kiel")).code(), ErrorCode::kState);
+        c.cancelEdits();
+        ASSERT_TRUE(tx->commit());
+    }
+    EXPECT_EQ(column("PEOPLE", "Born"), "||2/28/1990|");
+    {
+        auto tx = session().transaction();
+        ASSERT_TRUE(tx);
+        ASSERT_TRUE(c.appendRecord(row("Gus", "Oslo")));
+        tx->rollback();
+    }
+    EXPECT_EQ(column("PEOPLE", "Name"), "Ann|Bob|Carol|Dan");
+    EXPECT_EQ(c.recordCount(), 4);
+}
+
 class UnkeyedTest : public DbTest {
   protected:
     void SetUp() override { create("SUMUPBOX.DB", {{"Which", "S"}, {"StartDate", "D"}}); }
@@ -430,6 +476,15 @@ TEST_F(UnkeyedTest, InsertGoesBeforeTheCurrentRecord) {
     EXPECT_EQ(c.recNo(), 8);
     ASSERT_TRUE(c.close());
     EXPECT_EQ(column("SUMUPBOX", "Which"), "3|30|22|21|20|2|1|40");
+}
+
+TEST_F(UnkeyedTest, AppendingIsOnlyForKeyedTables) {
+    Cursor c = open("SUMUPBOX");
+    ASSERT_TRUE(c.edit());
+    auto tx = session().transaction();
+    ASSERT_TRUE(tx);
+    EXPECT_EQ(c.appendRecord({Value(std::int16_t{1}), Value()}).code(), ErrorCode::kState);
+    EXPECT_TRUE(c.isEmpty());
 }
 
 TEST_F(UnkeyedTest, SortIsStableAndBlankFirst) {

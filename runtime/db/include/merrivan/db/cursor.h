@@ -53,6 +53,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "merrivan/db/field_type.h"
 #include "merrivan/db/value.h"
@@ -132,6 +133,13 @@ class Cursor {
     // The same, after the current record (on the last record: a new last record). In a keyed table
     // the two differ only until the post puts the record at its key place.
     Status insertAfterRecord();
+    // Writes a new record of `values` (one per field, in field order, each checked as setValue
+    // checks it) straight into a keyed table, without moving the cursor or using its buffer: the
+    // way to add many records (an import). Needs edit mode, no unposted changes and a transaction
+    // the caller has begun; kState otherwise, and for an unkeyed table. A record whose key is
+    // taken is kKeyViolation as post() says it, and nothing of it is written. The cursor finds its
+    // own record again at its next use.
+    Status appendRecord(std::vector<Value> values);
     // Deletes the current record; the cursor then stands on the record that followed it, or on the
     // new last record, or the table is Empty. Needs edit mode.
     Status deleteRecord();
