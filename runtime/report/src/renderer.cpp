@@ -1,6 +1,7 @@
 #include "merrivan/report/renderer.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -48,6 +49,45 @@ Qt::Alignment alignmentOf(Align a) {
     return Qt::AlignLeft;
 }
 
+struct FittedText {
+    QFont font;
+    int flags;
+};
+
+// The item's font, made smaller where its text does not fit its box at the layout's size: a
+// quarter point at a time, down to half the size, measured with the metrics of the device that
+// prints it (a printer's resolution lays text out a little wider or narrower than a PDF file's
+// does). A word that is wider than the box even then is broken where the box ends. Text that
+// still does not fit is clipped at the box, so no item ever runs into its neighbour.
+FittedText fitText(const QFont& base, const QRectF& box, int flags, const QString& text,
+                   QPaintDevice* device) {
+    auto fits = [&](const QFont& font, int how) {
+        QRectF need = QFontMetricsF(font, device).boundingRect(box, how, text);
+        return need.width() <= box.width() + 0.01 && need.height() <= box.height() + 0.01;
+    };
+    if (fits(base, flags)) {
+        return {base, flags};
+    }
+    const double size = base.pointSizeF();
+    const double smallest = size / 2;
+    QFont font = base;
+    for (double s = size - 0.25; s >= smallest; s -= 0.25) {
+        font.setPointSizeF(s);
+        if (fits(font, flags)) {
+            return {font, flags};
+        }
+    }
+    const int anywhere = (flags & ~Qt::TextWordWrap) | Qt::TextWrapAnywhere;
+    for (double s = size; s >= smallest; s -= 0.25) {
+        font.setPointSizeF(s);
+        if (fits(font, anywhere)) {
+            return {font, anywhere};
+        }
+    }
+    font.setPointSizeF(smallest);
+    return {font, anywhere};
+}
+
 void paintItem(QPainter& painter, const Scale& scale, const Item& item, const QString& text,
                double top) {
     QRectF r = scale.rect(item.x, item.y, item.width, item.height).translated(0, top);
@@ -61,11 +101,14 @@ void paintItem(QPainter& painter, const Scale& scale, const Item& item, const QS
     if (text.isEmpty()) {
         return;
     }
-    painter.setFont(fontFor(item.font));
+    FittedText fitted =
+        fitText(fontFor(item.font), r,
+                static_cast<int>(alignmentOf(item.align) | Qt::AlignTop | Qt::TextWordWrap), text,
+                painter.device());
+    painter.setFont(fitted.font);
     painter.save();
     painter.setClipRect(r);
-    painter.drawText(r, static_cast<int>(alignmentOf(item.align) | Qt::AlignTop | Qt::TextWordWrap),
-                     text);
+    painter.drawText(r, fitted.flags, text);
     painter.restore();
 }
 
