@@ -5,8 +5,11 @@
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <algorithm>
+#include <optional>
 
 #include "merrivan/ascii_case.h"
 #include "merrivan/report/fonts.h"
@@ -48,6 +51,73 @@ Qt::Alignment alignmentOf(Align a) {
     return Qt::AlignLeft;
 }
 
+// Lays an item's text out in its box with the metrics of the device that prints it (a printer's
+// resolution sets text a little wider or narrower than a PDF file's does). Where it does not
+// fit at the layout's size, the font goes down a quarter point at a time (a fortieth of the size
+// for very large type) to half the size; a word wider than the box even then is broken where the
+// box ends. Text that still does not fit is clipped at the box, so no item ever runs into its
+// neighbour. The text is laid out once for the common case, as painting it would anyway.
+class FittedText {
+  public:
+    FittedText(const QFont& base, const QRectF& box, Qt::Alignment align, const QString& text,
+               const QPaintDevice* device)
+        : box_(box), align_(align), text_(text), device_(device) {
+        text_.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        if (layOut(base, QTextOption::WordWrap)) {
+            return;
+        }
+        const double size = base.pointSizeF();
+        const double smallest = size / 2;
+        const double step = std::max(0.25, size / 40);
+        QFont font = base;
+        for (QTextOption::WrapMode wrap :
+             {QTextOption::WordWrap, QTextOption::WrapAtWordBoundaryOrAnywhere}) {
+            for (double s = wrap == QTextOption::WordWrap ? size - step : size; s >= smallest;
+                 s -= step) {
+                font.setPointSizeF(s);
+                if (layOut(font, wrap)) {
+                    return;
+                }
+            }
+        }
+        font.setPointSizeF(smallest);
+        layOut(font, QTextOption::WrapAtWordBoundaryOrAnywhere);
+    }
+
+    void paint(QPainter& painter) const {
+        painter.save();
+        painter.setClipRect(box_);
+        layout_->draw(&painter, box_.topLeft());
+        painter.restore();
+    }
+
+  private:
+    // Lays the text out in `font`; true when it fits the box.
+    bool layOut(const QFont& font, QTextOption::WrapMode wrap) {
+        layout_.emplace(text_, font, device_);
+        QTextOption option(align_);
+        option.setWrapMode(wrap);
+        layout_->setTextOption(option);
+        bool fits = true;
+        double y = 0;
+        layout_->beginLayout();
+        for (QTextLine line = layout_->createLine(); line.isValid(); line = layout_->createLine()) {
+            line.setLineWidth(box_.width());
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+            fits = fits && line.naturalTextWidth() <= box_.width() + 0.01;
+        }
+        layout_->endLayout();
+        return fits && y <= box_.height() + 0.01;
+    }
+
+    QRectF box_;
+    Qt::Alignment align_;
+    QString text_;
+    const QPaintDevice* device_;
+    std::optional<QTextLayout> layout_;
+};
+
 void paintItem(QPainter& painter, const Scale& scale, const Item& item, const QString& text,
                double top) {
     QRectF r = scale.rect(item.x, item.y, item.width, item.height).translated(0, top);
@@ -61,12 +131,8 @@ void paintItem(QPainter& painter, const Scale& scale, const Item& item, const QS
     if (text.isEmpty()) {
         return;
     }
-    painter.setFont(fontFor(item.font));
-    painter.save();
-    painter.setClipRect(r);
-    painter.drawText(r, static_cast<int>(alignmentOf(item.align) | Qt::AlignTop | Qt::TextWordWrap),
-                     text);
-    painter.restore();
+    FittedText(fontFor(item.font), r, alignmentOf(item.align), text, painter.device())
+        .paint(painter);
 }
 
 // Maps each field item of the record band to its column in the source's records.

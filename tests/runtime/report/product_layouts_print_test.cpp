@@ -99,6 +99,39 @@ std::string withoutSpaces(const std::string& text) {
     return out;
 }
 
+// What lies inside a field's box on the paper: the value's words joined without spaces, and
+// whether every one of them stays within the box (none wrapped below it, clipped away on paper,
+// none running past its right edge into the next column). `top` is the record's top in twips.
+struct InBox {
+    std::string text;
+    bool inside = true;
+};
+
+InBox readBox(const std::vector<Word>& words, const Layout& layout, const Item& item, int top) {
+    const double left = (layout.margin + item.x) / 20.0;
+    const double right = left + item.width / 20.0;
+    const double boxTop = (top + item.y) / 20.0;
+    const double bottom = boxTop + item.height / 20.0;
+    std::vector<Word> inBox;
+    for (const Word& w : words) {
+        const double cx = (w.x0 + w.x1) / 2, cy = (w.y0 + w.y1) / 2;
+        if (cx > left && cx < right && cy > boxTop && cy < bottom + 20)
+            inBox.push_back(w);
+    }
+    std::sort(inBox.begin(), inBox.end(), [](const Word& a, const Word& b) {
+        return a.y0 < b.y0 - 2 || (a.y0 < b.y0 + 2 && a.x0 < b.x0);
+    });
+    InBox box;
+    for (const Word& w : inBox) {
+        if ((w.y0 + w.y1) / 2 >= bottom)
+            break;  // the lines below the box are the next record's or cut off
+        box.text += w.text;
+        box.inside =
+            box.inside && w.x0 >= left - 0.5 && w.x1 <= right + 0.5 && w.y1 <= bottom + 0.5;
+    }
+    return box;
+}
+
 struct LayoutCase {
     const char* report;
     const char* title;
@@ -232,33 +265,68 @@ TEST_F(ProductLayoutsOnPaper, EveryValueLiesWholeInsideItsBox) {
                 for (const auto& [name, text] : contact.fields)
                     if (name == item.text)
                         value = text;
-                const double left = (layout->margin + item.x) / 20.0;
-                const double right = left + item.width / 20.0;
-                const double boxTop = (top + item.y) / 20.0;
-                const double bottom = boxTop + item.height / 20.0;
-                std::vector<Word> inBox;
-                for (const Word& w : words) {
-                    const double cx = (w.x0 + w.x1) / 2, cy = (w.y0 + w.y1) / 2;
-                    if (cx > left && cx < right && cy > boxTop && cy < bottom + 20)
-                        inBox.push_back(w);
-                }
-                std::sort(inBox.begin(), inBox.end(), [](const Word& a, const Word& b) {
-                    return a.y0 < b.y0 - 2 || (a.y0 < b.y0 + 2 && a.x0 < b.x0);
-                });
-                std::string found;
-                bool inside = true;
-                for (const Word& w : inBox) {
-                    if ((w.y0 + w.y1) / 2 >= bottom)
-                        break;  // the lines below the box are the next record's or cut off
-                    found += w.text;
-                    inside = inside && w.x1 <= right + 0.5 && w.y1 <= bottom + 0.5;
-                }
+                const InBox box = readBox(words, layout.value(), item, top);
+                const std::string& found = box.text;
+                const bool inside = box.inside;
                 if (found != withoutSpaces(value) || !inside) {
                     ++spilled;
                     ADD_FAILURE() << "record " << r + 1 << ", " << item.text << " \"" << value
                                   << "\" reads \"" << found << "\" inside its box"
                                   << (inside ? "" : ", and a word runs past the box");
                 }
+            }
+        }
+    }
+}
+
+// The widest value each field can hold (its whole length of the widest letter, a ten-letter
+// date) and a hyphenated name that just fills its column, printed through every product layout:
+// each value reads whole inside its own box, so no two fields on a line run into each other.
+TEST_F(ProductLayoutsOnPaper, TheWidestValueOfEveryFieldFitsItsBox) {
+    std::vector<std::string> names;
+    std::vector<std::string> widest;
+    std::vector<std::string> named;
+    for (const db::FieldDef& f : tables::reportTable().fields) {
+        names.push_back(f.name);
+        widest.push_back(f.type.kind == db::FieldKind::kDate
+                             ? "12/28/2025"
+                             : std::string(static_cast<std::size_t>(f.type.size), 'W'));
+        named.push_back(f.name == "Contact Name"     ? "Mary-Kate Olsen-Smith"
+                        : f.name == "Address Line 1" ? "1543 Maple Street"
+                                                     : widest.back());
+    }
+    const std::vector<std::vector<std::string>> rows = {named, widest};
+    for (const char* report : {"MVMAIN", "MVMNLST", "MVADRLST", "MVPHNLST"}) {
+        SCOPED_TRACE(report);
+        auto layout = loadLayout(std::string(MERRIVAN_REPORTS_DIR) + "/" + report + ".RDL");
+        ASSERT_TRUE(layout) << layout.status().message();
+        PrintJob job;
+        job.reportName = report;
+        job.layoutDirs = {MERRIVAN_REPORTS_DIR};
+        job.pdfDirectory = dir_.path();
+        job.destination = Destination::kPdfFile;
+        auto out =
+            printReport(job, [&](const std::string&) -> Result<std::unique_ptr<RecordSource>> {
+                return std::unique_ptr<RecordSource>(new MemoryRecordSource(names, rows));
+            });
+        ASSERT_TRUE(out) << out.status().message();
+        const auto pages = wordsByPage(out->pdfFile);
+        ASSERT_EQ(pages.size(), 1u);
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            const int top = layout->margin + layout->header.height +
+                            static_cast<int>(r) * layout->record.height;
+            for (const Item& item : layout->record.items) {
+                if (item.kind != Item::Kind::kField)
+                    continue;
+                std::string value;
+                for (std::size_t i = 0; i < names.size(); ++i)
+                    if (names[i] == item.text)
+                        value = rows[r][i];
+                const InBox box = readBox(pages[0], layout.value(), item, top);
+                EXPECT_TRUE(box.text == withoutSpaces(value) && box.inside)
+                    << "record " << r + 1 << ", " << item.text << " \"" << value << "\" reads \""
+                    << box.text << "\" inside its box"
+                    << (box.inside ? "" : ", and a word runs past the box");
             }
         }
     }
