@@ -1,6 +1,5 @@
 #include "merrivan/report/monthly_chart.h"
 
-#include <QApplication>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -17,47 +16,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <system_error>
 
 #include "merrivan/report/fonts.h"
+#include "src/headless_gui.h"
 
 namespace merrivan::report {
 
 namespace {
 
 constexpr QSizeF kChartSize(800, 500);  // logical size: a PNG is drawn at twice this
-
-// Qt's notes on a headless run are not the user's business: the outcome comes back as a Status.
-void quietMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
-
-// A widgets application on the offscreen platform for the length of one chart, when the program
-// has no Qt application.
-class HeadlessWidgets {
-  public:
-    HeadlessWidgets() {
-        if (QCoreApplication::instance() != nullptr) {
-            return;
-        }
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        previous_ = qInstallMessageHandler(quietMessages);
-        app_ = std::make_unique<QApplication>(argc_, argv_);
-    }
-    ~HeadlessWidgets() {
-        if (app_) {
-            app_.reset();
-            qInstallMessageHandler(previous_);
-        }
-    }
-    HeadlessWidgets(const HeadlessWidgets&) = delete;
-    HeadlessWidgets& operator=(const HeadlessWidgets&) = delete;
-
-  private:
-    int argc_ = 1;
-    char name_[9] = "merrivan";
-    char* argv_[2] = {name_, nullptr};
-    QtMessageHandler previous_ = nullptr;
-    std::unique_ptr<QApplication> app_;
-};
 
 QFont chartFont(int points, bool bold = false) {
     QFont font(installedFamily("Arial"));
@@ -282,7 +251,7 @@ Status writeMonthlyChart(const MonthlyChartData& data, const std::filesystem::pa
         return Status::error(ErrorCode::kInvalidValue,
                              "The chart file must end in .png, .svg or .pdf: " + file.string());
     }
-    HeadlessWidgets gui;
+    HeadlessGui gui;
     if (!isWidgetsApplication()) {
         return notWidgets();
     }
