@@ -126,11 +126,11 @@ class Reader:
             self.pump(0.2)
 
 
-CONTROLS = {"push button", "text", "combo box", "radio button", "check box"}
+CONTROLS = {"push button", "text", "combo box", "radio button", "check box", "image"}
 
 # form (as the test reaches it), its window's role and name, the controls it must name
 FORMS = [
-    ("startup", "frame", "Merrivan", {("push button", "OK")}),
+    ("startup", "frame", "Merrivan", {("push button", "OK"), ("image", "Merrivan")}),
     ("main", "frame", "Merrivan", {
         ("text", "Company Name"), ("text", "Phone Number"), ("text", "Fax Number"),
         ("text", "Address Line 1"), ("text", "Address Line 2"), ("text", "City"),
@@ -160,7 +160,7 @@ FORMS = [
         ("text", "Company Name"), ("text", "Response"), ("push button", "Return"),
         ("push button", "About"), ("push button", "Help"), ("push button", "Print"),
         ("push button", "Search")}),
-    ("about", "dialog", None, {("push button", "OK")}),
+    ("about", "dialog", "Merrivan", {("push button", "OK")}),
 ]
 
 # groups of choices that must be named by their heading: form → names

@@ -136,6 +136,7 @@ void QtDesktop::formOpened(form::Form& form) {
                            form.title().value_or(""));
     router_->watch(*window);
     accessibility::nameNativeParts(window->view());
+    accessibility::nameUntitledWindow(*window, form.title());
     if (!window_->isVisible()) {
         if (options_.rememberPlacement && !placed_) {
             QSettings settings;

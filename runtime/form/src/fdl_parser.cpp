@@ -56,9 +56,10 @@ bool isFieldLike(ObjectKind k) {
 bool isLogical(ObjectKind k) {
     return k == ObjectKind::kRadio || k == ObjectKind::kCheckBox;
 }
+// A bitmap's label is what the picture shows, for screen readers; it is not drawn.
 bool hasLabel(ObjectKind k) {
     return k == ObjectKind::kField || k == ObjectKind::kList || isLogical(k) ||
-           k == ObjectKind::kButton || k == ObjectKind::kPictureButton;
+           k == ObjectKind::kButton || k == ObjectKind::kPictureButton || k == ObjectKind::kBitmap;
 }
 
 class Parser {

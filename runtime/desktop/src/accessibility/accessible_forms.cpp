@@ -43,6 +43,20 @@ QAccessibleInterface* formsFactory(const QString& className, QObject* object) {
 
 }  // namespace
 
+void nameUntitledWindow(FormWindow& window, const std::optional<std::string>& title) {
+    if (title && !title->empty()) {
+        return;
+    }
+    for (ObjectWidget* widget : window.view().objects()) {
+        const form::FormObject* object = widget->object();
+        if (object != nullptr && object->kind() == form::ObjectKind::kText &&
+            !object->lines().empty() && !object->lines()[0].empty()) {
+            window.setAccessibleName(QString::fromStdString(object->lines()[0]));
+            return;
+        }
+    }
+}
+
 void installAccessibleForms(std::function<void(ObjectWidget&)> press) {
     // Qt asks the factory installed last first, so this one answers before Qt's own widgets'.
     static const bool installed = [] {

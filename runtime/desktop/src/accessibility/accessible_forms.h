@@ -13,6 +13,8 @@
 // valueShown tells the record counter's new reading.
 
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace merrivan::form {
 class FormObject;
@@ -20,6 +22,7 @@ class FormObject;
 
 namespace merrivan::desktop {
 class FormView;
+class FormWindow;
 class ObjectWidget;
 }  // namespace merrivan::desktop
 
@@ -32,6 +35,10 @@ void installAccessibleForms(std::function<void(ObjectWidget&)> press);
 
 // Names and describes the native parts of a form's widgets (once, after the form is built).
 void nameNativeParts(FormView& view);
+
+// A form whose window shows no title (the about box, which names the product in large type
+// instead) is named by the first line of text on its page (`title`: the form's own).
+void nameUntitledWindow(FormWindow& window, const std::optional<std::string>& title);
 
 // The widget shows a new value: tells screen readers what changed beyond the widget's own text
 // (the record counter's reading).

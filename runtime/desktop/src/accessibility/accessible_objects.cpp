@@ -80,7 +80,8 @@ QAccessible::Role AccessibleFormWindow::role() const {
 
 QString AccessibleFormWindow::text(QAccessible::Text t) const {
     if (t == QAccessible::Name) {
-        return widget()->windowTitle();
+        QString title = widget()->windowTitle();
+        return title.isEmpty() ? widget()->accessibleName() : title;
     }
     return QAccessibleWidget::text(t);
 }
