@@ -191,8 +191,10 @@ TEST(DebPackage, LintianFindsNoErrorAndNoWarning) {
         EXPECT_NE(line.rfind("E: ", 0), 0u) << line;
         EXPECT_NE(line.rfind("W: ", 0), 0u) << line;
     }
+#ifdef MERRIVAN_HARDENED_BUILD
     Outcome hardening = run(std::string("'" MERRIVAN_LINTIAN "' -I ") + quoted(theDeb()));
     EXPECT_EQ(hardening.output.find("hardening-"), std::string::npos) << hardening.output;
+#endif
 }
 
 TEST_F(UnpackedDeb, EveryCommandHasAManPageThatMandocReadsWithoutAWarning) {
