@@ -12,11 +12,15 @@
 #include <system_error>
 
 #include "connection_limits.h"
+#include "file_publish.h"
 #include "sqlite.h"
 
 namespace merrivan::db {
 
 namespace {
+
+using detail::publishNoReplace;
+using detail::syncPath;
 
 constexpr const char* kPartialMark = ".partial-";
 
@@ -70,15 +74,6 @@ Status copyFailure(int rc, const std::filesystem::path& source,
     }
 }
 
-int syncPath(const std::filesystem::path& path, int flags) {
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-    if (fd < 0) {
-        return errno;
-    }
-    const int rc = ::fsync(fd) == 0 ? 0 : errno;
-    return ::close(fd) == 0 ? rc : (rc != 0 ? rc : errno);
-}
-
 // Opens `file` for writing where that is allowed (a journal a killed program left is then rolled
 // back on the first read), else read-only.
 int openForReading(const std::filesystem::path& file, sqlite3** db) {
@@ -119,25 +114,8 @@ Status soundCopy(const std::filesystem::path& source, sqlite3* copy) {
 // Puts `from` at `to`, replacing what is there, or (noReplace) only when nothing is: 0, EEXIST or
 // the system's error.
 int publish(const std::filesystem::path& from, const std::filesystem::path& to, bool noReplace) {
-    if (!noReplace) {
-        return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-    }
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-        return 0;
-    }
-    if (errno != EINVAL && errno != ENOSYS) {
-        return errno;
-    }
-    if (::link(from.c_str(), to.c_str()) == 0) {
-        ::unlink(from.c_str());
-        return 0;
-    }
-    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) {
-        return errno;
-    }
-    std::error_code ec;
-    if (std::filesystem::exists(to, ec)) {
-        return EEXIST;
+    if (noReplace) {
+        return publishNoReplace(from, to);
     }
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }

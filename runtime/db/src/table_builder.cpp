@@ -11,6 +11,7 @@
 
 #include "connection_limits.h"
 #include "engine.h"
+#include "file_publish.h"
 #include "merrivan/db/sql_access.h"
 #include "sqlite.h"
 #include "statement.h"
@@ -49,41 +50,6 @@ void removeLeftovers(const TableFile& file) {
             std::filesystem::remove(entry.path(), ec);
         }
     }
-}
-
-int syncPath(const std::filesystem::path& path, int flags) {
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-    if (fd < 0) {
-        return errno;
-    }
-    const int rc = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return rc;
-}
-
-// Puts `from` at `to` unless a file is already there. 0, EEXIST, or the system's error.
-int publishNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-        return 0;
-    }
-    if (errno != EINVAL && errno != ENOSYS) {
-        return errno;
-    }
-    // A file system without renameat2's flag: a hard link does the same, then the temporary name
-    // goes.
-    if (::link(from.c_str(), to.c_str()) == 0) {
-        ::unlink(from.c_str());
-        return 0;
-    }
-    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) {
-        return errno;
-    }
-    // Neither (a FAT stick): test and rename, the best such a file system allows.
-    std::error_code ec;
-    if (std::filesystem::exists(to, ec)) {
-        return EEXIST;
-    }
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 // Writes the table and its indexes into a new file at `path` through a connection of its own.
