@@ -17,6 +17,11 @@ import sys
 # name only when listed here too: the table is the whole truth, nothing is implied.
 BELOW_FORM = {"runtime/base", "runtime/db"}
 FORM_MODULE = {"forms/shared", "runtime/form", "tables", "runtime/qbe"} | BELOW_FORM
+# The form modules, each its own row: a dialog uses no other module. A browsing form opens the
+# dialogs by name (the registration layer "forms" links them), and calls the feature commands
+# (Search, Print, Report) and the about box of the modules it names here.
+FEATURES = {"forms/search", "forms/print", "forms/report"}
+FORM_MODULES = {"forms/startup", "forms/about"} | FEATURES
 ALLOWED = {
     "runtime/base": set(),
     "runtime/db": {"runtime/base"},
@@ -26,15 +31,19 @@ ALLOWED = {
     "runtime/report": {"runtime/base", "runtime/db"},
     "runtime/desktop": {"runtime/base", "runtime/db", "runtime/form", "runtime/report"},
     "forms/shared": {"runtime/form", "runtime/qbe", "tables"} | BELOW_FORM,
-    # A form module opens other forms by name; only the main form includes another module
-    # (the about box's registration), which the registration layer does for the rest.
-    "forms/module": FORM_MODULE,
-    "forms/main": FORM_MODULE | {"forms/module"},
-    "forms": {"forms/module", "forms/main"} | FORM_MODULE,
+    "forms/startup": FORM_MODULE,
+    "forms/about": FORM_MODULE,
+    "forms/search": FORM_MODULE,
+    "forms/print": FORM_MODULE,
+    # The report browser searches and prints its records as the main form does, and shows the
+    # about box.
+    "forms/report": FORM_MODULE | {"forms/search", "forms/print", "forms/about"},
+    "forms/main": FORM_MODULE | FORM_MODULES,
+    "forms": FORM_MODULE | FORM_MODULES | {"forms/main"},
     # The subcommands: the contact table, and the report printer for the activity log's PDF.
     "cli": {"runtime/base", "runtime/db", "tables", "runtime/report"},
-    "app": {"forms", "forms/module", "forms/main", "runtime/desktop", "runtime/report", "cli"}
-    | FORM_MODULE,
+    "app": {"forms", "forms/main", "runtime/desktop", "runtime/report", "cli"}
+    | FORM_MODULE | FORM_MODULES,
     "installer/dos": set(),
     "installer": {"installer/dos"},
 }
@@ -73,9 +82,8 @@ def layer_of(rel: str) -> str | None:
     if parts[0] == "forms" and len(parts) > 1:
         if parts[1] in ("include", "src", "CMakeLists.txt"):
             return "forms"
-        if parts[1] in ("shared", "main"):
-            return f"forms/{parts[1]}"
-        return "forms/module"
+        # Each module directory is its own layer; a new one must join the table.
+        return f"forms/{parts[1]}"
     if parts[0] == "installer":
         return "installer/dos" if len(parts) > 1 and parts[1] == "dos" else "installer"
     if parts[0] in ("tables", "app", "cli"):

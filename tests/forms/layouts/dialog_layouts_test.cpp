@@ -18,10 +18,10 @@ namespace {
 
 using testing::expectPictureButton;
 
-constexpr const char* kSeek = "forms/search_dialog/SEEKBOX.FDL";
-constexpr const char* kPaper = "forms/print_dialog/PAPERBOX.FDL";
-constexpr const char* kSumUp = "forms/report_dialog/SUMUPBOX.FDL";
-constexpr const char* kBrowser = "forms/report_browser/MVREPORT.FDL";
+constexpr const char* kSeek = "forms/search/SEEKBOX.FDL";
+constexpr const char* kPaper = "forms/print/PAPERBOX.FDL";
+constexpr const char* kSumUp = "forms/report/SUMUPBOX.FDL";
+constexpr const char* kBrowser = "forms/report/MVREPORT.FDL";
 constexpr const char* kAllForms[] = {kSeek, kPaper, kSumUp, kBrowser};
 
 const Font kArial10{"Arial", 10};
