@@ -2,6 +2,7 @@
 
 #include "merrivan/db/cursor.h"
 #include "merrivan/db/transaction.h"
+#include "merrivan/tables/contact.h"
 #include "merrivan/tables/tables.h"
 
 namespace merrivan::tables {
@@ -27,7 +28,7 @@ Status ContactNumbering::run(db::Session& session, const Progress& progress) {
     if (!tx)
         return tx.status();
     db::Cursor TC;
-    if (Status s = TC.open(session, "merrivan"); !s)
+    if (Status s = TC.open(session, kContactTableName); !s)
         return s;
     if (Status s = TC.edit(); !s)
         return s;
@@ -37,9 +38,10 @@ Status ContactNumbering::run(db::Session& session, const Progress& progress) {
     // only the records whose number or mark changes are written.
     const db::Value mark("N");
     for (std::int64_t N = 1; N <= TC.recNo(); ++N) {
-        if (Status s = TC.setValue("ThisRecNum", db::Value(static_cast<double>(N))); !s)
+        if (Status s = TC.setValue(contact::kThisRecNum.name, db::Value(static_cast<double>(N)));
+            !s)
             return s;
-        if (Status s = TC.setValue("ModRec", mark); !s)
+        if (Status s = TC.setValue(contact::kModRec.name, mark); !s)
             return s;
         if (progress && N % kProgressEvery == 0)
             progress(N, total);

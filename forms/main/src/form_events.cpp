@@ -17,9 +17,12 @@
 #include "merrivan/db/session.h"
 #include "merrivan/form/event.h"
 #include "merrivan/form/runtime.h"
+#include "merrivan/tables/contact.h"
 #include "merrivan/tables/tables.h"
 
 namespace merrivan::forms::main_form {
+
+namespace contact = tables::contact;
 
 using form::Event;
 using form::EventKind;
@@ -74,7 +77,7 @@ Status prepareSeekBox(db::Session& session) {
     if (s)
         s = TC.setValue("Value", "");
     if (s)
-        s = TC.setValue("FieldName", "Company Name");
+        s = TC.setValue("FieldName", std::string(contact::kCompanyName.name));
     if (s)
         s = TC.close();
     return s;

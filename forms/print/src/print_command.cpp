@@ -11,9 +11,13 @@
 #include "merrivan/form/event.h"
 #include "merrivan/form/runtime.h"
 #include "merrivan/qbe/query.h"
+#include "merrivan/tables/checked_query.h"
+#include "merrivan/tables/contact.h"
 #include "merrivan/tables/tables.h"
 
 namespace merrivan::forms {
+
+namespace contact = tables::contact;
 
 using form::Event;
 using form::EventKind;
@@ -22,10 +26,11 @@ using form::Form;
 namespace {
 
 // The printed fields, in the answer table's order (ModRec is not printed).
-constexpr std::array<std::string_view, 15> kPrintedFields = {
-    "Company Name",   "Phone Number",   "Fax Number", "Type of Job", "Address Line 1",
-    "Address Line 2", "City",           "State",      "Zip",         "Contact Name",
-    "Contact Date",   "Follow Up Date", "Response",   "Input Date",  "ThisRecNum"};
+constexpr std::array<contact::Field, 15> kPrintedFields = {
+    contact::kCompanyName,  contact::kPhoneNumber,  contact::kFaxNumber,   contact::kTypeOfJob,
+    contact::kAddressLine1, contact::kAddressLine2, contact::kCity,        contact::kState,
+    contact::kZip,          contact::kContactName,  contact::kContactDate, contact::kFollowUpDate,
+    contact::kResponse,     contact::kInputDate,    contact::kThisRecNum};
 
 // A ThisRecNum condition no record meets: the answer gets the selections' structure and no
 // record, and the current record is then added to it.
@@ -97,7 +102,7 @@ Status numberRecords(db::Session& session, std::string_view table) {
     if (!AT.isEmpty()) {
         double N = 1;
         while (N <= static_cast<double>(AT.recNo())) {
-            if (Status s = AT.setValue("ThisRecNum", db::Value(N)); !s)
+            if (Status s = AT.setValue(contact::kThisRecNum.name, db::Value(N)); !s)
                 return s;
             N += 1;
             if (AT.atLast())
@@ -192,17 +197,12 @@ std::optional<std::string> listReportForKind(long long which) {
 }
 
 std::string selectionQuery(std::string_view table, std::string_view thisRecNumCondition) {
-    std::string header(table);
-    std::string row(table.size(), ' ');
-    for (std::string_view field : kPrintedFields) {
-        std::string cell = "Check";
-        if (field == "ThisRecNum" && !thisRecNumCondition.empty())
-            cell += " " + std::string(thisRecNumCondition);
-        const std::size_t width = std::max(field.size(), cell.size());
-        header += " | " + std::string(field) + std::string(width - field.size(), ' ');
-        row += " | " + cell + std::string(width - cell.size(), ' ');
-    }
-    return "QUERY\n" + header + " |\n" + row + " |\nENDQUERY\n";
+    std::vector<tables::CheckedField> fields;
+    for (const contact::Field& field : kPrintedFields)
+        fields.push_back({field, field.position == contact::kThisRecNum.position
+                                     ? thisRecNumCondition
+                                     : std::string_view()});
+    return tables::checkedQuery(table, fields);
 }
 
 void runPrintCommand(Form& form, const PrintSettings& settings) {

@@ -19,9 +19,12 @@
 #include "merrivan/form/object.h"
 #include "merrivan/form/runtime.h"
 #include "merrivan/form/unsaved_text.h"
+#include "merrivan/tables/contact.h"
 #include "merrivan/tables/tables.h"
 
 namespace merrivan::forms::report_browser {
+
+namespace contact = tables::contact;
 
 using form::Event;
 using form::EventKind;
@@ -44,7 +47,7 @@ void rememberAsMade(form::Form& f) {
     db::Cursor TC;
     if (!f.attachCursor(TC))
         return;
-    auto number = TC.text("ThisRecNum");
+    auto number = TC.text(contact::kThisRecNum.name);
     if (!number || number.value().empty())
         return;  // a record added in the browser: it has no contact record
     std::vector<db::Value> values;
@@ -87,7 +90,7 @@ bool moveToReportRecord(form::Form& f, const db::Value& number) {
     db::Cursor TC;
     if (!TC.open(f.runtime().session(), tables::kReportTableName))
         return false;
-    auto found = TC.locateFirstValue("ThisRecNum", number);
+    auto found = TC.locateFirstValue(contact::kThisRecNum.name, number);
     const std::int64_t n = found && found.value() ? TC.recNo() : 0;
     bestEffort(TC.close());
     return n > 0 && f.moveToRecord(n).isOk();

@@ -17,9 +17,12 @@
 #include "merrivan/db/transaction.h"
 #include "merrivan/form/runtime.h"
 #include "merrivan/forms/report_browser.h"
+#include "merrivan/tables/contact.h"
 #include "merrivan/tables/tables.h"
 
 namespace merrivan::forms {
+
+namespace contact = tables::contact;
 
 namespace {
 
@@ -30,7 +33,7 @@ const std::vector<db::FieldDef>& reportFields() {
 }
 
 bool isModRec(const std::string& field) {
-    return field == "ModRec";
+    return field == contact::kModRec.name;
 }
 
 // One marked record over its contact record, the contact cursor standing on it. With `asMade`,
@@ -63,9 +66,9 @@ Status writeRecord(db::Cursor& contact, const db::Cursor& report,
             clash = true;
     }
     if (clash) {
-        auto company = contact.text("Company Name");
+        auto company = contact.text(contact::kCompanyName.name);
         changedHere.company = company ? company.value() : std::string();
-        auto number = report.value("ThisRecNum");
+        auto number = report.value(contact::kThisRecNum.name);
         changedHere.thisRecNum = number ? number.value() : db::Value();
         conflict = std::move(changedHere);
         return Status::ok();
@@ -91,7 +94,7 @@ WriteBackOutcome writeBackReport(db::Session& session, const ReportRecordsAsMade
     // so the records nobody changed cost no reading here. With none marked there is nothing to
     // write and no transaction is begun.
     const db::Value marked("Y");
-    auto at = report.locateFirstValue("ModRec", marked);
+    auto at = report.locateFirstValue(contact::kModRec.name, marked);
     if (!at)
         return {{{"Database Error", at.status().message()}}, {}};
     if (!at.value())
@@ -101,16 +104,18 @@ WriteBackOutcome writeBackReport(db::Session& session, const ReportRecordsAsMade
         if (!tx)
             return {{{"Database Error", tx.status().message()}}, {}};
         bestEffort(contact.edit());  // a refusal comes back from each record written below
-        at = report.locateFirstValue("ModRec", marked);  // again, now that the tables are held
+        at = report.locateFirstValue(contact::kModRec.name,
+                                     marked);  // again, now that the tables are held
         while (at && at.value()) {
-            auto number = report.value("ThisRecNum");
-            auto found = number ? contact.locateFirstValue("ThisRecNum", number.value())
-                                : Result<bool>(number.status());
+            auto number = report.value(contact::kThisRecNum.name);
+            auto found = number
+                             ? contact.locateFirstValue(contact::kThisRecNum.name, number.value())
+                             : Result<bool>(number.status());
             Status written = found ? Status::ok() : found.status();
             if (written && !found.value()) {
                 problems.push_back({"Database Error", "Can not find this record"});
             } else if (written) {
-                auto key = report.text("ThisRecNum");
+                auto key = report.text(contact::kThisRecNum.name);
                 auto made = key ? asMade.find(key.value()) : asMade.end();
                 std::optional<WriteBackConflict> conflict;
                 written = writeRecord(contact, report,
@@ -123,7 +128,7 @@ WriteBackOutcome writeBackReport(db::Session& session, const ReportRecordsAsMade
             if (!written)
                 problems.push_back(
                     {"Record not saved", written.message(), number ? number.value() : db::Value()});
-            at = report.locateNextValue("ModRec", marked);
+            at = report.locateNextValue(contact::kModRec.name, marked);
         }
         if (!at)
             problems.push_back({"Database Error", at.status().message()});
@@ -144,7 +149,7 @@ Status overwriteContact(db::Session& session, const WriteBackConflict& conflict)
     db::Cursor contact;
     if (Status s = contact.open(session, "MERRIVAN"); !s)
         return s;
-    auto found = contact.locateFirstValue("ThisRecNum", conflict.thisRecNum);
+    auto found = contact.locateFirstValue(contact::kThisRecNum.name, conflict.thisRecNum);
     if (!found)
         return found.status();
     if (!found.value())
