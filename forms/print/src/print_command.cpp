@@ -13,6 +13,7 @@
 #include "merrivan/qbe/query.h"
 #include "merrivan/tables/checked_query.h"
 #include "merrivan/tables/contact.h"
+#include "merrivan/tables/numbering.h"
 #include "merrivan/tables/tables.h"
 
 namespace merrivan::forms {
@@ -89,33 +90,6 @@ long long readReportKind(db::Session& session) {
     return which;
 }
 
-// ThisRecNum of every record becomes its position in key order, 1 to n.
-Status numberRecords(db::Session& session, std::string_view table) {
-    auto tx = session.transaction();
-    if (!tx)
-        return tx.status();
-    db::Cursor AT;
-    if (Status s = AT.open(session, table); !s)
-        return s;
-    if (Status s = AT.edit(); !s)
-        return s;
-    if (!AT.isEmpty()) {
-        double N = 1;
-        while (N <= static_cast<double>(AT.recNo())) {
-            if (Status s = AT.setValue(contact::kThisRecNum.name, db::Value(N)); !s)
-                return s;
-            N += 1;
-            if (AT.atLast())
-                break;
-            if (Status s = AT.next(); !s)
-                return s;
-        }
-    }
-    if (Status s = AT.close(); !s)
-        return s;
-    return tx->commit();
-}
-
 // Exactly the record on screen: an answer of the selections' structure holding a copy of it. A
 // blank new record on screen (after Add Record) is printed as the blank record it is, and the
 // form stays on it: attaching a cursor would leave it, which drops it, and copy the record after.
@@ -164,7 +138,8 @@ Status select(Form& form, const PrintSettings& settings, const Choices& choices)
         return qbe::run(session, selectionQuery(settings.table, ""), {}, kAnswer).status();
     if (choices.type == "2") {
         if (settings.numberBeforeRange) {
-            if (Status s = numberRecords(session, settings.table); !s)
+            tables::ContactNumbering numbering;
+            if (Status s = numbering.run(session); !s)
                 return s;
         }
         qbe::Variables vars{{"FR", numberText(choices.from)}, {"T", numberText(choices.to)}};
