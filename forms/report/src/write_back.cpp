@@ -22,8 +22,6 @@
 
 namespace merrivan::forms {
 
-namespace contact = tables::contact;
-
 namespace {
 
 // The field names of the report records, in field order (MVREPORT.DB is the contact table's copy).
@@ -33,7 +31,7 @@ const std::vector<db::FieldDef>& reportFields() {
 }
 
 bool isModRec(const std::string& field) {
-    return field == contact::kModRec.name;
+    return field == tables::contact::kModRec.name;
 }
 
 // One marked record over its contact record, the contact cursor standing on it. With `asMade`,
@@ -66,9 +64,9 @@ Status writeRecord(db::Cursor& contact, const db::Cursor& report,
             clash = true;
     }
     if (clash) {
-        auto company = contact.text(contact::kCompanyName.name);
+        auto company = contact.text(tables::contact::kCompanyName.name);
         changedHere.company = company ? company.value() : std::string();
-        auto number = report.value(contact::kThisRecNum.name);
+        auto number = report.value(tables::contact::kThisRecNum.name);
         changedHere.thisRecNum = number ? number.value() : db::Value();
         conflict = std::move(changedHere);
         return Status::ok();
@@ -84,17 +82,23 @@ Status writeRecord(db::Cursor& contact, const db::Cursor& report,
 WriteBackOutcome writeBackReport(db::Session& session, const ReportRecordsAsMade& asMade) {
     WriteBackOutcome out;
     std::vector<WriteBackProblem>& problems = out.problems;
-    db::Cursor report;
-    if (!report.open(session, "MVREPORT"))
-        return {{{"Database Error", "Can not open MVREPORT"}}, {}};
-    db::Cursor contact;
-    if (!contact.open(session, "MERRIVAN"))
-        return {{{"Database Error", "Can not open MERRIVAN"}}, {}};
+    // The box names the table, then gives the engine's reason ("... is in use by another
+    // program.").
+    Result<db::Cursor> openedReport = session.open("MVREPORT");
+    if (!openedReport)
+        return {{{"Database Error", "Can not open MVREPORT: " + openedReport.status().message()}},
+                {}};
+    Result<db::Cursor> openedContact = session.open("MERRIVAN");
+    if (!openedContact)
+        return {{{"Database Error", "Can not open MERRIVAN: " + openedContact.status().message()}},
+                {}};
+    db::Cursor& report = openedReport.value();
+    db::Cursor& contact = openedContact.value();
     // Only the marked records are read: the table finds them (in its own order, from the first),
     // so the records nobody changed cost no reading here. With none marked there is nothing to
     // write and no transaction is begun.
     const db::Value marked("Y");
-    auto at = report.locateFirstValue(contact::kModRec.name, marked);
+    auto at = report.locateFirstValue(tables::contact::kModRec.name, marked);
     if (!at)
         return {{{"Database Error", at.status().message()}}, {}};
     if (!at.value())
@@ -104,18 +108,18 @@ WriteBackOutcome writeBackReport(db::Session& session, const ReportRecordsAsMade
         if (!tx)
             return {{{"Database Error", tx.status().message()}}, {}};
         bestEffort(contact.edit());  // a refusal comes back from each record written below
-        at = report.locateFirstValue(contact::kModRec.name,
+        at = report.locateFirstValue(tables::contact::kModRec.name,
                                      marked);  // again, now that the tables are held
         while (at && at.value()) {
-            auto number = report.value(contact::kThisRecNum.name);
-            auto found = number
-                             ? contact.locateFirstValue(contact::kThisRecNum.name, number.value())
-                             : Result<bool>(number.status());
+            auto number = report.value(tables::contact::kThisRecNum.name);
+            auto found =
+                number ? contact.locateFirstValue(tables::contact::kThisRecNum.name, number.value())
+                       : Result<bool>(number.status());
             Status written = found ? Status::ok() : found.status();
             if (written && !found.value()) {
                 problems.push_back({"Database Error", "Can not find this record"});
             } else if (written) {
-                auto key = report.text(contact::kThisRecNum.name);
+                auto key = report.text(tables::contact::kThisRecNum.name);
                 auto made = key ? asMade.find(key.value()) : asMade.end();
                 std::optional<WriteBackConflict> conflict;
                 written = writeRecord(contact, report,
@@ -128,13 +132,13 @@ WriteBackOutcome writeBackReport(db::Session& session, const ReportRecordsAsMade
             if (!written)
                 problems.push_back(
                     {"Record not saved", written.message(), number ? number.value() : db::Value()});
-            at = report.locateNextValue(contact::kModRec.name, marked);
+            at = report.locateNextValue(tables::contact::kModRec.name, marked);
         }
         if (!at)
             problems.push_back({"Database Error", at.status().message()});
-        Status done = contact.close();
+        Status done = std::move(contact).close();
         if (done)
-            done = report.close();
+            done = std::move(report).close();
         if (done)
             done = tx->commit();
         if (!done) {
@@ -146,10 +150,11 @@ WriteBackOutcome writeBackReport(db::Session& session, const ReportRecordsAsMade
 }
 
 Status overwriteContact(db::Session& session, const WriteBackConflict& conflict) {
-    db::Cursor contact;
-    if (Status s = contact.open(session, "MERRIVAN"); !s)
-        return s;
-    auto found = contact.locateFirstValue(contact::kThisRecNum.name, conflict.thisRecNum);
+    Result<db::Cursor> opened = session.open("MERRIVAN");
+    if (!opened)
+        return opened.status();
+    db::Cursor& contact = opened.value();
+    auto found = contact.locateFirstValue(tables::contact::kThisRecNum.name, conflict.thisRecNum);
     if (!found)
         return found.status();
     if (!found.value())
@@ -166,7 +171,7 @@ Status overwriteContact(db::Session& session, const WriteBackConflict& conflict)
         contact.cancelEdits();
         return written;
     }
-    return contact.close();
+    return std::move(contact).close();
 }
 
 }  // namespace merrivan::forms
