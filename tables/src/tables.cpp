@@ -34,24 +34,6 @@ db::TableDef reportTable() {
     return unkeyed(contactFields());
 }
 
-db::TableDef seekBoxTable() {
-    return unkeyed({{"Value", db::FieldType::alpha(30)}, {"FieldName", db::FieldType::alpha(30)}});
-}
-
-db::TableDef paperBoxTable() {
-    return unkeyed({{"From", db::FieldType::number()},
-                    {"To", db::FieldType::number()},
-                    {"Type", db::FieldType::alpha(1)},
-                    {"List", db::FieldType::alpha(1)}});
-}
-
-db::TableDef sumUpBoxTable() {
-    return unkeyed({{"Which", db::FieldType::shortInt()},
-                    {"StartDate", db::FieldType::date()},
-                    {"EndDate", db::FieldType::date()},
-                    {"SortHow", db::FieldType::shortInt()}});
-}
-
 Status checkStructure(db::Session& session, std::string_view name, const db::TableDef& def) {
     auto found = session.describe(name);
     if (!found) {

@@ -15,6 +15,8 @@
 #include "merrivan/tables/checked_query.h"
 #include "merrivan/tables/contact.h"
 #include "merrivan/tables/numbering.h"
+#include "merrivan/tables/print_choices.h"
+#include "merrivan/tables/report_request.h"
 #include "merrivan/tables/tables.h"
 
 namespace merrivan::forms {
@@ -43,32 +45,7 @@ constexpr std::string_view kAnswer = tables::kAnswerTableName;
 constexpr std::string_view kRangeNeedsBothEnds =
     "Can not print records: a range needs both a From and a To record number.";
 
-struct Choices {
-    std::string type;  // "1", "2", "3"
-    db::Value from;
-    db::Value to;
-    bool list = false;
-};
-
-// The dialog's choices from PAPERBOX.DB's record, or why the table does not open.
-Result<Choices> readChoices(db::Session& session) {
-    Result<db::Cursor> opened = session.open("paperbox");
-    if (!opened)
-        return opened.status();
-    const db::Cursor& TC = opened.value();
-    Choices c;
-    auto text = [&TC](std::string_view field) {
-        auto t = TC.text(field);
-        return t ? t.value() : std::string();
-    };
-    c.type = text("Type");
-    c.list = text("List") == "Y";
-    if (auto v = TC.value("From"))
-        c.from = v.value();
-    if (auto v = TC.value("To"))
-        c.to = v.value();
-    return c;  // it only read: the cursor closes with nothing to write
-}
+using tables::PrintChoices;
 
 // True when the table holds no record: a blank new record on screen (a new table's) is never
 // written, so it is nothing to print. An error when the table does not open.
@@ -82,16 +59,10 @@ Result<bool> nothingStored(db::Session& session, std::string_view table) {
 // Which of SUMUPBOX.DB's first record: the kind of report the report browser shows; an error
 // when the table does not open.
 Result<long long> readReportKind(db::Session& session) {
-    Result<db::Cursor> opened = session.open("sumupbox");
-    if (!opened)
-        return opened.status();
-    const db::Cursor& TC = opened.value();
-    long long which = 0;
-    if (auto v = TC.value("Which"); v && v->isShort())
-        which = v->shortInt();
-    else if (v && v->isNumber())
-        which = static_cast<long long>(v->number());
-    return which;  // it only read: the cursor closes with nothing to write
+    Result<tables::ReportRequest> request = tables::readReportRequest(session);
+    if (!request)
+        return request.status();
+    return request->which;
 }
 
 // Exactly the record on screen: an answer of the selections' structure holding a copy of it. A
@@ -137,7 +108,7 @@ std::string numberText(const db::Value& v) {
 }
 
 // The selection of `choices` (Type 1, 2 or 3; a range with both ends) into the answer table.
-Status select(Form& form, const PrintSettings& settings, const Choices& choices) {
+Status select(Form& form, const PrintSettings& settings, const PrintChoices& choices) {
     db::Session& session = form.runtime().session();
     if (choices.type == "1")
         return qbe::run(session, selectionQuery(settings.table, ""), {}, kAnswer).status();
@@ -157,7 +128,7 @@ Status select(Form& form, const PrintSettings& settings, const Choices& choices)
 // The report to print, or nullopt when there is none for this view; an error when the list
 // report goes by the report's kind and that could not be read.
 Result<std::optional<std::string>> chooseReport(const PrintSettings& settings,
-                                                const Choices& choices,
+                                                const PrintChoices& choices,
                                                 const Result<long long>& which) {
     if (!choices.list)
         return std::optional<std::string>("MVMAIN");
@@ -227,12 +198,12 @@ void runPrintCommand(Form& form, const PrintSettings& settings) {
     if (!N || N->asInteger() != 1)
         return;
 
-    const Result<Choices> read = readChoices(runtime.session());
+    const Result<PrintChoices> read = tables::readPrintChoices(runtime.session());
     if (!read) {
         cannotPrint(runtime, read.status());
         return;
     }
-    const Choices& choices = read.value();
+    const PrintChoices& choices = read.value();
     if (choices.type != "1" && choices.type != "2" && choices.type != "3")
         return;
     if (choices.type == "2" && (choices.from.isBlank() || choices.to.isBlank())) {

@@ -11,6 +11,7 @@
 #include "merrivan/form/keys.h"
 #include "merrivan/form/runtime.h"
 #include "merrivan/forms/picture_buttons.h"
+#include "merrivan/tables/print_choices.h"
 #include "merrivan/tables/tables.h"
 
 namespace merrivan::forms {

@@ -84,11 +84,11 @@ WriteBackOutcome writeBackReport(db::Session& session, const ReportRecordsAsMade
     std::vector<WriteBackProblem>& problems = out.problems;
     // The box names the table, then gives the engine's reason ("... is in use by another
     // program.").
-    Result<db::Cursor> openedReport = session.open("MVREPORT");
+    Result<db::Cursor> openedReport = session.open(tables::kReportTableName);
     if (!openedReport)
         return {{{"Database Error", "Can not open MVREPORT: " + openedReport.status().message()}},
                 {}};
-    Result<db::Cursor> openedContact = session.open("MERRIVAN");
+    Result<db::Cursor> openedContact = session.open(tables::kContactTableName);
     if (!openedContact)
         return {{{"Database Error", "Can not open MERRIVAN: " + openedContact.status().message()}},
                 {}};
@@ -150,7 +150,7 @@ WriteBackOutcome writeBackReport(db::Session& session, const ReportRecordsAsMade
 }
 
 Status overwriteContact(db::Session& session, const WriteBackConflict& conflict) {
-    Result<db::Cursor> opened = session.open("MERRIVAN");
+    Result<db::Cursor> opened = session.open(tables::kContactTableName);
     if (!opened)
         return opened.status();
     db::Cursor& contact = opened.value();
