@@ -11,6 +11,7 @@
 #include "merrivan/db/transaction.h"
 #include "merrivan/form/event.h"
 #include "merrivan/form/runtime.h"
+#include "merrivan/forms/print_dialog.h"
 #include "merrivan/qbe/query.h"
 #include "merrivan/tables/checked_query.h"
 #include "merrivan/tables/contact.h"
@@ -190,7 +191,7 @@ void runPrintCommand(Form& form, const PrintSettings& settings) {
         return;
     }
 
-    auto PRINT = runtime.openForm("paperbox");
+    auto PRINT = runtime.openForm(kPrintDialogForm);
     if (!PRINT)
         return;  // the runtime has said why
     auto N = PRINT.value()->wait();

@@ -135,7 +135,7 @@ void okPressed(Event& e) {
 }  // namespace
 
 void registerPrintDialog(form::ModuleRegistry& modules) {
-    form::FormModule& m = modules.add("PAPERBOX");
+    form::FormModule& m = modules.add(kPrintDialogForm);
     attachPictureButtons(m);
     attachHelpPush(m);
     // The range fields have no label of their own ("to" stands between them).

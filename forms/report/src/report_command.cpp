@@ -4,6 +4,8 @@
 #include <chrono>
 
 #include "merrivan/form/runtime.h"
+#include "merrivan/forms/report_browser.h"
+#include "merrivan/forms/report_dialog.h"
 
 namespace merrivan::forms {
 
@@ -50,7 +52,7 @@ class StatusProgress {
 
 // The dialog; true when the user chose OK (the dialog is closed either way).
 bool askForView(form::Runtime& runtime) {
-    auto dialog = runtime.openForm("sumupbox");
+    auto dialog = runtime.openForm(kReportDialogForm);
     if (!dialog)
         return false;  // the runtime has said why
     form::FormHandle SUMUPBOXFORM = dialog.value();
@@ -62,7 +64,7 @@ bool askForView(form::Runtime& runtime) {
 // The browser over MVREPORT.DB with the view's title, until the user leaves it. Closing it
 // writes the edits back, also when the wait ended some other way (the program stopping).
 void browse(form::Runtime& runtime, const std::string& title) {
-    auto opened = runtime.openForm("MVREPORT");
+    auto opened = runtime.openForm(kReportBrowserForm);
     if (!opened) {
         runtime.messageBox("Database Error", "Can not open MVREPORT");
         return;

@@ -96,7 +96,7 @@ void ok(Form& f) {
 }  // namespace
 
 void registerReportDialog(form::ModuleRegistry& modules) {
-    form::FormModule& m = modules.add("SUMUPBOX");
+    form::FormModule& m = modules.add(kReportDialogForm);
     attachPictureButtons(m);
     attachHelpPush(m);
 

@@ -14,6 +14,7 @@
 #include "merrivan/db/session.h"
 #include "merrivan/form/event.h"
 #include "merrivan/form/runtime.h"
+#include "merrivan/forms/search_dialog.h"
 #include "merrivan/tables/search_entries.h"
 
 namespace merrivan::forms {
@@ -39,7 +40,7 @@ void runSearch(form::Form& form) {
         return;  // "Record not saved" is on the screen
     form.vars().set(kSearchStarted, true);
 
-    auto opened = runtime.openForm("seekbox");
+    auto opened = runtime.openForm(kSearchDialogForm);
     if (!opened)
         return;  // the runtime has said why the dialog cannot open
     form::FormHandle F = opened.value();

@@ -112,7 +112,7 @@ void pressOk(Event& e) {
 }  // namespace
 
 void registerSearchDialog(form::ModuleRegistry& modules) {
-    form::FormModule& m = modules.add("SEEKBOX");
+    form::FormModule& m = modules.add(kSearchDialogForm);
     attachPictureButtons(m);
     attachHelpPush(m);
 
