@@ -60,7 +60,8 @@ function(merrivan_add_test name)
   # A program a test starts keeps its check stamps in the build tree, never in the user's cache.
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+               ENVIRONMENT_MODIFICATION "XDG_CACHE_HOME=set:${CMAKE_BINARY_DIR}/test-cache"
                ${ARG_PROPERTIES} LABELS "${ARG_LABELS}")
 endfunction()
 
