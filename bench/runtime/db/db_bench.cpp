@@ -347,15 +347,24 @@ void pairWalkFirst(benchmark::State& state) {
     const auto oursDir = freshCopy(state.range(0), "walk");
     const auto floorDir = freshCopy(state.range(0), "walk-floor");
     std::optional<Session> session;
+    std::optional<Cursor> form;
     std::optional<RawDb> raw;
     const PairSide ours{[&] {
+                            form.reset();
                             session.reset();
                             resetNumbers(oursDir);
                             session.emplace(openSession(oursDir));
-                            // The walk runs on the table the main form has open: opened and
-                            // checked already (the check of the whole file at its opening is
-                            // not the walk's).
-                            need(session->mark("MERRIVAN").status());
+                            // The walk runs in the desktop's session, on the table the main form
+                            // has open: opened and checked (the check of the whole file at its
+                            // opening is not the walk's), its records counted for the record
+                            // counter; and the session has written before (the report dialog's
+                            // answers), so its first commit's start-up of the session file is
+                            // not the walk's either.
+                            form.emplace(openCursor(*session));
+                            benchmark::DoNotOptimize(form->recordCount());
+                            auto before = session->transaction();
+                            need(before.status());
+                            need(before->commit());
                         },
                         [&] { engineWalk(*session); }};
     const PairSide floor{[&] {
