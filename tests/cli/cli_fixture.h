@@ -27,15 +27,17 @@ struct CommandRun {
 
 class DataDir {
   public:
-    DataDir() : dir_("merrivan-cli") {}
+    DataDir() : dir_("merrivan-cli"), stamps_("merrivan-cli-stamps") {}
     const std::filesystem::path& path() const { return dir_.path(); }
+    // The commands' check stamps (CommandIo::checkStamps): a folder of this test's own.
+    const std::filesystem::path& stampFolder() const { return stamps_.path(); }
 
     // Adds contacts (creating MERRIVAN.DB when missing); each value as typed on the form.
     void add(const std::vector<Fields>& contacts) {
         Result<DataSession> data = DataSession::open(path());
         ASSERT_TRUE(data) << data.status().message();
         ASSERT_TRUE(tables::createContactTableIfMissing(data->session()));
-        Result<db::Cursor> cursor = data->session().openCursor(tables::kContactTableName);
+        Result<db::Cursor> cursor = data->session().open(tables::kContactTableName);
         ASSERT_TRUE(cursor) << cursor.status().message();
         ASSERT_TRUE(cursor->edit());
         for (const Fields& contact : contacts) {
@@ -47,14 +49,14 @@ class DataDir {
             Status posted = cursor->post();
             ASSERT_TRUE(posted) << posted.message();
         }
-        ASSERT_TRUE(cursor->close());
+        ASSERT_TRUE(std::move(cursor.value()).close());
     }
 
     // Types `text` into `field` of the first contact whose Company Name is `company`.
     void setText(const std::string& company, const std::string& field, const std::string& text) {
         Result<DataSession> data = DataSession::open(path());
         ASSERT_TRUE(data) << data.status().message();
-        Result<db::Cursor> cursor = data->session().openCursor(tables::kContactTableName);
+        Result<db::Cursor> cursor = data->session().open(tables::kContactTableName);
         ASSERT_TRUE(cursor) << cursor.status().message();
         Result<bool> found = cursor->locateFirst("Company Name", company);
         ASSERT_TRUE(found && found.value()) << company;
@@ -62,7 +64,7 @@ class DataDir {
         Status set = cursor->setText(field, text);
         ASSERT_TRUE(set) << set.message();
         ASSERT_TRUE(cursor->post());
-        ASSERT_TRUE(cursor->close());
+        ASSERT_TRUE(std::move(cursor.value()).close());
     }
 
     std::vector<ContactRow> contacts() const {
@@ -87,6 +89,7 @@ class DataDir {
         std::istringstream in(input);
         CommandIo io{out, err, path(), [today] { return today; }, [now] { return now; }};
         io.in = &in;
+        io.checkStamps = stampFolder();
         CommandRun result;
         result.status = runCommandLine(args, io);
         result.out = out.str();
@@ -104,6 +107,7 @@ class DataDir {
 
   private:
     merrivan::testing::TempDir dir_;
+    merrivan::testing::TempDir stamps_;
 };
 
 }  // namespace merrivan::cli::testing

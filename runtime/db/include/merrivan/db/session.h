@@ -77,6 +77,11 @@ struct SessionPaths {
     // before it must be taken back by a caller that kept them); every other use of the table waits
     // for the check first. A table that fails it fails every later use too.
     bool readOnly = false;
+    // Where the whole check of a table file leaves its stamp once the file passed it, so that a
+    // later check of the same bytes is a hash of the file instead (the user's cache folder). A
+    // file whose bytes differ in any way from those that passed is checked whole. Empty: no stamp
+    // is read or kept, every check is whole.
+    std::filesystem::path checkStamps = {};
 };
 
 class Session {
@@ -140,8 +145,9 @@ class Session {
     // "unchanged". Errors as describe().
     Result<TableMark> mark(std::string_view tableName);
 
-    // Opens a cursor on the first record of the table (see cursor.h).
-    Result<Cursor> openCursor(std::string_view tableName);
+    // Opens a cursor on the first record of the table (see cursor.h): the cursor, or why there is
+    // none (the errors of describe(), kBusy, kDamaged).
+    Result<Cursor> open(std::string_view tableName);
 
     // Starts a transaction scope (see transaction.h). Scopes nest.
     Result<Transaction> transaction();
