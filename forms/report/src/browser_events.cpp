@@ -114,13 +114,15 @@ void editsBackOnScreen(form::Form& f, const ReportRecordsAsMade& asMade, const d
         for (std::size_t i = 0; i < fields.size() && i < made->second.size(); ++i) {
             if (fields[i].name == o->fieldName()) {
                 edits.emplace_back(o, o->value());
-                if (!o->setValue(db::formatFieldText(made->second[i])))
-                    return;
+                // The value the record was made with fits its field; should it not, the edits
+                // stay stored as they are, which the box about the record has said.
+                if (Status s = o->setValue(db::formatFieldText(made->second[i])); !s)
+                    return bestEffort(s);
             }
         }
     }
-    if (!f.postRecord())
-        return;
+    if (Status s = f.postRecord(); !s)
+        return alreadyShown(s);  // its "Record not saved" box is up; the edits stay stored
     for (auto& [object, text] : edits) bestEffort(object->setValue(text));
 }
 

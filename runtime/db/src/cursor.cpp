@@ -1,7 +1,6 @@
 #include "merrivan/db/cursor.h"
 
 #include "cursor_impl.h"
-#include "merrivan/db/session.h"
 
 namespace merrivan::db {
 
