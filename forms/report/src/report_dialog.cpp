@@ -38,9 +38,9 @@ void openForm(Event& e) {
     }
     Result<db::Cursor> opened = session.open("sumupbox");
     if (!opened) {
-        // The form's own table: its opening, right after this event, meets the same failure and
-        // shows it ("Can not open form ...").
-        bestEffort(opened);
+        bestEffort(opened,
+                   "the form's own table: its opening, right after this event, meets the "
+                   "same failure and shows it (\"Can not open form ...\")");
         return;
     }
     db::Cursor& TC = opened.value();

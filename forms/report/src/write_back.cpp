@@ -106,7 +106,7 @@ WriteBackOutcome writeBackReport(db::Session& session, const ReportRecordsAsMade
         auto tx = session.transaction();
         if (!tx)
             return {{{"Database Error", tx.status().message()}}, {}};
-        bestEffort(contact.edit());  // a refusal comes back from each record written below
+        bestEffort(contact.edit(), "a refusal comes back from each record written below");
         at = report.locateFirstValue("ModRec", marked);  // again, now that the tables are held
         while (at && at.value()) {
             auto number = report.value("ThisRecNum");

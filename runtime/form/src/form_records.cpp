@@ -352,7 +352,8 @@ Result<bool> Form::locateNext(std::string_view field, std::string_view text) {
             // Not found: back where the dropped record stood; failing that, where the search left
             // off.
             if (found && !found.value())
-                bestEffort(c.moveTo(std::min(at, c.recordCount())));
+                bestEffort(c.moveTo(std::min(at, c.recordCount())),
+                           "failing that, the form stays where the search left off");
         }
         record_->refresh();
         return found;
