@@ -105,40 +105,28 @@ TEST(ContactExport, RowsComeInTheOrderTheFormsStepThrough) {
               (std::vector<std::string>{"Alpha", "alpine", "beta", "Bravo", "\xC3\x84rzte"}));
 }
 
-// The reading commands check the table while they read it: a table whose pages hold together
-// but whose record-number index misses a record (only SQLite's whole check sees it) is read to
-// the end and then refused, the output file taken back and nothing listed.
-TEST(ContactExport, ATableOnlyTheWholeCheckFindsDamagedGivesNoExportAndNoListing) {
-    DataDir dir;
-    dir.add({{{"Company Name", "Acme"}, {"Follow Up Date", "3/9/2026"}}});
+// What plain SQLite's `check` says of the data folder's MERRIVAN.DB ("ok" when sound).
+std::string sqliteSays(const DataDir& dir, const char* check) {
     const std::string file = (dir.path() / "MERRIVAN.DB").string();
-    for (const char* sql :
-         {"CREATE TABLE saved AS SELECT * FROM sqlite_schema WHERE type = 'index';"
-          "PRAGMA writable_schema = ON; DELETE FROM sqlite_schema WHERE type = 'index';",
-          "INSERT INTO MERRIVAN (\"Company Name\", ThisRecNum) VALUES ('Globex', 7);",
-          "PRAGMA writable_schema = ON; INSERT INTO sqlite_schema SELECT * FROM saved;"
-          "PRAGMA writable_schema = OFF; DROP TABLE saved;"}) {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
-        sqlite3_close(db);
-    }
-    auto sqliteSays = [&](const char* check) {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-        std::string answer;
-        sqlite3_exec(
-            db, check,
-            [](void* to, int, char** values, char**) {
-                *static_cast<std::string*>(to) = values[0] ? values[0] : "";
-                return 0;
-            },
-            &answer, nullptr);
-        sqlite3_close(db);
-        return answer;
-    };
-    ASSERT_EQ(sqliteSays("PRAGMA quick_check"), "ok");
-    ASSERT_NE(sqliteSays("PRAGMA integrity_check"), "ok");
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    std::string answer;
+    sqlite3_exec(
+        db, check,
+        [](void* to, int, char** values, char**) {
+            *static_cast<std::string*>(to) = values[0] ? values[0] : "";
+            return 0;
+        },
+        &answer, nullptr);
+    sqlite3_close(db);
+    return answer;
+}
+
+// Every reading command refuses the damaged table: no listing, no output file, the table as it
+// was.
+void expectEveryReadingRefused(const DataDir& dir) {
+    ASSERT_EQ(sqliteSays(dir, "PRAGMA quick_check"), "ok");
+    ASSERT_NE(sqliteSays(dir, "PRAGMA integrity_check"), "ok");
     const std::string damaged = dir.read("MERRIVAN.DB");
     const std::string refusal = "merrivan: MERRIVAN.DB is damaged, so Merrivan will not use it";
     const std::vector<std::vector<std::string>> commands = {{"export", "contacts.csv"},
@@ -158,6 +146,57 @@ TEST(ContactExport, ATableOnlyTheWholeCheckFindsDamagedGivesNoExportAndNoListing
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "contacts.csv"));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "follow-ups.ics"));
     EXPECT_EQ(dir.read("MERRIVAN.DB"), damaged);
+}
+
+// The reading commands check the table while they read it: a table whose pages hold together
+// but whose record-number index misses a record (only SQLite's whole check sees it) is read to
+// the end and then refused, the output file taken back and nothing listed.
+TEST(ContactExport, ATableOnlyTheWholeCheckFindsDamagedGivesNoExportAndNoListing) {
+    DataDir dir;
+    dir.add({{{"Company Name", "Acme"}, {"Follow Up Date", "3/9/2026"}}});
+    const std::string file = (dir.path() / "MERRIVAN.DB").string();
+    for (const char* sql :
+         {"CREATE TABLE saved AS SELECT * FROM sqlite_schema WHERE type = 'index';"
+          "PRAGMA writable_schema = ON; DELETE FROM sqlite_schema WHERE type = 'index';",
+          "INSERT INTO MERRIVAN (\"Company Name\", ThisRecNum) VALUES ('Globex', 7);",
+          "PRAGMA writable_schema = ON; INSERT INTO sqlite_schema SELECT * FROM saved;"
+          "PRAGMA writable_schema = OFF; DROP TABLE saved;"}) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(db);
+    }
+    expectEveryReadingRefused(dir);
+}
+
+// A reading whose whole check passed leaves a stamp of the table's bytes, and the next reading of
+// the same bytes is proven by it; one byte changed afterwards, in a way only the whole check
+// finds, is still refused by every reading.
+TEST(ContactExport, OneByteChangedAfterAStampWasKeptIsStillRefused) {
+    DataDir dir;
+    dir.add({{{"Company Name", "Zyxwvut Ltd"}, {"Contact Date", "3/1/2026"}}});
+    for (int time = 1; time <= 2; ++time) {
+        CommandRun run = dir.run({"due"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out,
+                  "Contacted  Since   Due          Company      Contact  Phone  Job\n"
+                  "3/1/2026   9 days  2 days late  Zyxwvut Ltd\n")
+            << "reading " << time;
+    }
+    std::vector<std::string> stamps;
+    for (const auto& e : std::filesystem::directory_iterator(dir.stampFolder())) {
+        stamps.push_back(e.path().filename().string());
+    }
+    ASSERT_EQ(stamps.size(), 1u);
+    EXPECT_EQ(stamps[0].substr(stamps[0].size() - 6), ".stamp");
+
+    // The Company Name in the record-number index: the index then misses the record.
+    std::string bytes = dir.read("MERRIVAN.DB");
+    const std::size_t at = bytes.rfind("Zyxwvut Ltd");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 10] = 'e';
+    dir.write("MERRIVAN.DB", bytes);
+    expectEveryReadingRefused(dir);
 }
 
 TEST(ContactImport, HeaderIsMatchedInAnyCaseAndOrderAndDatesAsTheFormTakesThem) {

@@ -573,9 +573,9 @@ void floorWriteBackRun(benchmark::State& state) {
 }
 
 // --- opening a table ---------------------------------------------------------------------------
-// The engine checks a table file (SQLite's quick check of its pages) before it is first read or
+// The engine checks a table file (SQLite's whole integrity check) before it is first read or
 // written; "ours" is a fresh session opening a cursor on MERRIVAN.DB and reading its first record.
-// The floor is SQLite's own PRAGMA quick_check on the same file and the same first record; the
+// The floor is SQLite's own PRAGMA integrity_check on the same file and the same first record; the
 // floor-only "open_unchecked" shows what opening costs without any check.
 
 void oursOpenChecked(benchmark::State& state) {
@@ -584,6 +584,32 @@ void oursOpenChecked(benchmark::State& state) {
         Session s = openSession(dir);
         Cursor c = openCursor(s);
         benchmark::DoNotOptimize(c.text("Company Name").value());
+    }
+}
+
+// The same opening when the file's bytes are those of a whole check that passed before: the check
+// stamp (made by one untimed opening first) stands in for the check, and the engine hashes the
+// file instead. Against the floor-only "open_unchecked" this is the hash's cost.
+void oursOpenStamped(benchmark::State& state) {
+    const auto dir = freshCopy(state.range(0), "open-stamped");
+    const auto stamps = dir / "stamps";
+    auto open = [&] {
+        db::SessionPaths paths{dir, dir};
+        paths.checkStamps = stamps;
+        auto s = Session::open(paths);
+        if (!s) {
+            throw std::runtime_error(s.status().message());
+        }
+        Cursor c = openCursor(s.value());
+        benchmark::DoNotOptimize(c.text("Company Name").value());
+    };
+    open();
+    if (std::filesystem::is_empty(stamps)) {
+        state.SkipWithError("the first opening left no check stamp");
+        return;
+    }
+    for (auto _ : state) {
+        open();
     }
 }
 
@@ -636,6 +662,7 @@ void registerAll(const std::vector<std::int64_t>& sizes) {
         {"write_back_1pct", oursWriteBack, floorWriteBackRun, true},
         {"open_checked", oursOpenChecked, [](auto& s) { floorOpen(s, "integrity_check"); }, true},
         {"open_quick_check", nullptr, [](auto& s) { floorOpen(s, "quick_check"); }, true},
+        {"open_stamped", oursOpenStamped, [](auto& s) { floorOpen(s, nullptr); }, true},
         {"open_unchecked", nullptr, [](auto& s) { floorOpen(s, nullptr); }, true},
         {"print_selection", oursPrintSelection, floorPrintSelection, true},
     };

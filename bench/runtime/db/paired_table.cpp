@@ -56,6 +56,10 @@ const Target kTargets[] = {
     {"stats", "<= 1.3, 50 MB", 1.3},
     {"due", "<= 1.3, 50 MB", 1.3},
     {"calendar", "<= 1.3, 50 MB", 1.3},
+    {"log_first_check", "50 MB", 0},
+    {"stats_first_check", "50 MB", 0},
+    {"due_first_check", "50 MB", 0},
+    {"calendar_first_check", "50 MB", 0},
 };
 
 // A target that is a ratio needs both sides of the pair in the run.

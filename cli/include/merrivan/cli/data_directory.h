@@ -22,8 +22,10 @@ class DataSession {
     enum class Access { kReadWrite, kReadOnly };
 
     // kNotFound "The folder DIR does not exist." / kIo when no private folder can be made.
+    // `checkStamps`: see db::SessionPaths::checkStamps (CommandIo::checkStamps).
     static Result<DataSession> open(const std::filesystem::path& dataDir,
-                                    Access access = Access::kReadWrite);
+                                    Access access = Access::kReadWrite,
+                                    const std::filesystem::path& checkStamps = {});
 
     DataSession(DataSession&&) noexcept;
     DataSession& operator=(DataSession&&) = delete;
