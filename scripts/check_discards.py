@@ -11,9 +11,10 @@ installer/dos types.h). What the compiler can not see, this check finds in the p
   - std::ignore = ...;
   - [[maybe_unused]] on a Status, Result or auto variable that a call initialises;
   - if (!call(...)) followed by a return, where call is a function the program declares as
-    returning Status or Result<...> (and as nothing else), alone or as one operand of the
-    condition's && and ||: the failure stops the caller, and its reason is lost. Name the status
-    and pass it on, show it, or return alreadyShown(s, why).
+    returning Status or Result<...> (called through an object, x.open(...), any such name but a
+    few a library type uses too; called plainly, one the program declares as nothing else),
+    alone or as one operand of the condition's && and ||: the failure stops the caller, and its
+    reason is lost. Name the status and pass it on, show it, or `return alreadyShown(s);`.
 
 Comments and string literals are not read. Exit status 1 lists every finding as FILE:LINE: what.
 
@@ -27,8 +28,9 @@ LAYERS = ("runtime", "tables", "cli", "forms", "app", "installer")
 SOURCE_SUFFIXES = {".cpp", ".h", ".hpp", ".cc"}
 
 # Names the program declares returning Status that library types also use for something else
-# (std::optional::value, QPainter::begin, QString::isEmpty...): a negated call of one of these says
-# nothing about a Status.
+# (std::optional::value, QPainter::begin, std::string::empty...): a negated call of one of these
+# says nothing about a Status. (A library call of another name, QFile::open, is named first:
+# `const bool readable = file.open(...)`.)
 LIBRARY_NAMES = {"begin", "empty", "value", "ok", "error", "find", "count", "size", "get"}
 
 RETURNS_STATUS = re.compile(
@@ -120,13 +122,16 @@ def program_files(root):
 
 
 def status_functions(texts):
-    """The names the program declares as returning Status or Result, and only so."""
+    """The names the program declares as returning Status or Result: (for a call through an
+    object, x.name() or x->name(); for a plain call, name(), only the names it declares as
+    nothing else)."""
     status, other = set(), set()
     for text in texts:
         status.update(m.group(1) for m in RETURNS_STATUS.finditer(text))
         other.update(m.group(1) for m in RETURNS_OTHER.finditer(text)
                      if not m.group(0).lstrip().startswith(("Status", "Result")))
-    return status - other - LIBRARY_NAMES
+    members = status - LIBRARY_NAMES
+    return members, members - other
 
 
 def operands(condition):
@@ -149,8 +154,10 @@ def operands(condition):
 
 def negated_status_call(operand, status_names):
     """The name of the call when the operand is exactly !call(...) of a Status function."""
+    members, plain = status_names
     call = NEGATED_CALL.match(operand)
-    if not call or call.group(2) not in status_names:
+    through_object = call and re.search(r"(\.|->)\s*$", call.group(1))
+    if not call or call.group(2) not in (members if through_object else plain):
         return None
     args_open = call.end() - 1
     if closing(operand, args_open, "(", ")") != len(operand.rstrip()):

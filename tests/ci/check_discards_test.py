@@ -28,6 +28,8 @@ void planted(form::Form& form, db::Session& session, dos::Machine& machine) {
         return;
     }
     static_cast<void>(machine.close_file(3));
+    if (!session.open("SEEKBOX"))
+        return;
 }
 }  // namespace merrivan::forms
 """
@@ -38,6 +40,7 @@ PLANTED_LINES = {
     7: "if (!form.postRecord(...))",
     9: "if (!form.postRecord(...))",
     12: "static_cast<void>",
+    13: "if (!session.open(...))",
 }
 
 # What the check must leave alone: a (void) of a variable, a status that is named and handled,
