@@ -109,7 +109,18 @@ Status forEachFollowUp(db::Session& session, int afterDays, std::optional<db::Da
         query.fields.push_back(all[static_cast<std::size_t>(f)].name);
     }
     const std::string contacted = db::quoteIdentifier("Contact Date");
-    query.where = contacted + " >= '0001-01-01' AND " + contacted + " <= ?1";
+    const std::string followedUp = db::quoteIdentifier("Follow Up Date");
+    const std::string response = db::quoteIdentifier("Response");
+    // Only contacts that may wait are read and ordered: a Follow Up Date that is not stored as
+    // a date (blank, or a text another program wrote that reads blank), and a Response without
+    // text. The condition keeps every contact the rule below may take, never fewer: a stored
+    // YYYY-MM-DD that date(..., '+0 days') gives back unchanged is a day of the calendar (the
+    // modifier makes SQLite carry 2026-02-30 over into March), which the rule reads as a date.
+    query.where = contacted + " >= '0001-01-01' AND " + contacted + " <= ?1 AND NOT (typeof(" +
+                  followedUp + ") = 'text' AND " + followedUp +
+                  " GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND " + followedUp +
+                  " >= '0001-01-01' AND date(" + followedUp + ", '+0 days') IS " + followedUp +
+                  ") AND (" + response + " IS NULL OR length(" + response + ") = 0)";
     query.params = {db::Value(lastContact)};
     if (byDueDay) {
         query.orderBy = {"Contact Date"};

@@ -269,7 +269,7 @@ TEST_F(DbTest, AStampedTableWithOneByteChangedIsStillRefusedAsDamaged) {
         if (!read) {
             return read;
         }
-        return s->openCursor("MERRIVAN").status();
+        return s->open("MERRIVAN").status();
     };
     for (bool readOnly : {false, true, false, true}) {
         Status used = use(readOnly);
