@@ -116,11 +116,14 @@ Status forEachFollowUp(db::Session& session, int afterDays, std::optional<db::Da
     // text. The condition keeps every contact the rule below may take, never fewer: a stored
     // YYYY-MM-DD that date(..., '+0 days') gives back unchanged is a day of the calendar (the
     // modifier makes SQLite carry 2026-02-30 over into March), which the rule reads as a date.
-    query.where = contacted + " >= '0001-01-01' AND " + contacted + " <= ?1 AND NOT (typeof(" +
-                  followedUp + ") = 'text' AND " + followedUp +
-                  " GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND " + followedUp +
-                  " >= '0001-01-01' AND date(" + followedUp + ", '+0 days') IS " + followedUp +
-                  ") AND (" + response + " IS NULL OR length(" + response + ") = 0)";
+    // The cheap tests come first (SQLite tests the terms in the order written): the Response,
+    // the Contact Date's range, a blank Follow Up Date; the date test only for a filled one.
+    query.where =
+        "(" + response + " IS NULL OR length(" + response + ") = 0) AND " + contacted +
+        " >= '0001-01-01' AND " + contacted + " <= ?1 AND (" + followedUp + " IS NULL OR " +
+        followedUp + " = '' OR NOT (typeof(" + followedUp + ") = 'text' AND " + followedUp +
+        " GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND " + followedUp +
+        " >= '0001-01-01' AND date(" + followedUp + ", '+0 days') IS " + followedUp + "))";
     query.params = {db::Value(lastContact)};
     if (byDueDay) {
         query.orderBy = {"Contact Date"};
