@@ -161,7 +161,7 @@ TEST(DueCommand, StoredValuesAnotherProgramWroteCountAsTheyRead) {
     // The list as the cursors read the table, and as the command reads it.
     std::vector<std::string> fromRows;
     for (const DueContact& d : dueContacts(dir.contacts(), db::Date(2026, 3, 10), {})) {
-        fromRows.push_back(textOf(d.row, field::kCompany));
+        fromRows.push_back(textOf(d.row, contact::kCompanyName));
     }
     EXPECT_EQ(fromRows, expected);
     CommandRun due = dir.run({"due"});

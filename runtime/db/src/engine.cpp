@@ -498,6 +498,9 @@ Status Engine::checkTable(TableState& state, const TableFile& file) {
 }
 
 void Engine::checkForeignWrites(TableState& state) {
+    if (depth_ > 0 && state.versionReadIn == transactions_) {
+        return;  // read in this transaction already, and nobody else can write the file now
+    }
     // Asked before every write and read-ahead: prepared once per schema.
     sqlite3_stmt* stmt = preparedOnce("PRAGMA " + quoteIdentifier(state.schema) + ".data_version");
     if (stmt == nullptr) {
@@ -509,6 +512,7 @@ void Engine::checkForeignWrites(TableState& state) {
     if (!read) {
         return;
     }
+    state.versionReadIn = depth_ > 0 ? transactions_ : 0;
     if (version != state.dataVersion) {
         if (state.dataVersion != -1) {
             state.count = -1;
@@ -657,6 +661,7 @@ Result<int> Engine::begin(std::string_view writing) {
                                                     : openFiles());
     }
     if (depth_ == 0) {
+        ++transactions_;
         for (auto& [path, state] : tables_) {
             state->dataGenAtBegin = state->dataGen;
             state->writtenInTransaction = false;
