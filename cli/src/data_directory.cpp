@@ -143,9 +143,9 @@ Result<std::vector<ContactRow>> readContacts(db::Session& session) {
     return rows;
 }
 
-const std::string& textOf(const ContactRow& row, int index) {
+const std::string& textOf(const ContactRow& row, const contact::Field& field) {
     static const std::string kBlank;
-    const db::Value& value = row[static_cast<std::size_t>(index)];
+    const db::Value& value = row[static_cast<std::size_t>(field.position)];
     return value.isText() ? value.text() : kBlank;
 }
 

@@ -98,7 +98,7 @@ TEST(ContactExport, RowsComeInTheOrderTheFormsStepThrough) {
     }
     std::vector<std::string> exported;
     for (const ContactRow& row : dir.contacts()) {
-        exported.push_back(textOf(row, field::kCompany));
+        exported.push_back(textOf(row, contact::kCompanyName));
     }
     EXPECT_EQ(exported, stepped);
     EXPECT_EQ(exported,
@@ -212,12 +212,12 @@ TEST(ContactImport, HeaderIsMatchedInAnyCaseAndOrderAndDatesAsTheFormTakesThem) 
               "list.csv:1: the column \"Notes\" names no contact field; it is not imported.\n");
     std::vector<ContactRow> rows = dir.contacts();
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0][field::kCompany], db::Value("Acme"));
-    EXPECT_EQ(rows[0][field::kJob], db::Value("Clerk"));
-    EXPECT_EQ(rows[0][field::kContactDate], db::Value(db::Date(1993, 3, 1)));
-    EXPECT_EQ(rows[0][field::kFollowUpDate], db::Value(db::Date(2026, 3, 12)));
-    EXPECT_EQ(rows[1][field::kFax], db::Value("9"));
-    EXPECT_TRUE(rows[1][field::kFollowUpDate].isBlank());
+    EXPECT_EQ(rows[0][contact::kCompanyName.position], db::Value("Acme"));
+    EXPECT_EQ(rows[0][contact::kTypeOfJob.position], db::Value("Clerk"));
+    EXPECT_EQ(rows[0][contact::kContactDate.position], db::Value(db::Date(1993, 3, 1)));
+    EXPECT_EQ(rows[0][contact::kFollowUpDate.position], db::Value(db::Date(2026, 3, 12)));
+    EXPECT_EQ(rows[1][contact::kFaxNumber.position], db::Value("9"));
+    EXPECT_TRUE(rows[1][contact::kFollowUpDate.position].isBlank());
 }
 
 struct FaultCase {
