@@ -32,14 +32,14 @@ void minusOne(Form& f) {
 
 // Attaching TC writes a changed record first; when the table refuses it the runtime has shown
 // why and the form must stay where the user's typing is, so the move does not happen.
-bool attachTC(Form& f) {
-    return f.attachCursor(f.local<MovesCursor>().TC).isOk();
+bool attachTC(Form& f, db::Cursor& TC) {
+    return f.attachCursor(TC).isOk();
 }
 
-void plusTen(Form& f) {
-    if (f.isEmpty() || !attachTC(f))
+void plusTen(Form& f, MovesCursor& moves) {
+    db::Cursor& TC = moves.TC;
+    if (f.isEmpty() || !attachTC(f, TC))
         return;
-    db::Cursor& TC = f.local<MovesCursor>().TC;
     const std::int64_t p = TC.recNo();
     const std::int64_t n = TC.recordCount();
     if (p + 10 < n) {
@@ -49,10 +49,11 @@ void plusTen(Form& f) {
     }
 }
 
-void minusTen(Form& f) {
-    if (f.isEmpty() || !attachTC(f))
+void minusTen(Form& f, MovesCursor& moves) {
+    db::Cursor& TC = moves.TC;
+    if (f.isEmpty() || !attachTC(f, TC))
         return;
-    const std::int64_t p = f.local<MovesCursor>().TC.recNo();
+    const std::int64_t p = TC.recNo();
     if (p - 10 >= 1) {
         if (!f.moveToRecord(p - 10))
             alreadyShown(f.firstRecord());
@@ -66,16 +67,31 @@ struct Move {
     void (*run)(Form&);
 };
 
+struct TenMove {
+    const char* button;
+    void (*run)(Form&, MovesCursor&);
+};
+
 constexpr Move kMoves[] = {
-    {"BeginBtn", beginning}, {"Minus10Btn", minusTen}, {"Minus1Btn", minusOne},
-    {"Plus1Btn", plusOne},   {"Plus10Btn", plusTen},   {"EndBtn", end},
+    {"BeginBtn", beginning},
+    {"Minus1Btn", minusOne},
+    {"Plus1Btn", plusOne},
+    {"EndBtn", end},
+};
+constexpr TenMove kTenMoves[] = {
+    {"Minus10Btn", minusTen},
+    {"Plus10Btn", plusTen},
 };
 
 }  // namespace
 
-void attachRecordMoves(form::FormModule& module) {
+void attachRecordMoves(form::FormModule& module, MovesCursorOf movesOf) {
     for (const Move& m : kMoves) {
         module.on(m.button, EventKind::kPushButton, [run = m.run](Event& e) { run(e.form()); });
+    }
+    for (const TenMove& m : kTenMoves) {
+        module.on(m.button, EventKind::kPushButton,
+                  [run = m.run, movesOf](Event& e) { run(e.form(), movesOf(e.form())); });
     }
 }
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <string>
 
+#include "checked_operation.h"
 #include "field_typing.h"
 #include "form_host.h"
 #include "form_internals.h"
@@ -116,6 +117,7 @@ Status Form::readyForRecordVerb(bool commitTyping) {
 }
 
 Status Form::recordOp(Status (*op)(db::Cursor&)) {
+    CheckedOperation checked(*this);
     if (Status s = readyForRecordVerb(false); !s)
         return s;
     if (Status s = leaveRecord(); !s)
@@ -129,6 +131,7 @@ Status Form::recordOp(Status (*op)(db::Cursor&)) {
 
 Status Form::moveOp(Status (*op)(db::Cursor&),
                     Result<std::int64_t> (*target)(std::int64_t at, std::int64_t count)) {
+    CheckedOperation checked(*this);
     if (Status s = readyForRecordVerb(true); !s)
         return s;
     if (!record_->isBlankNew())
@@ -150,6 +153,7 @@ Status Form::moveOp(Status (*op)(db::Cursor&),
 }
 
 Status Form::enterEditMode() {
+    CheckedOperation checked(*this);
     // Entering edit mode leaves nothing: what is typed stays where it is, unwritten.
     if (Status s = readyForRecordVerb(false); !s)
         return s;
@@ -181,6 +185,7 @@ Status Form::insertRecord() {
 }
 
 Status Form::deleteRecord() {
+    CheckedOperation checked(*this);
     if (Status s = readyForRecordVerb(false); !s)
         return s;
     // The typing in the record that goes is dropped with it.
@@ -234,6 +239,7 @@ Status Form::priorRecord() {
 }
 
 Status Form::moveToRecord(std::int64_t n) {
+    CheckedOperation checked(*this);
     if (Status s = readyForRecordVerb(true); !s)
         return s;
     db::Cursor& c = record_->cursor();
@@ -300,6 +306,7 @@ bool Form::isRecordLocked() const {
 }
 
 Status Form::postRecord() {
+    CheckedOperation checked(*this);
     if (Status s = readyForRecordVerb(true); !s)
         return s;
     // A blank new record is not written; the form stays on it, ready for typing.
@@ -309,6 +316,7 @@ Status Form::postRecord() {
 }
 
 Status Form::cancelEdits() {
+    CheckedOperation checked(*this);
     if (!open_)
         return closedError();
     if (focus_ && FormInternals::editing(*focus_)) {
@@ -325,6 +333,7 @@ Status Form::cancelEdits() {
 }
 
 Result<bool> Form::locateNext(std::string_view field, std::string_view text) {
+    CheckedOperation checked(*this);
     if (Status s = readyForRecordVerb(true); !s)
         return s;
     db::Cursor& c = record_->cursor();
@@ -355,6 +364,7 @@ Result<bool> Form::locateNext(std::string_view field, std::string_view text) {
 }
 
 Status Form::attachCursor(db::Cursor& cursor) {
+    CheckedOperation checked(*this);
     if (Status s = readyForRecordVerb(false); !s)
         return s;
     if (Status s = leaveRecord(); !s)

@@ -10,7 +10,7 @@
 // is not right yet are written. The walk is one transaction (a savepoint inside the caller's):
 // after a failure the table is as it was before the walk.
 //
-//   tables::ContactNumbering& numbering = form.local<tables::ContactNumbering>();
+//   tables::ContactNumbering numbering;  // kept between walks (the main form's state keeps one)
 //   Status s = numbering.run(session, [&](std::int64_t done, std::int64_t total) { ... });
 
 #include <cstdint>

@@ -13,12 +13,15 @@
 
 namespace merrivan::forms {
 
-// The form-level table cursor of the ten-record moves (Form::local<MovesCursor>()).
+// The form-level table cursor of the ten-record moves. Each module that attaches the moves keeps
+// one in its own form state and says where (MovesCursorOf).
 struct MovesCursor {
     db::Cursor TC;
 };
+using MovesCursorOf = MovesCursor& (*)(form::Form& form);
 
-// Registers the push handlers of the six buttons on `module`.
-void attachRecordMoves(form::FormModule& module);
+// Registers the push handlers of the six buttons on `module`; the ten-record moves use the cursor
+// `movesOf` finds in the form's state.
+void attachRecordMoves(form::FormModule& module, MovesCursorOf movesOf);
 
 }  // namespace merrivan::forms
