@@ -31,17 +31,24 @@ void minusOne(Form& f) {
 }
 
 // Attaching TC writes a changed record first; when the table refuses it the runtime has shown
-// why and the form must stay where the user's typing is, so the move does not happen.
-bool attachTC(Form& f, db::Cursor& TC) {
-    return f.attachCursor(TC).isOk();
+// why and the form must stay where the user's typing is, so the move does not happen (nullptr).
+// The callers have seen that the table opens and is not empty.
+db::Cursor* attachTC(Form& f, MovesCursor& moves) {
+    Result<db::Cursor> attached = f.attachCursor();
+    if (!attached) {
+        alreadyShown(attached);  // the refused write's error box
+        return nullptr;
+    }
+    moves.TC = std::move(attached).value();
+    return &*moves.TC;
 }
 
 void plusTen(Form& f, MovesCursor& moves) {
-    db::Cursor& TC = moves.TC;
-    if (f.isEmpty() || !attachTC(f, TC))
+    db::Cursor* TC = f.isEmpty() ? nullptr : attachTC(f, moves);
+    if (!TC)
         return;
-    const std::int64_t p = TC.recNo();
-    const std::int64_t n = TC.recordCount();
+    const std::int64_t p = TC->recNo();
+    const std::int64_t n = TC->recordCount();
     if (p + 10 < n) {
         alreadyShown(f.moveToRecord(p + 10));
     } else {
@@ -50,10 +57,10 @@ void plusTen(Form& f, MovesCursor& moves) {
 }
 
 void minusTen(Form& f, MovesCursor& moves) {
-    db::Cursor& TC = moves.TC;
-    if (f.isEmpty() || !attachTC(f, TC))
+    db::Cursor* TC = f.isEmpty() ? nullptr : attachTC(f, moves);
+    if (!TC)
         return;
-    const std::int64_t p = TC.recNo();
+    const std::int64_t p = TC->recNo();
     if (p - 10 >= 1) {
         if (!f.moveToRecord(p - 10))
             alreadyShown(f.firstRecord());

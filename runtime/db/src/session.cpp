@@ -1,5 +1,6 @@
 #include "merrivan/db/session.h"
 
+#include "cursor_impl.h"
 #include "engine.h"
 #include "merrivan/db/cursor.h"
 #include "merrivan/db/sql_access.h"
@@ -192,13 +193,17 @@ Status Session::createIndex(std::string_view tableName, std::string_view fieldNa
     return Status::ok();
 }
 
-Result<Cursor> Session::openCursor(std::string_view tableName) {
-    Cursor cursor;
-    Status opened = cursor.open(*this, tableName);
-    if (!opened) {
-        return opened;
+Result<Cursor> Session::open(std::string_view tableName) {
+    auto table = engine_->table(tableName);
+    if (!table) {
+        return table.status();
     }
-    return cursor;
+    auto impl = std::make_unique<detail::CursorImpl>(engine_, table.value());
+    Status started = impl->start();
+    if (!started) {
+        return started;
+    }
+    return Cursor(std::move(impl));
 }
 
 Result<Transaction> Session::transaction() {

@@ -59,20 +59,18 @@ Status Form::checkInvariants() const {
 
     if (!record_)
         return Status::ok();
-    const bool cursorOpen = record_->isOpen();
+    const bool hasCursor = record_->hasCursor();
     for (const FormObject* o : allObjects()) {
         if (!FormInternals::isEditing(*o))
             continue;
         if (o != focus_)
             return broken(kLockedRecordOnlyWithLockedCursor,
                           nameOf(*o) + " holds typing, and the focus is not on it.");
-        if (o->binding() == Binding::kTableField && !cursorOpen)
+        if (o->binding() == Binding::kTableField && !hasCursor)
             return broken(kLockedRecordOnlyWithLockedCursor,
-                          nameOf(*o) +
-                              " holds typing for the record, and the form's cursor is "
-                              "closed.");
+                          nameOf(*o) + " holds typing for the record, and the form has no cursor.");
     }
-    if (!cursorOpen)
+    if (!hasCursor)
         return Status::ok();
     db::Cursor& cursor = record_->cursor();
     if (isRecordLocked() && !cursor.isEditing())

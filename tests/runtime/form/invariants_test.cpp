@@ -119,14 +119,14 @@ TEST_F(InvariantsTest, TypingWhileTheCursorIsNotInEditMode) {
                           "is not in edit mode."));
 }
 
-TEST_F(InvariantsTest, TypingForARecordWhoseCursorClosed) {
+TEST_F(InvariantsTest, TypingForARecordWithoutACursor) {
     ASSERT_TRUE(contacts_->enterEditMode().isOk());
     ASSERT_TRUE(contacts_->sendKey('Z', 'Z', 0).isOk());
     ASSERT_TRUE(contacts_->isRecordLocked());
     FormInternals::record(*contacts_).close();
     expectBroken(*contacts_, "a locked record only with a locked cursor");
     EXPECT_THAT(contacts_->checkInvariants().message(),
-                HasSubstr("Name holds typing for the record, and the form's cursor is closed."));
+                HasSubstr("Name holds typing for the record, and the form has no cursor."));
 }
 
 // A form that waits for another is closed by the other's handler while it waits.

@@ -7,16 +7,19 @@
 // from the form's table cursor TC, attached to the form's record on every press; when the record
 // on screen cannot be written (the runtime has said why), they do not move.
 
+#include <optional>
+
 #include "merrivan/db/cursor.h"
 #include "merrivan/form/form.h"
 #include "merrivan/form/module.h"
 
 namespace merrivan::forms {
 
-// The form-level table cursor of the ten-record moves. Each module that attaches the moves keeps
-// one in its own form state and says where (MovesCursorOf).
+// The form-level table cursor of the ten-record moves: none until the first ten-record move
+// attaches it to the form's record. Each module that attaches the moves keeps one in its own form
+// state and says where (MovesCursorOf).
 struct MovesCursor {
-    db::Cursor TC;
+    std::optional<db::Cursor> TC;
 };
 using MovesCursorOf = MovesCursor& (*)(form::Form& form);
 

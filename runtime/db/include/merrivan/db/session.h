@@ -140,8 +140,9 @@ class Session {
     // "unchanged". Errors as describe().
     Result<TableMark> mark(std::string_view tableName);
 
-    // Opens a cursor on the first record of the table (see cursor.h).
-    Result<Cursor> openCursor(std::string_view tableName);
+    // Opens a cursor on the first record of the table (see cursor.h): the cursor, or why there is
+    // none (the errors of describe(), kBusy, kDamaged).
+    Result<Cursor> open(std::string_view tableName);
 
     // Starts a transaction scope (see transaction.h). Scopes nest.
     Result<Transaction> transaction();

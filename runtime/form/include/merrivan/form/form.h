@@ -172,9 +172,10 @@ class Form : public std::enable_shared_from_this<Form> {
     // stays. An unknown field is kNotFound.
     Result<bool> locateNext(std::string_view field, std::string_view text);
 
-    // Puts `cursor` on the form's table at the form's current record (a Locked record is written
-    // first, so the cursor sees what is on screen). Errors: no table, empty table, refused post.
-    Status attachCursor(db::Cursor& cursor);
+    // A new cursor on the form's table standing on the form's current record (a Locked record is
+    // written first, so the cursor sees what is on screen). Errors: no table, the table does not
+    // open, an empty table (kNotFound), a refused post (its error box shown).
+    Result<db::Cursor> attachCursor();
 
     // --- invariants
     // ------------------------------------------------------------------------------------
@@ -184,10 +185,10 @@ class Form : public std::enable_shared_from_this<Form> {
     //   "on the desktop only when open"  the desktop knows the form (formOpened sent, formClosed
     //                                not yet) only while it is open.
     //   "a locked record only with a locked cursor"  the record's changes are held only by the
-    //                                form's own cursor, open and in edit mode (an unposted or a
-    //                                new record), and by the focused field's typing; no other
-    //                                object holds typing, and typing for the record needs the
-    //                                cursor open.
+    //                                form's own cursor, in edit mode (an unposted or a new
+    //                                record), and by the focused field's typing; no other object
+    //                                holds typing, and typing for the record needs the form to
+    //                                have its cursor.
     //   "a modal wait only while shown"  isWaiting() only while the form is open and on the
     //                                desktop.
     // Ok, or kState naming the first that does not hold and how: "The form MVMAIN breaks its
