@@ -15,23 +15,17 @@
 
 #include <memory>
 
-#include "merrivan/form/form.h"
-
 namespace merrivan::form {
 
-// Prints "merrivan: <the broken invariant's message>" to stderr and aborts when one of `form`'s
-// invariants does not hold; returns otherwise.
-void stopIfInvariantBroken(const Form& form);
+class Form;
 
 class CheckedOperation {
   public:
 #if MERRIVAN_FORM_CHECKS
-    explicit CheckedOperation(const Form& form) : form_(form.weak_from_this()) {}
-    ~CheckedOperation() {
-        // A form the operation destroyed (its last handle released) has nothing left to check.
-        if (std::shared_ptr<const Form> form = form_.lock())
-            stopIfInvariantBroken(*form);
-    }
+    // Checks `form` when the operation ends (form_checks.cpp), unless it is gone by then: a form
+    // the operation destroyed (its last handle released) has nothing left to check.
+    explicit CheckedOperation(const Form& form);
+    ~CheckedOperation();
 #else
     explicit CheckedOperation(const Form&) {}
 #endif

@@ -1,5 +1,5 @@
-// The invariants of a form (Form::checkInvariants, form.h) and stopping on a broken one
-// (checked_operation.h); and stopping on a module state asked for by the wrong type.
+// The invariants of a form (Form::checkInvariants, form.h) and stopping on a broken one after an
+// operation (checked_operation.h); and stopping on a module state asked for by the wrong type.
 
 #include <cstdio>
 #include <cstdlib>
@@ -91,11 +91,19 @@ void Form::stopWithoutState() const {
     std::abort();
 }
 
-void stopIfInvariantBroken(const Form& form) {
-    if (Status s = form.checkInvariants(); !s) {
+#if MERRIVAN_FORM_CHECKS
+CheckedOperation::CheckedOperation(const Form& form) : form_(form.weak_from_this()) {}
+
+// A broken invariant: "merrivan: <its message>" on stderr, and the program stops.
+CheckedOperation::~CheckedOperation() {
+    std::shared_ptr<const Form> form = form_.lock();
+    if (!form)
+        return;
+    if (Status s = form->checkInvariants(); !s) {
         std::fprintf(stderr, "merrivan: %s\n", s.message().c_str());
         std::abort();
     }
 }
+#endif
 
 }  // namespace merrivan::form
