@@ -16,8 +16,10 @@ namespace merrivan::app {
 class FollowUpsDueAtStart {
   public:
     // Starts counting the follow-ups `merrivan due` would list in `workDir` on `today`. No
-    // contact table yet (a first start) counts 0.
-    FollowUpsDueAtStart(std::filesystem::path workDir, db::Date today);
+    // contact table yet (a first start) counts 0. `checkStamps` as for `merrivan due`
+    // (cli::CommandIo::checkStamps).
+    FollowUpsDueAtStart(std::filesystem::path workDir, db::Date today,
+                        std::filesystem::path checkStamps = {});
 
     // The count, waiting for it when it is not done; the same answer every time.
     Result<std::int64_t> get() const { return count_.get(); }

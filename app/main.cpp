@@ -129,6 +129,7 @@ int main(int argc, char** argv) {
     if (start.kind == merrivan::cli::ProgramStart::Kind::kCommandLine) {
         merrivan::cli::CommandIo io{std::cout, std::cerr, currentDir, merrivan::cli::systemToday,
                                     merrivan::cli::systemNow};
+        io.checkStamps = merrivan::cli::userCheckStampFolder();
         return merrivan::cli::runCommandLine(arguments, io);
     }
     if (start.kind == merrivan::cli::ProgramStart::Kind::kUsageError) {
@@ -159,8 +160,11 @@ int main(int argc, char** argv) {
         return fail("The folder " + start.directory.string() + " does not exist.");
     }
 
+    // The tables' check stamps live in the user's cache folder, so that a later start on an
+    // unchanged table hashes it instead of checking it whole.
+    const std::filesystem::path checkStamps = merrivan::cli::userCheckStampFolder();
     merrivan::Result<std::unique_ptr<merrivan::app::ApplicationSetup>> setup =
-        merrivan::app::prepareApplication(workDir);
+        merrivan::app::prepareApplication(workDir, checkStamps);
     if (!setup) {
         return fail(setup.status().message());
     }
@@ -172,7 +176,8 @@ int main(int argc, char** argv) {
     }
     // The main form's first status text: the follow-ups `merrivan due` would list, counted beside
     // the startup form.
-    merrivan::app::FollowUpsDueAtStart followUpsDue(workDir, merrivan::cli::systemToday());
+    merrivan::app::FollowUpsDueAtStart followUpsDue(workDir, merrivan::cli::systemToday(),
+                                                    checkStamps);
     merrivan::forms::sayFollowUpsDueOnOpening(
         ready.modules, [&followUpsDue](merrivan::db::Session&) { return followUpsDue.get(); });
 

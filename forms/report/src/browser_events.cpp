@@ -19,9 +19,12 @@
 #include "merrivan/form/object.h"
 #include "merrivan/form/runtime.h"
 #include "merrivan/form/unsaved_text.h"
+#include "merrivan/tables/contact.h"
 #include "merrivan/tables/tables.h"
 
 namespace merrivan::forms::report_browser {
+
+namespace contact = tables::contact;
 
 using form::Event;
 using form::EventKind;
@@ -47,7 +50,7 @@ void rememberAsMade(form::Form& f) {
         return;
     }
     const db::Cursor& TC = attached.value();
-    auto number = TC.text("ThisRecNum");
+    auto number = TC.text(contact::kThisRecNum.name);
     if (!number || number.value().empty())
         return;  // a record added in the browser: it has no contact record
     std::vector<db::Value> values;
@@ -94,7 +97,7 @@ bool moveToReportRecord(form::Form& f, const db::Value& number) {
         return false;
     }
     db::Cursor& TC = opened.value();
-    auto found = TC.locateFirstValue("ThisRecNum", number);
+    auto found = TC.locateFirstValue(contact::kThisRecNum.name, number);
     const std::int64_t n = found && found.value() ? TC.recNo() : 0;
     return n > 0 && f.moveToRecord(n).isOk();  // TC only read: it closes with nothing to write
 }

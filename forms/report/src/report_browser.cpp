@@ -15,7 +15,7 @@ using form::Event;
 using form::EventKind;
 
 void registerReportBrowser(form::ModuleRegistry& modules) {
-    form::FormModule& m = modules.add("MVREPORT");
+    form::FormModule& m = modules.add(kReportBrowserForm);
     m.keepsState<report_browser::BrowserState>();
     report_browser::registerFormEvents(m);
     attachRecordMoves(m, [](form::Form& f) -> MovesCursor& {

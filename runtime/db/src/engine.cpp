@@ -10,6 +10,7 @@
 #include <future>
 #include <system_error>
 
+#include "check_stamp.h"
 #include "connection_limits.h"
 #include "merrivan/ascii_case.h"
 #include "merrivan/db/sql_access.h"
@@ -126,9 +127,16 @@ Status wholeCheck(sqlite3* db, const std::filesystem::path& path, const std::str
     return Status::ok();
 }
 
+// The whole check, or the stamp of an earlier one when the file's bytes are the bytes it passed.
+Status wholeCheckUnlessStamped(sqlite3* db, const std::filesystem::path& path,
+                               const std::string& fileName, const std::filesystem::path& stamps) {
+    return checkUnlessStamped(db, path, stamps, [&] { return wholeCheck(db, path, fileName); })
+        .status();
+}
+
 // The same on a read-only connection of its own, for a thread of its own.
 Status wholeCheckApart(const std::filesystem::path& path, const std::string& fileName,
-                       int busyTimeoutMs) {
+                       int busyTimeoutMs, const std::filesystem::path& stamps) {
     sqlite3* raw = nullptr;
     const int rc =
         sqlite3_open_v2(fileUri(path, "ro").c_str(), &raw,
@@ -140,7 +148,7 @@ Status wholeCheckApart(const std::filesystem::path& path, const std::string& fil
     sqlite3_busy_timeout(raw, busyTimeoutMs);
     sqlite3_extended_result_codes(raw, 1);
     limitConnection(raw);
-    return wholeCheck(raw, path, fileName);
+    return wholeCheckUnlessStamped(raw, path, fileName, stamps);
 }
 
 // True for an index of plain columns over every record (what Session::createIndex and a
@@ -445,8 +453,10 @@ Status Engine::checkTable(TableState& state, const TableFile& file) {
     // writes nothing, runs it beside its reading and believes the reading only after it.
     if (paths_.readOnly) {
         state.pendingCheck = std::async(std::launch::async, wholeCheckApart, file.path,
-                                        file.fileName, paths_.busyTimeoutMs);
-    } else if (Status whole = wholeCheck(raw, file.path, file.fileName); !whole) {
+                                        file.fileName, paths_.busyTimeoutMs, paths_.checkStamps);
+    } else if (Status whole =
+                   wholeCheckUnlessStamped(raw, file.path, file.fileName, paths_.checkStamps);
+               !whole) {
         return whole;
     }
 
@@ -488,6 +498,9 @@ Status Engine::checkTable(TableState& state, const TableFile& file) {
 }
 
 void Engine::checkForeignWrites(TableState& state) {
+    if (depth_ > 0 && state.versionReadIn == transactions_) {
+        return;  // read in this transaction already, and nobody else can write the file now
+    }
     // Asked before every write and read-ahead: prepared once per schema.
     sqlite3_stmt* stmt = preparedOnce("PRAGMA " + quoteIdentifier(state.schema) + ".data_version");
     if (stmt == nullptr) {
@@ -499,6 +512,7 @@ void Engine::checkForeignWrites(TableState& state) {
     if (!read) {
         return;
     }
+    state.versionReadIn = depth_ > 0 ? transactions_ : 0;
     if (version != state.dataVersion) {
         if (state.dataVersion != -1) {
             state.count = -1;
@@ -647,6 +661,7 @@ Result<int> Engine::begin(std::string_view writing) {
                                                     : openFiles());
     }
     if (depth_ == 0) {
+        ++transactions_;
         for (auto& [path, state] : tables_) {
             state->dataGenAtBegin = state->dataGen;
             state->writtenInTransaction = false;

@@ -244,6 +244,54 @@ TEST_F(DbTest, ADamagedFileOrOneThatIsNotATableIsRefusedByNameAndNeverWritten) {
     EXPECT_EQ(c->recordCount(), 3000);
 }
 
+// Both kinds of session keep a stamp of a table's bytes once its whole check passed, and open the
+// same bytes again on the stamp; a byte changed afterwards, in a way only the whole check finds,
+// is refused by either, and the file is left as it is.
+TEST_F(DbTest, AStampedTableWithOneByteChangedIsStillRefusedAsDamaged) {
+    create("MERRIVAN.DB", {{"Company Name", "A60"}, {"City", "A20"}}, 1);
+    ASSERT_TRUE(session().createIndex("MERRIVAN", "City"));
+    insertRows("MERRIVAN", {{"Acme", "Springfield"}});
+    merrivan::testing::TempDir stamps("merrivan-db-stamps");
+    auto use = [&](bool readOnly) -> Status {
+        db::SessionPaths paths{workPath(""), privPath("")};
+        paths.readOnly = readOnly;
+        paths.checkStamps = stamps.path();
+        auto s = db::Session::open(paths);
+        if (!s) {
+            return s.status();
+        }
+        auto scope = db::SqlScope::open(s.value(), {"MERRIVAN"});
+        if (!scope) {
+            return scope.status();
+        }
+        Status read = scope->forEachRow("SELECT * FROM " + scope->sqlName(0), {}, {},
+                                        [](auto&) { return Status::ok(); });
+        if (!read) {
+            return read;
+        }
+        return s->open("MERRIVAN").status();
+    };
+    for (bool readOnly : {false, true, false, true}) {
+        Status used = use(readOnly);
+        EXPECT_TRUE(used) << (readOnly ? "read-only: " : "read-write: ") << used.message();
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(stamps.path()), {}), 1);
+
+    std::string bytes = readFile(workPath("MERRIVAN.DB"));
+    const std::size_t at = bytes.rfind("Springfield");  // the City index's copy
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 10] = 'e';
+    writeFile(workPath("MERRIVAN.DB"), bytes);
+    ASSERT_EQ(sqliteCheck(workPath("MERRIVAN.DB"), "quick_check"), "ok");
+    ASSERT_NE(sqliteCheck(workPath("MERRIVAN.DB")), "ok");
+    for (bool readOnly : {true, false, true}) {
+        EXPECT_EQ(use(readOnly).code(), ErrorCode::kDamaged)
+            << (readOnly ? "read-only" : "read-write");
+    }
+    EXPECT_EQ(readFile(workPath("MERRIVAN.DB")), bytes);
+    EXPECT_FALSE(std::filesystem::exists(workPath("MERRIVAN.DB-journal")));
+}
+
 TEST_F(DbTest, AZeroLengthFileIsMissingAndCreationPutsTheTableInItsPlace) {
     // What a creation cut short by an older build left.
     writeFile(workPath("MERRIVAN.DB"), "");
