@@ -14,8 +14,11 @@ Result<std::int64_t> countDue(const std::filesystem::path& workDir, const db::Da
     if (!data) {
         return data.status();
     }
-    if (!data->requireContactTable()) {
-        return std::int64_t{0};
+    if (Status s = data->requireContactTable(); !s) {
+        if (s.code() == ErrorCode::kNotFound) {
+            return std::int64_t{0};  // no contact table yet: nothing is due
+        }
+        return s;
     }
     Result<cli::FollowUpCount> count = cli::countFollowUpsDue(data->session(), today, {});
     if (!count) {

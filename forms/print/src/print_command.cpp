@@ -179,8 +179,8 @@ void runPrintCommand(Form& form, const PrintSettings& settings) {
     }
     // What is printed is what is on screen: a pending edit is written first (and numbered with
     // the others). A record the table refuses has been shown with its reason; it stays on screen.
-    if (form.isRecordLocked() && !form.postRecord())
-        return;
+    if (Status s = form.isRecordLocked() ? form.postRecord() : Status::ok(); !s)
+        return alreadyShown(s);
     const Result<bool> empty = nothingStored(runtime.session(), settings.table);
     if (!empty) {
         cannotPrint(runtime, empty.status());

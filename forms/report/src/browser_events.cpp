@@ -93,7 +93,7 @@ std::string recordName(const form::Form& f) {
 bool moveToReportRecord(form::Form& f, const db::Value& number) {
     Result<db::Cursor> opened = f.runtime().session().open(tables::kReportTableName);
     if (!opened) {
-        bestEffort(opened);  // the refusal the box is about is what the user must see
+        bestEffort(opened, "the refusal the box is about is what the user must see");
         return false;
     }
     db::Cursor& TC = opened.value();
@@ -117,14 +117,17 @@ void editsBackOnScreen(form::Form& f, const ReportRecordsAsMade& asMade, const d
         for (std::size_t i = 0; i < fields.size() && i < made->second.size(); ++i) {
             if (fields[i].name == o->fieldName()) {
                 edits.emplace_back(o, o->value());
-                if (!o->setValue(db::formatFieldText(made->second[i])))
-                    return;
+                if (Status s = o->setValue(db::formatFieldText(made->second[i])); !s)
+                    return bestEffort(s,
+                                      "the value the record was made with fits its field; "
+                                      "should it not, the edits stay stored as they are");
             }
         }
     }
-    if (!f.postRecord())
-        return;
-    for (auto& [object, text] : edits) bestEffort(object->setValue(text));
+    if (Status s = f.postRecord(); !s)
+        return alreadyShown(s);  // its "Record not saved" box is up; the edits stay stored
+    for (auto& [object, text] : edits)
+        bestEffort(object->setValue(text), "each edit was in its field a moment ago, so it fits");
 }
 
 void closeWritingBack(Event& e) {

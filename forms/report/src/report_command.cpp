@@ -89,8 +89,8 @@ void runReportCommand(form::Form& mainForm, const form::MenuBar& mainMenu,
     // The record on screen is written before the walk numbers the table, so that it is numbered
     // and marked like every other record (a new record would otherwise be stored after the walk,
     // without a number). A record the table refuses ends the command; the runtime has said why.
-    if (mainForm.isRecordLocked() && !mainForm.postRecord())
-        return;
+    if (Status s = mainForm.isRecordLocked() ? mainForm.postRecord() : Status::ok(); !s)
+        return alreadyShown(s);
 
     auto request = readRequest(runtime);
     if (!request)

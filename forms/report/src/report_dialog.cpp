@@ -75,8 +75,8 @@ int sortCode(const Form& f) {
 void ok(Form& f) {
     // The dates typed so far go into the record first. A date the table refuses has been shown
     // ("Invalid value") and stays in its field to be corrected: the dialog does not answer yet.
-    if (f.isRecordLocked() && !f.postRecord())
-        return;
+    if (Status s = f.isRecordLocked() ? f.postRecord() : Status::ok(); !s)
+        return alreadyShown(s);
     const std::string START = text(f, "StartDate");
     std::string END = text(f, "EndDate");
     if (!START.empty() && END.empty())

@@ -107,9 +107,9 @@ WriteBackOutcome writeBackReport(db::Session& session, const ReportRecordsAsMade
         auto tx = session.transaction();
         if (!tx)
             return {{{"Database Error", tx.status().message()}}, {}};
-        bestEffort(contact.edit());  // a refusal comes back from each record written below
-        at = report.locateFirstValue(tables::contact::kModRec.name,
-                                     marked);  // again, now that the tables are held
+        bestEffort(contact.edit(), "a refusal comes back from each record written below");
+        // Again, now that the tables are held.
+        at = report.locateFirstValue(tables::contact::kModRec.name, marked);
         while (at && at.value()) {
             auto number = report.value(tables::contact::kThisRecNum.name);
             auto found =

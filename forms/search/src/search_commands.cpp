@@ -36,8 +36,8 @@ void clearStatus(form::Runtime& runtime) {
 
 void runSearch(form::Form& form) {
     form::Runtime& runtime = form.runtime();
-    if (!form.postRecord())
-        return;  // "Record not saved" is on the screen
+    if (Status s = form.postRecord(); !s)
+        return alreadyShown(s);  // "Record not saved" is on the screen
     form.vars().set(kSearchStarted, true);
 
     auto opened = runtime.openForm(kSearchDialogForm);
@@ -69,8 +69,8 @@ void runSearchNext(form::Form& form) {
         return;
     }
     form::Runtime& runtime = form.runtime();
-    if (!form.postRecord())
-        return;
+    if (Status s = form.postRecord(); !s)
+        return alreadyShown(s);  // "Record not saved" is on the screen
     const Result<tables::SearchEntries> TC = tables::readSearchEntries(runtime.session());
     if (!TC) {
         runtime.setStatus(TC.status().message());

@@ -426,7 +426,7 @@ void CursorImpl::cancelEdits() {
         // The record another program removed goes now: stand where it was.
         storedGone_ = false;
         seenOrder_ = 0;
-        bestEffort(sync());  // the next move or read meets a failure again
+        bestEffort(sync(), "the next move or read meets the failure again");
     }
 }
 

@@ -491,7 +491,10 @@ Status Engine::checkTable(TableState& state, const TableFile& file) {
         ours = ours && (key || (pk[i] == 0 && !notNull[i]));
     }
     state.def.keyFieldCount = keyCount;
-    if (!ours || !state.def.validate()) {
+    // A structure our tables can not have is another program's: not a table, whatever
+    // validate() finds wrong with it.
+    const Status valid = state.def.validate();
+    if (!ours || !valid) {
         return notATable(file.fileName);
     }
     return Status::ok();

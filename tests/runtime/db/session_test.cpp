@@ -463,6 +463,30 @@ TEST_F(TransactionTest, AnotherProgramHoldingTheTableMeansWaitThenAClearError) {
     EXPECT_EQ(column("T", "N"), "7|2|3");
 }
 
+// close() posts first: a refused post is returned and the changes go with the cursor, so nothing
+// writes them later, once the other program has let go.
+TEST_F(TransactionTest, ARefusedCloseIsReturnedAndWritesNothingLater) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(workPath("T.DB").c_str(), &other), SQLITE_OK);
+    SessionPaths paths = session().paths();
+    paths.busyTimeoutMs = 50;
+    auto second = Session::open(paths);
+    ASSERT_TRUE(second);
+    {
+        auto mine = second->open("T");
+        ASSERT_TRUE(mine);
+        ASSERT_TRUE(mine->edit());
+        ASSERT_TRUE(mine->setText("N", "7"));
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        Status closed = std::move(mine.value()).close();
+        EXPECT_EQ(closed.code(), ErrorCode::kBusy);
+        EXPECT_EQ(closed.message(), "T.DB is in use by another program.");
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(other);
+    EXPECT_EQ(column("T", "N"), "1|2|3");
+}
+
 TEST_F(TransactionTest, ABatchThatMeetsABusyTableNamesIt) {
     create("S.DB", {{"X", "N"}});
     insertRows("S", {{"1"}});
