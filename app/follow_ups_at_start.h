@@ -4,6 +4,7 @@
 // takes a second or two to count, and the startup form shows meanwhile. The main form waits only
 // for what is left when it first shows.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <future>
@@ -19,6 +20,10 @@ class FollowUpsDueAtStart {
     // contact table yet (a first start) counts 0.
     FollowUpsDueAtStart(std::filesystem::path workDir, db::Date today);
 
+    // Whether the count is done.
+    bool ready() const {
+        return count_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }
     // The count, waiting for it when it is not done; the same answer every time.
     Result<std::int64_t> get() const { return count_.get(); }
 

@@ -49,13 +49,18 @@ Status Cursor::open(Session& session, std::string_view tableName) {
     if (!closed) {
         return closed;
     }
-    auto table = session.engine()->table(tableName);
+    // Reading starts while the whole check of the file runs; the cursor's writes wait for it.
+    auto table = session.engine()->table(tableName, detail::Engine::Check::kBeforeWrites);
     if (!table) {
         return table.status();
     }
     auto impl = std::make_unique<CursorImpl>(session.engine(), table.value());
     Status started = impl->start();
     if (!started) {
+        // A first record that can not be read: the whole check says why, when it finds a fault.
+        if (Status whole = session.engine()->awaitCheck(*table.value()); !whole) {
+            return whole;
+        }
         return started;
     }
     impl_ = std::move(impl);

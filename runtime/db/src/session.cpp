@@ -68,7 +68,9 @@ Status Session::create(std::string_view tableName, const TableDef& def,
 }
 
 Result<TableDef> Session::describe(std::string_view tableName) {
-    auto state = engine_->table(tableName);
+    // The structure is known before the whole check of the file has answered; what writes the
+    // table waits for that answer.
+    auto state = engine_->table(tableName, Engine::Check::kBeforeWrites);
     if (!state) {
         return state.status();
     }
@@ -76,7 +78,8 @@ Result<TableDef> Session::describe(std::string_view tableName) {
 }
 
 Result<TableMark> Session::mark(std::string_view tableName) {
-    auto state = engine_->table(tableName);  // notices another program's writes first
+    // Notices another program's writes first.
+    auto state = engine_->table(tableName, Engine::Check::kBeforeWrites);
     if (!state) {
         return state.status();
     }
@@ -89,6 +92,9 @@ Status Session::empty(std::string_view tableName) {
         return state.status();
     }
     auto& table = *state.value();
+    if (Status checked = engine_->willWrite(table); !checked) {
+        return checked;
+    }
     const int rc = detail::execute(engine_->db(), "DELETE FROM " + table.qualified);
     if (rc != SQLITE_OK) {
         return engine_->fail(rc, table.fileName);
@@ -133,7 +139,9 @@ Status Session::sort(std::string_view tableName, const std::vector<std::string>&
     if (!tx) {
         return tx.status();
     }
-    engine_->willWrite(table);
+    if (Status checked = engine_->willWrite(table); !checked) {
+        return checked;
+    }
     // Copies go after the last row in sorted order; then the originals go.
     auto maxRow = Statement::prepare(engine_->db(), "SELECT max(rowid) FROM " + table.qualified);
     if (!maxRow) {
@@ -182,6 +190,9 @@ Status Session::createIndex(std::string_view tableName, std::string_view fieldNa
                              table.fileName + " has no field \"" + std::string(fieldName) + "\".");
     }
     const std::string& field = table.def.fields[static_cast<std::size_t>(*index)].name;
+    if (Status checked = engine_->willWrite(table); !checked) {
+        return checked;
+    }
     const int rc = detail::execute(
         engine_->db(), "CREATE INDEX IF NOT EXISTS " + quoteIdentifier(table.schema) + "." +
                            quoteIdentifier(table.sqlTable + " by " + field) + " ON " +
@@ -190,6 +201,10 @@ Status Session::createIndex(std::string_view tableName, std::string_view fieldNa
         return engine_->fail(rc, table.fileName);
     }
     return Status::ok();
+}
+
+std::optional<Status> Session::wholeCheckAnswer(std::string_view tableName) {
+    return engine_->checkAnswer(tableName);
 }
 
 Result<Cursor> Session::openCursor(std::string_view tableName) {

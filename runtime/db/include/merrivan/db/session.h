@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -139,6 +140,14 @@ class Session {
     // one, so a caller that keeps a mark can only ever be told "changed" wrongly, never
     // "unchanged". Errors as describe().
     Result<TableMark> mark(std::string_view tableName);
+
+    // SQLite's whole check of a table file runs on a connection and thread of its own from the
+    // table's first use: a session that writes reads and shows the table meanwhile (a cursor,
+    // describe, mark), and every write of the table waits for the check and is refused when it
+    // fails (kDamaged, and the file is never written); a read-only session waits as described
+    // at SessionPaths::readOnly. This is the check's answer without waiting: nullopt while it
+    // runs; ok for a table not in use (nothing is known against it).
+    std::optional<Status> wholeCheckAnswer(std::string_view tableName);
 
     // Opens a cursor on the first record of the table (see cursor.h).
     Result<Cursor> openCursor(std::string_view tableName);
