@@ -8,7 +8,9 @@
 // For measuring and looking: MERRIVAN_QUIT_AFTER_FIRST_PAINT=1 ends the program as soon
 // as the startup form has been painted; MERRIVAN_SCREENSHOT=FILE.png saves the desktop
 // window at that moment. MERRIVAN_INPUT_SCRIPT=FILE plays the keys and clicks of FILE into
-// the program (app/input_script.h), for the end-to-end tests.
+// the program (app/input_script.h), for the end-to-end tests. MERRIVAN_MAIN_FORM_PAINT_FILE=FILE
+// presses Enter on the startup form as soon as it has been painted (as a user at once would) and
+// writes FILE at the main form's first paint, with the record it shows, for the start bench.
 
 #include <QApplication>
 #include <QIcon>
@@ -37,6 +39,7 @@
 #include "merrivan/cli/command_line.h"
 #include "merrivan/desktop/main_window.h"
 #include "merrivan/desktop/qt_desktop.h"
+#include "merrivan/form/keys.h"
 #include "merrivan/form/runtime.h"
 #include "merrivan/form/unsaved_text.h"
 #include "merrivan/forms/main_form.h"
@@ -220,6 +223,7 @@ int main(int argc, char** argv) {
     QString mainPaintedFile = qEnvironmentVariable("MERRIVAN_MAIN_FORM_PAINT_FILE");
     bool quitting = false;
     bool firstPainted = false;
+    merrivan::form::Runtime* running = nullptr;  // the runtime, once there is one
     if (quitAfterPaint || !screenshot.isEmpty() || !paintedFile.isEmpty() ||
         !mainPaintedFile.isEmpty()) {
         desktop.setFirstPaintHook([&](merrivan::form::Form& form) {
@@ -231,6 +235,21 @@ int main(int argc, char** argv) {
                 return;
             }
             firstPainted = true;
+            if (!mainPaintedFile.isEmpty()) {
+                merrivan::form::Form* startup = &form;
+                QTimer::singleShot(0, [&running, startup] {
+                    if (running == nullptr) {
+                        return;
+                    }
+                    for (const merrivan::form::FormHandle& open : running->openForms()) {
+                        if (open.get() == startup) {
+                            running->input().keyPressed(*startup, merrivan::form::vk::kReturn, 0,
+                                                        "");
+                            return;
+                        }
+                    }
+                });
+            }
             if (!paintedFile.isEmpty()) {
                 std::ofstream(paintedFile.toStdString()) << "painted\n";
             }
@@ -256,6 +275,7 @@ int main(int argc, char** argv) {
     }
 
     merrivan::form::Runtime runtime(desktop, *ready.session, ready.modules, ready.formDir);
+    running = &runtime;
     // What runs beside the forms is said once it is known: the day's backup's failure, the
     // follow-ups due when they were not counted as the main form showed, and the answer of the
     // whole check of MERRIVAN.DB, which the main form does not wait for (a damaged table ends
