@@ -214,7 +214,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Rows went in before the dry run ended, or before a fault later in the file stopped it: the
     // table must be empty again.
     if (imported.status ? imported.imported > 0 : decodedRead.records.size() > 1) {
-        auto cursor = session().openCursor(merrivan::tables::kContactTableName);
+        auto cursor = session().open(merrivan::tables::kContactTableName);
         if (!cursor || !cursor->isEmpty())
             std::abort();
     }

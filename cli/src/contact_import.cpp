@@ -354,7 +354,7 @@ Status importAll(db::Session& session, std::istream& in, const std::string& file
     if (Result<bool> created = tables::createContactTableIfMissing(session); !created) {
         return created.status();
     }
-    Result<db::Cursor> opened = session.openCursor(tables::kContactTableName);
+    Result<db::Cursor> opened = session.open(tables::kContactTableName);
     if (!opened) {
         return opened.status();
     }
@@ -377,7 +377,7 @@ Status importAll(db::Session& session, std::istream& in, const std::string& file
     if (!read) {
         return read;
     }
-    if (Status closed = cursor.close(); !closed) {
+    if (Status closed = std::move(cursor).close(); !closed) {
         return closed;
     }
     if (options.dryRun) {

@@ -26,9 +26,10 @@ Status ContactNumbering::run(db::Session& session, const Progress& progress) {
     auto tx = session.transaction();
     if (!tx)
         return tx.status();
-    db::Cursor TC;
-    if (Status s = TC.open(session, "merrivan"); !s)
-        return s;
+    auto opened = session.open("merrivan");
+    if (!opened)
+        return opened.status();
+    db::Cursor& TC = opened.value();
     if (Status s = TC.edit(); !s)
         return s;
     const std::int64_t total = TC.recordCount();
@@ -49,7 +50,7 @@ Status ContactNumbering::run(db::Session& session, const Progress& progress) {
             break;             // the last record
         }
     }
-    if (Status s = TC.close(); !s)
+    if (Status s = std::move(TC).close(); !s)
         return s;
     if (Status s = tx->commit(); !s)
         return s;

@@ -121,7 +121,7 @@ TEST_F(ProgramSession, StartTypeARecordVisitTheAboutBoxAndExit) {
     click(widget("btnExit"));
     EXPECT_TRUE(runtime_->openForms().empty());
     EXPECT_TRUE(desktop_->mainWindow().hostToolBar()->isVisible());
-    Result<db::Cursor> c = session_->openCursor("MERRIVAN.DB");
+    Result<db::Cursor> c = session_->open("MERRIVAN.DB");
     ASSERT_TRUE(c) << c.status().message();
     EXPECT_EQ(c->recordCount(), 1);
     EXPECT_EQ(c->text("Company Name").value(), "Acme Widgets");

@@ -35,7 +35,7 @@ class DataDir {
         Result<DataSession> data = DataSession::open(path());
         ASSERT_TRUE(data) << data.status().message();
         ASSERT_TRUE(tables::createContactTableIfMissing(data->session()));
-        Result<db::Cursor> cursor = data->session().openCursor(tables::kContactTableName);
+        Result<db::Cursor> cursor = data->session().open(tables::kContactTableName);
         ASSERT_TRUE(cursor) << cursor.status().message();
         ASSERT_TRUE(cursor->edit());
         for (const Fields& contact : contacts) {
@@ -47,14 +47,14 @@ class DataDir {
             Status posted = cursor->post();
             ASSERT_TRUE(posted) << posted.message();
         }
-        ASSERT_TRUE(cursor->close());
+        ASSERT_TRUE(std::move(cursor.value()).close());
     }
 
     // Types `text` into `field` of the first contact whose Company Name is `company`.
     void setText(const std::string& company, const std::string& field, const std::string& text) {
         Result<DataSession> data = DataSession::open(path());
         ASSERT_TRUE(data) << data.status().message();
-        Result<db::Cursor> cursor = data->session().openCursor(tables::kContactTableName);
+        Result<db::Cursor> cursor = data->session().open(tables::kContactTableName);
         ASSERT_TRUE(cursor) << cursor.status().message();
         Result<bool> found = cursor->locateFirst("Company Name", company);
         ASSERT_TRUE(found && found.value()) << company;
@@ -62,7 +62,7 @@ class DataDir {
         Status set = cursor->setText(field, text);
         ASSERT_TRUE(set) << set.message();
         ASSERT_TRUE(cursor->post());
-        ASSERT_TRUE(cursor->close());
+        ASSERT_TRUE(std::move(cursor.value()).close());
     }
 
     std::vector<ContactRow> contacts() const {

@@ -90,7 +90,7 @@ TEST(ContactExport, RowsComeInTheOrderTheFormsStepThrough) {
     {
         Result<DataSession> data = DataSession::open(dir.path());
         ASSERT_TRUE(data);
-        Result<db::Cursor> cursor = data->session().openCursor(tables::kContactTableName);
+        Result<db::Cursor> cursor = data->session().open(tables::kContactTableName);
         ASSERT_TRUE(cursor);
         do {
             stepped.push_back(cursor->text("Company Name").value());

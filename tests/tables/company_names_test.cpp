@@ -49,7 +49,7 @@ class CompanyCount : public merrivan::testing::DbTest {
             ASSERT_TRUE(c.setText("Phone Number", phone));
             ASSERT_TRUE(c.post());
         }
-        ASSERT_TRUE(c.close());
+        ASSERT_TRUE(std::move(c).close());
     }
 };
 

@@ -93,7 +93,7 @@ TEST(CreateCrashTrial, AKillAtAnyMomentOfTheFirstStartLeavesADirectoryTheNextSta
             ASSERT_TRUE(again) << dir << ": " << again.message();
             auto session = db::Session::open({dir, dir});
             ASSERT_TRUE(session);
-            auto c = session->openCursor(kContactTableName);
+            auto c = session->open(kContactTableName);
             ASSERT_TRUE(c) << dir << ": " << c.status().message();
             ASSERT_TRUE(c->edit());
             ASSERT_TRUE(c->insertRecord());

@@ -41,7 +41,7 @@ class ReportFlowTest : public DbTest {
             ASSERT_TRUE(c.setText("Input Date", k.inputDate));
             ASSERT_TRUE(c.post());
         }
-        ASSERT_TRUE(c.close());
+        ASSERT_TRUE(std::move(c).close());
     }
 
     void numberingWalk() {
@@ -52,7 +52,7 @@ class ReportFlowTest : public DbTest {
             ASSERT_TRUE(c.setText("ModRec", "N"));
             (void)c.next();
         }
-        ASSERT_TRUE(c.close());
+        ASSERT_TRUE(std::move(c).close());
     }
 };
 
@@ -85,7 +85,7 @@ TEST_F(ReportFlowTest, PhoneFaxNotContactedByDateSortedByZipThenWrittenBack) {
         ASSERT_TRUE(browser.setText("ModRec", "Y"));
         ASSERT_TRUE(browser.setText("Response", "Interview"));
         ASSERT_TRUE(browser.setText("Company Name", "Crane Ltd"));
-        ASSERT_TRUE(browser.close());
+        ASSERT_TRUE(std::move(browser).close());
     }
     // Return: every marked record over the contact record with the same ThisRecNum.
     {
@@ -102,7 +102,7 @@ TEST_F(ReportFlowTest, PhoneFaxNotContactedByDateSortedByZipThenWrittenBack) {
             }
             (void)report.next();
         }
-        ASSERT_TRUE(contact.close());
+        ASSERT_TRUE(std::move(contact).close());
         ASSERT_TRUE(back->commit());
     }
     // The record took its new place in key order; the others are untouched.

@@ -226,7 +226,7 @@ void editOnePercent(const std::filesystem::path& dir, std::int64_t n, std::int64
 forms::ReportRecordsAsMade asMadeBefore(const std::filesystem::path& dir, std::int64_t n) {
     forms::ReportRecordsAsMade asMade;
     db::Session s = openSession(dir);
-    auto c = s.openCursor("MVREPORT");
+    auto c = s.open("MVREPORT");
     need(c.status());
     const auto& fields = c->definition().fields;
     const std::int64_t every = changedEvery(n);

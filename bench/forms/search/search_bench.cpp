@@ -74,8 +74,8 @@ struct App {
     explicit App(std::int64_t n) : dir(searchCopy(n)) {
         const fs::path app = dir / "app";
         fs::create_directories(app);
-        for (const char* file : {"forms/main/MVMAIN.FDL", "forms/search/SEEKBOX.FDL",
-                                 "forms/about/MVABOUT.FDL"})
+        for (const char* file :
+             {"forms/main/MVMAIN.FDL", "forms/search/SEEKBOX.FDL", "forms/about/MVABOUT.FDL"})
             fs::copy_file(fs::path(MERRIVAN_SOURCE_DIR) / file, app / fs::path(file).filename());
         auto s = db::Session::open({dir, dir});
         need(s.status());
@@ -89,12 +89,13 @@ struct App {
 
     // What the dialog will show: the value and the field to search.
     void seek(const std::string& value, const std::string& field) {
-        db::Cursor c;
-        need(c.open(*session, "SEEKBOX"));
+        auto opened = session->open("SEEKBOX");
+        need(opened.status());
+        db::Cursor& c = opened.value();
         need(c.edit());
         need(c.setText("Value", value));
         need(c.setText("FieldName", field));
-        need(c.close());
+        need(std::move(c).close());
     }
 };
 

@@ -46,7 +46,7 @@ Session openSession(const std::filesystem::path& dir) {
 }
 
 Cursor openCursor(Session& s, const char* table = "MERRIVAN") {
-    auto c = s.openCursor(table);
+    auto c = s.open(table);
     if (!c) {
         throw std::runtime_error(c.status().message());
     }
@@ -343,7 +343,7 @@ void engineWalk(Session& s) {
         need(c.setValue("ModRec", Value("N")));
         (void)c.next();
     }
-    need(c.close());
+    need(std::move(c).close());
     need(tx->commit());
 }
 
@@ -553,8 +553,8 @@ void oursWriteBack(benchmark::State& state) {
             }
             (void)report.next();
         }
-        need(contact.close());
-        need(report.close());
+        need(std::move(contact).close());
+        need(std::move(report).close());
         need(tx->commit());
     }
 }

@@ -65,7 +65,7 @@ struct Bench {
             std::vector<std::pair<std::string, std::string>> defs;
             for (int i = 1; i <= fields; ++i) defs.emplace_back("F" + std::to_string(i), "A60");
             (void)session->create("BENCH.DB", db::makeTableDef(defs, 1).value());
-            auto c = session->openCursor("BENCH.DB");
+            auto c = session->open("BENCH.DB");
             auto tx = session->transaction();
             (void)c->edit();
             for (int r = 0; r < records; ++r) {
@@ -75,7 +75,7 @@ struct Bench {
                 (void)c->setText("F1", key);
                 (void)c->post();
             }
-            (void)c->close();
+            (void)std::move(c.value()).close();
             (void)tx->commit();
         }
         runtime = std::make_unique<form::Runtime>(desk, *session, modules, dir);

@@ -65,10 +65,11 @@ bool seekBoxIsOurs(db::Session& session) {
 Status prepareSeekBox(db::Session& session) {
     if (!seekBoxIsOurs(session))
         return Status::ok();
-    db::Cursor TC;
-    Status s = TC.open(session, "SEEKBOX");
-    if (s)
-        s = TC.edit();
+    Result<db::Cursor> opened = session.open("SEEKBOX");
+    if (!opened)
+        return opened.status();
+    db::Cursor& TC = opened.value();
+    Status s = TC.edit();
     if (s && TC.recordCount() == 0)
         s = TC.insertRecord();
     if (s)
@@ -76,7 +77,7 @@ Status prepareSeekBox(db::Session& session) {
     if (s)
         s = TC.setValue("FieldName", "Company Name");
     if (s)
-        s = TC.close();
+        s = std::move(TC).close();
     return s;
 }
 
@@ -88,16 +89,16 @@ void arrive(Event& e) {
 
 void close(Event& e) {
     form::Runtime& runtime = e.runtime();
-    db::Cursor TC;
     Status s = Status::ok();
     if (seekBoxIsOurs(runtime.session())) {
-        s = TC.open(runtime.session(), "seekbox");
+        Result<db::Cursor> TC = runtime.session().open("seekbox");
+        s = TC.status();
         if (s)
-            s = TC.edit();
+            s = TC->edit();
         if (s)
-            s = TC.setValue("Value", "");
+            s = TC->setValue("Value", "");
         if (s)
-            s = TC.close();
+            s = std::move(TC.value()).close();
     }
     runtime.showIfFailed(s);
     runtime.setStatus("");

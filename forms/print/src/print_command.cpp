@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "merrivan/db/cursor.h"
 #include "merrivan/db/session.h"
@@ -43,12 +44,13 @@ struct Choices {
     bool list = false;
 };
 
-// The dialog's choices from PAPERBOX.DB's record.
-Choices readChoices(db::Session& session) {
+// The dialog's choices from PAPERBOX.DB's record, or why the table does not open.
+Result<Choices> readChoices(db::Session& session) {
+    Result<db::Cursor> opened = session.open("paperbox");
+    if (!opened)
+        return opened.status();
+    const db::Cursor& TC = opened.value();
     Choices c;
-    db::Cursor TC;
-    if (!TC.open(session, "paperbox"))
-        return c;
     auto text = [&TC](std::string_view field) {
         auto t = TC.text(field);
         return t ? t.value() : std::string();
@@ -59,29 +61,31 @@ Choices readChoices(db::Session& session) {
         c.from = v.value();
     if (auto v = TC.value("To"))
         c.to = v.value();
-    bestEffort(TC.close());  // it only read: nothing to write, nothing to refuse
-    return c;
+    return c;  // it only read: the cursor closes with nothing to write
 }
 
 // True when the table holds no record: a blank new record on screen (a new table's) is never
-// written, so it is nothing to print.
-bool nothingStored(db::Session& session, std::string_view table) {
-    db::Cursor TC;
-    return TC.open(session, table) && TC.isEmpty();
+// written, so it is nothing to print. An error when the table does not open.
+Result<bool> nothingStored(db::Session& session, std::string_view table) {
+    Result<db::Cursor> TC = session.open(table);
+    if (!TC)
+        return TC.status();
+    return TC->isEmpty();
 }
 
-// Which of SUMUPBOX.DB's first record: the kind of report the report browser shows.
-long long readReportKind(db::Session& session) {
-    db::Cursor TC;
-    if (!TC.open(session, "sumupbox"))
-        return 0;
+// Which of SUMUPBOX.DB's first record: the kind of report the report browser shows; an error
+// when the table does not open.
+Result<long long> readReportKind(db::Session& session) {
+    Result<db::Cursor> opened = session.open("sumupbox");
+    if (!opened)
+        return opened.status();
+    const db::Cursor& TC = opened.value();
     long long which = 0;
     if (auto v = TC.value("Which"); v && v->isShort())
         which = v->shortInt();
     else if (v && v->isNumber())
         which = static_cast<long long>(v->number());
-    bestEffort(TC.close());  // it only read: nothing to write, nothing to refuse
-    return which;
+    return which;  // it only read: the cursor closes with nothing to write
 }
 
 // ThisRecNum of every record becomes its position in key order, 1 to n.
@@ -89,9 +93,10 @@ Status numberRecords(db::Session& session, std::string_view table) {
     auto tx = session.transaction();
     if (!tx)
         return tx.status();
-    db::Cursor AT;
-    if (Status s = AT.open(session, table); !s)
-        return s;
+    Result<db::Cursor> opened = session.open(table);
+    if (!opened)
+        return opened.status();
+    db::Cursor& AT = opened.value();
     if (Status s = AT.edit(); !s)
         return s;
     if (!AT.isEmpty()) {
@@ -106,7 +111,7 @@ Status numberRecords(db::Session& session, std::string_view table) {
                 return s;
         }
     }
-    if (Status s = AT.close(); !s)
+    if (Status s = std::move(AT).close(); !s)
         return s;
     return tx->commit();
 }
@@ -125,27 +130,28 @@ Status selectCurrentRecord(Form& form, std::string_view table) {
     auto rows = qbe::run(session, selectionQuery(table, kNoRecord), {}, kAnswer);
     if (!rows)
         return rows.status();
-    db::Cursor current;
+    std::optional<db::Cursor> current;  // none for a blank new record
     if (!blankNew) {
-        if (Status s = form.attachCursor(current); !s)
-            return s;
+        Result<db::Cursor> attached = form.attachCursor();
+        if (!attached)
+            return attached.status();
+        current = std::move(attached).value();
     }
-    db::Cursor AT;
-    if (Status s = AT.open(session, kAnswer); !s)
-        return s;
+    Result<db::Cursor> opened = session.open(kAnswer);
+    if (!opened)
+        return opened.status();
+    db::Cursor& AT = opened.value();
     if (Status s = AT.edit(); !s)
         return s;
     if (Status s = AT.insertRecord(); !s)
         return s;
-    if (!blankNew) {
-        if (Status s = AT.copyRecordFrom(current); !s)
+    if (current) {
+        if (Status s = AT.copyRecordFrom(*current); !s)
             return s;
     }
-    if (Status s = AT.close(); !s)
+    if (Status s = std::move(AT).close(); !s)
         return s;
-    if (!blankNew)
-        bestEffort(current.close());  // it only read the current record
-    return tx->commit();
+    return tx->commit();  // `current` only read the record: it closes with nothing to write
 }
 
 std::string numberText(const db::Value& v) {
@@ -169,14 +175,24 @@ Status select(Form& form, const PrintSettings& settings, const Choices& choices)
     return selectCurrentRecord(form, settings.table);
 }
 
-// The report to print, or nullopt when there is none for this view.
-std::optional<std::string> chooseReport(const PrintSettings& settings, const Choices& choices,
-                                        long long which) {
+// The report to print, or nullopt when there is none for this view; an error when the list
+// report goes by the report's kind and that could not be read.
+Result<std::optional<std::string>> chooseReport(const PrintSettings& settings,
+                                                const Choices& choices,
+                                                const Result<long long>& which) {
     if (!choices.list)
-        return "MVMAIN";
+        return std::optional<std::string>("MVMAIN");
     if (settings.listReport == ListReport::kContactList)
-        return "MVMNLST";
-    return listReportForKind(which);
+        return std::optional<std::string>("MVMNLST");
+    if (!which)
+        return which.status();
+    return listReportForKind(which.value());
+}
+
+// Nothing is printed: the reason on the status line, and the box that says so.
+void cannotPrint(form::Runtime& runtime, const Status& why) {
+    runtime.setStatus(why.message());
+    runtime.errorBox("Print Error", "Can not print records");
 }
 
 }  // namespace
@@ -207,8 +223,9 @@ std::string selectionQuery(std::string_view table, std::string_view thisRecNumCo
 
 void runPrintCommand(Form& form, const PrintSettings& settings) {
     form::Runtime& runtime = form.runtime();
-    const long long WHICH =
-        settings.listReport == ListReport::kByReportKind ? readReportKind(runtime.session()) : 0;
+    const Result<long long> WHICH = settings.listReport == ListReport::kByReportKind
+                                        ? readReportKind(runtime.session())
+                                        : Result<long long>(0);
 
     if (form.recordCount() == 0) {
         runtime.messageBox("Print error", "No records to print");
@@ -218,7 +235,12 @@ void runPrintCommand(Form& form, const PrintSettings& settings) {
     // the others). A record the table refuses has been shown with its reason; it stays on screen.
     if (form.isRecordLocked() && !form.postRecord())
         return;
-    if (nothingStored(runtime.session(), settings.table)) {
+    const Result<bool> empty = nothingStored(runtime.session(), settings.table);
+    if (!empty) {
+        cannotPrint(runtime, empty.status());
+        return;
+    }
+    if (empty.value()) {
         runtime.messageBox("Print error", "No records to print");
         return;
     }
@@ -231,7 +253,12 @@ void runPrintCommand(Form& form, const PrintSettings& settings) {
     if (!N || N->asInteger() != 1)
         return;
 
-    const Choices choices = readChoices(runtime.session());
+    const Result<Choices> read = readChoices(runtime.session());
+    if (!read) {
+        cannotPrint(runtime, read.status());
+        return;
+    }
+    const Choices& choices = read.value();
     if (choices.type != "1" && choices.type != "2" && choices.type != "3")
         return;
     if (choices.type == "2" && (choices.from.isBlank() || choices.to.isBlank())) {
@@ -240,12 +267,15 @@ void runPrintCommand(Form& form, const PrintSettings& settings) {
     }
     runtime.setStatus("Selecting the records to print...");
     if (Status s = select(form, settings, choices); !s) {
-        // Nothing is printed: the answer table may still hold an earlier selection.
-        runtime.setStatus(s.message());
-        runtime.errorBox("Print Error", "Can not print records");
+        cannotPrint(runtime, s);  // the answer table may still hold an earlier selection
         return;
     }
-    const std::optional<std::string> report = chooseReport(settings, choices, WHICH);
+    const Result<std::optional<std::string>> chosen = chooseReport(settings, choices, WHICH);
+    if (!chosen) {
+        cannotPrint(runtime, chosen.status());
+        return;
+    }
+    const std::optional<std::string>& report = chosen.value();
     if (!report) {
         runtime.setStatus("");
         return;

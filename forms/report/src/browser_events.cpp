@@ -41,9 +41,12 @@ void open(Event& e) {
 // The record as it was made, once it is stored with its mark: every field but the mark is still
 // what the report query put there (the change at hand is not in yet).
 void rememberAsMade(form::Form& f) {
-    db::Cursor TC;
-    if (!f.attachCursor(TC))
+    Result<db::Cursor> attached = f.attachCursor();
+    if (!attached) {
+        alreadyShown(attached);  // the record was just written: only a refusal could stop it, shown
         return;
+    }
+    const db::Cursor& TC = attached.value();
     auto number = TC.text("ThisRecNum");
     if (!number || number.value().empty())
         return;  // a record added in the browser: it has no contact record
@@ -82,15 +85,18 @@ std::string recordName(const form::Form& f) {
     return name;
 }
 
-// The form moves to the report record with ThisRecNum `number`; false when it is not there.
+// The form moves to the report record with ThisRecNum `number`; false when it is not there, or
+// when MVREPORT.DB does not open (the box about the record then names no record).
 bool moveToReportRecord(form::Form& f, const db::Value& number) {
-    db::Cursor TC;
-    if (!TC.open(f.runtime().session(), tables::kReportTableName))
+    Result<db::Cursor> opened = f.runtime().session().open(tables::kReportTableName);
+    if (!opened) {
+        bestEffort(opened);  // the refusal the box is about is what the user must see
         return false;
+    }
+    db::Cursor& TC = opened.value();
     auto found = TC.locateFirstValue("ThisRecNum", number);
     const std::int64_t n = found && found.value() ? TC.recNo() : 0;
-    bestEffort(TC.close());
-    return n > 0 && f.moveToRecord(n).isOk();
+    return n > 0 && f.moveToRecord(n).isOk();  // TC only read: it closes with nothing to write
 }
 
 // The record on screen holds the edits as stored in MVREPORT.DB. So that Esc can undo them, the

@@ -28,18 +28,18 @@ std::string textOf(const db::Cursor& TC, std::string_view field) {
 
 // The first record of SUMUPBOX.DB, which the dialog has just written.
 std::optional<ReportRequest> readRequest(form::Runtime& runtime) {
-    db::Cursor TC;
-    if (Status s = TC.open(runtime.session(), "sumupbox"); !s) {
-        runtime.errorBox("Database Error", s.message());
+    Result<db::Cursor> opened = runtime.session().open("sumupbox");
+    if (!opened) {
+        runtime.errorBox("Database Error", opened.status().message());
         return std::nullopt;
     }
+    const db::Cursor& TC = opened.value();
     ReportRequest r;
     r.which = codeOf(TC, "which");
     r.start = textOf(TC, "StartDate");
     r.end = textOf(TC, "EndDate");
     r.sortHow = codeOf(TC, "SortHow");
-    bestEffort(TC.close());  // it only read: nothing to write, nothing to refuse
-    return r;
+    return r;  // it only read: the cursor closes with nothing to write
 }
 
 // Progress on the status line, once the work has taken long enough for the user to wonder, and

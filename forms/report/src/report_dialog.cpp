@@ -36,14 +36,19 @@ void openForm(Event& e) {
         e.runtime().errorBox("Table Error", created.status().message());
         return;
     }
-    db::Cursor TC;
-    if (!TC.open(session, "sumupbox"))
+    Result<db::Cursor> opened = session.open("sumupbox");
+    if (!opened) {
+        // The form's own table: its opening, right after this event, meets the same failure and
+        // shows it ("Can not open form ...").
+        bestEffort(opened);
         return;
+    }
+    db::Cursor& TC = opened.value();
     Status written = TC.edit();
     if (written)
         written = TC.insertRecord();
     if (written)
-        written = TC.close();
+        written = std::move(TC).close();
     e.runtime().showIfFailed(written);
 }
 
@@ -92,20 +97,20 @@ void ok(Form& f) {
     const int WHICH = reportCode(choicesOf(f, !START.empty()));
     const int SORTHOW = sortCode(f);
 
-    db::Cursor TC;
-    Status written = TC.open(f.runtime().session(), "sumupbox");
+    Result<db::Cursor> opened = f.runtime().session().open("sumupbox");
+    Status written = opened.status();
     if (written)
-        written = TC.edit();
+        written = opened->edit();
     if (written)
-        written = TC.setValue("which", db::Value(static_cast<std::int16_t>(WHICH)));
+        written = opened->setValue("which", db::Value(static_cast<std::int16_t>(WHICH)));
     if (written)
-        written = TC.setValue("SortHow", db::Value(static_cast<std::int16_t>(SORTHOW)));
+        written = opened->setValue("SortHow", db::Value(static_cast<std::int16_t>(SORTHOW)));
     if (written)
-        written = TC.setText("StartDate", START);
+        written = opened->setText("StartDate", START);
     if (written)
-        written = TC.setText("EndDate", END);
+        written = opened->setText("EndDate", END);
     if (written)
-        written = TC.close();
+        written = std::move(opened.value()).close();
     if (!written) {
         f.runtime().errorBox("Table Error", written.message());
         return;

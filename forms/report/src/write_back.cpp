@@ -81,12 +81,18 @@ Status writeRecord(db::Cursor& contact, const db::Cursor& report,
 WriteBackOutcome writeBackReport(db::Session& session, const ReportRecordsAsMade& asMade) {
     WriteBackOutcome out;
     std::vector<WriteBackProblem>& problems = out.problems;
-    db::Cursor report;
-    if (!report.open(session, "MVREPORT"))
-        return {{{"Database Error", "Can not open MVREPORT"}}, {}};
-    db::Cursor contact;
-    if (!contact.open(session, "MERRIVAN"))
-        return {{{"Database Error", "Can not open MERRIVAN"}}, {}};
+    // The box names the table, then gives the engine's reason ("... is in use by another
+    // program.").
+    Result<db::Cursor> openedReport = session.open("MVREPORT");
+    if (!openedReport)
+        return {{{"Database Error", "Can not open MVREPORT: " + openedReport.status().message()}},
+                {}};
+    Result<db::Cursor> openedContact = session.open("MERRIVAN");
+    if (!openedContact)
+        return {{{"Database Error", "Can not open MERRIVAN: " + openedContact.status().message()}},
+                {}};
+    db::Cursor& report = openedReport.value();
+    db::Cursor& contact = openedContact.value();
     // Only the marked records are read: the table finds them (in its own order, from the first),
     // so the records nobody changed cost no reading here. With none marked there is nothing to
     // write and no transaction is begun.
@@ -127,9 +133,9 @@ WriteBackOutcome writeBackReport(db::Session& session, const ReportRecordsAsMade
         }
         if (!at)
             problems.push_back({"Database Error", at.status().message()});
-        Status done = contact.close();
+        Status done = std::move(contact).close();
         if (done)
-            done = report.close();
+            done = std::move(report).close();
         if (done)
             done = tx->commit();
         if (!done) {
@@ -141,9 +147,10 @@ WriteBackOutcome writeBackReport(db::Session& session, const ReportRecordsAsMade
 }
 
 Status overwriteContact(db::Session& session, const WriteBackConflict& conflict) {
-    db::Cursor contact;
-    if (Status s = contact.open(session, "MERRIVAN"); !s)
-        return s;
+    Result<db::Cursor> opened = session.open("MERRIVAN");
+    if (!opened)
+        return opened.status();
+    db::Cursor& contact = opened.value();
     auto found = contact.locateFirstValue("ThisRecNum", conflict.thisRecNum);
     if (!found)
         return found.status();
@@ -161,7 +168,7 @@ Status overwriteContact(db::Session& session, const WriteBackConflict& conflict)
         contact.cancelEdits();
         return written;
     }
-    return contact.close();
+    return std::move(contact).close();
 }
 
 }  // namespace merrivan::forms

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "merrivan/db/cursor.h"
+#include "merrivan/db/session.h"
 #include "merrivan/form/event.h"
 #include "merrivan/form/runtime.h"
 
@@ -25,18 +26,18 @@ struct SeekBoxEntries {
     std::string VALUE;
 };
 
-// What the search dialog left in SEEKBOX.DB (blank when the table cannot be read).
-SeekBoxEntries readSeekBox(form::Runtime& runtime) {
+// What the search dialog left in SEEKBOX.DB, or why the table does not open.
+Result<SeekBoxEntries> readSeekBox(form::Runtime& runtime) {
+    Result<db::Cursor> opened = runtime.session().open("seekbox");
+    if (!opened)
+        return opened.status();
+    const db::Cursor& TC = opened.value();
     SeekBoxEntries out;
-    db::Cursor TC;
-    if (!TC.open(runtime.session(), "seekbox"))
-        return out;
     if (auto v = TC.text("FieldName"))
         out.FIELDNAME = v.value();
     if (auto v = TC.text("Value"))
         out.VALUE = v.value();
-    bestEffort(TC.close());  // it only read: nothing to write, nothing to refuse
-    return out;
+    return out;  // it only read: the cursor closes with nothing to write
 }
 
 void showNotFound(form::Runtime& runtime, const std::string& value) {
@@ -68,12 +69,13 @@ void runSearch(form::Form& form) {
     }
     const long long N = answer.value().asInteger();
     if (N > 0) {
-        db::Cursor here;
-        alreadyShown(form.attachCursor(here));  // drops a blank new record: N counts stored records
+        alreadyShown(form.attachCursor());  // drops a blank new record: N counts stored records
         if (form.moveToRecord(N))
             clearStatus(runtime);
+    } else if (Result<SeekBoxEntries> TC = readSeekBox(runtime)) {
+        showNotFound(runtime, TC->VALUE);
     } else {
-        showNotFound(runtime, readSeekBox(runtime).VALUE);
+        runtime.setStatus(TC.status().message());
     }
     alreadyShown(F->close());
 }
@@ -86,11 +88,15 @@ void runSearchNext(form::Form& form) {
     form::Runtime& runtime = form.runtime();
     if (!form.postRecord())
         return;
-    const SeekBoxEntries TC = readSeekBox(runtime);
+    const Result<SeekBoxEntries> TC = readSeekBox(runtime);
+    if (!TC) {
+        runtime.setStatus(TC.status().message());
+        return;
+    }
     // An unknown field name finds nothing, as in the dialog.
-    auto found = form.locateNext(TC.FIELDNAME, TC.VALUE);
+    auto found = form.locateNext(TC->FIELDNAME, TC->VALUE);
     if (!found || !found.value())
-        showNotFound(runtime, TC.VALUE);
+        showNotFound(runtime, TC->VALUE);
     else
         clearStatus(runtime);
 }

@@ -47,17 +47,16 @@ std::string entry(const Form& f, std::string_view object) {
     return o ? o->value() : std::string();
 }
 
-// The record number of the first record of `table` whose `field` equals `value`; 0 when none does,
-// or when the table cannot be read or has no such field.
-long long locateFirst(form::Runtime& runtime, const std::string& table, const std::string& field,
-                      const std::string& value) {
-    db::Cursor TC;
-    if (!TC.open(runtime.session(), table))
-        return 0;
+// The record number of the first record of `table` whose `field` equals `value`; 0 when none does
+// or the table has no such field; an error when the table does not open.
+Result<long long> locateFirst(form::Runtime& runtime, const std::string& table,
+                              const std::string& field, const std::string& value) {
+    Result<db::Cursor> opened = runtime.session().open(table);
+    if (!opened)
+        return opened.status();
+    db::Cursor& TC = opened.value();
     auto found = TC.locateFirst(field, value);
-    const long long n = found && found.value() ? TC.recNo() : 0;
-    bestEffort(TC.close());  // it only read: nothing to write, nothing to refuse
-    return n;
+    return found && found.value() ? TC.recNo() : 0;  // it only read: nothing to write on close
 }
 
 // Hands the answer to the waiting caller. formReturn writes the dialog's record first; should
@@ -80,9 +79,12 @@ void open(Event& e) {
 void arrive(Event& e) {
     Form& f = e.form();
     alreadyShown(f.enterEditMode());
-    db::Cursor TC;
-    if (!TC.open(e.runtime().session(), "SEEKBOX"))
+    Result<db::Cursor> opened = e.runtime().session().open("SEEKBOX");
+    if (!opened) {
+        e.runtime().showIfFailed(opened);
         return;
+    }
+    db::Cursor& TC = opened.value();
     Status written = TC.edit();
     bool inserted = false;
     if (written && TC.recordCount() == 0) {
@@ -90,7 +92,7 @@ void arrive(Event& e) {
         inserted = written.isOk();
     }
     if (written)
-        written = TC.close();
+        written = std::move(TC).close();
     e.runtime().showIfFailed(written);
     // The dialog opened on the empty table: let it stand on the record just stored.
     if (inserted)
@@ -106,7 +108,10 @@ void pressOk(Event& e) {
     std::string table = f.vars().text(kSearchTableVariable);
     if (table.empty())
         table = std::string(tables::kContactTableName);
-    answer(f, locateFirst(e.runtime(), table, entry(f, "FieldName"), entry(f, "Value")));
+    Result<long long> n = locateFirst(e.runtime(), table, entry(f, "FieldName"), entry(f, "Value"));
+    if (!n)
+        e.runtime().showIfFailed(n);  // and the answer is "not found"
+    answer(f, n ? n.value() : 0);
 }
 
 }  // namespace

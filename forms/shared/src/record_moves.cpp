@@ -31,17 +31,25 @@ void minusOne(Form& f) {
 }
 
 // Attaching TC writes a changed record first; when the table refuses it the runtime has shown
-// why and the form must stay where the user's typing is, so the move does not happen.
-bool attachTC(Form& f) {
-    return f.attachCursor(f.local<MovesCursor>().TC).isOk();
+// why and the form must stay where the user's typing is, so the move does not happen (nullptr).
+// The callers have seen that the table opens and is not empty.
+db::Cursor* attachTC(Form& f) {
+    Result<db::Cursor> attached = f.attachCursor();
+    if (!attached) {
+        alreadyShown(attached);  // the refused write's error box
+        return nullptr;
+    }
+    std::optional<db::Cursor>& TC = f.local<MovesCursor>().TC;
+    TC = std::move(attached).value();
+    return &*TC;
 }
 
 void plusTen(Form& f) {
-    if (f.isEmpty() || !attachTC(f))
+    db::Cursor* TC = f.isEmpty() ? nullptr : attachTC(f);
+    if (!TC)
         return;
-    db::Cursor& TC = f.local<MovesCursor>().TC;
-    const std::int64_t p = TC.recNo();
-    const std::int64_t n = TC.recordCount();
+    const std::int64_t p = TC->recNo();
+    const std::int64_t n = TC->recordCount();
     if (p + 10 < n) {
         alreadyShown(f.moveToRecord(p + 10));
     } else {
@@ -50,9 +58,10 @@ void plusTen(Form& f) {
 }
 
 void minusTen(Form& f) {
-    if (f.isEmpty() || !attachTC(f))
+    db::Cursor* TC = f.isEmpty() ? nullptr : attachTC(f);
+    if (!TC)
         return;
-    const std::int64_t p = f.local<MovesCursor>().TC.recNo();
+    const std::int64_t p = TC->recNo();
     if (p - 10 >= 1) {
         if (!f.moveToRecord(p - 10))
             alreadyShown(f.firstRecord());

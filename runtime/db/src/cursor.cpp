@@ -7,26 +7,13 @@ namespace merrivan::db {
 
 using detail::CursorImpl;
 
-namespace {
-
-Status notOpen() {
-    return Status::error(ErrorCode::kState, "The table cursor is not open.");
-}
-
-const std::string kNoName;
-const TableDef kNoTable;
-
-}  // namespace
-
 // A move or an insert or delete: the invariants are checked after it (debug builds).
 Status Cursor::checked(Status status) const {
-    if (impl_) {
-        impl_->checkInvariants();
-    }
+    impl_->checkInvariants();
     return status;
 }
 
-Cursor::Cursor() = default;
+Cursor::Cursor(std::unique_ptr<CursorImpl> impl) : impl_(std::move(impl)) {}
 Cursor::Cursor(Cursor&&) noexcept = default;
 Cursor& Cursor::operator=(Cursor&& other) noexcept {
     if (this != &other) {
@@ -44,69 +31,34 @@ Cursor::~Cursor() {
     }
 }
 
-Status Cursor::open(Session& session, std::string_view tableName) {
-    Status closed = close();
-    if (!closed) {
-        return closed;
-    }
-    // Reading starts while the whole check of the file runs; the cursor's writes wait for it.
-    auto table = session.engine()->table(tableName, detail::Engine::Check::kBeforeWrites);
-    if (!table) {
-        return table.status();
-    }
-    auto impl = std::make_unique<CursorImpl>(session.engine(), table.value());
-    Status started = impl->start();
-    if (!started) {
-        // A first record that can not be read: the whole check says why, when it finds a fault.
-        if (Status whole = session.engine()->awaitCheck(*table.value()); !whole) {
-            return whole;
-        }
-        return started;
-    }
-    impl_ = std::move(impl);
-    return Status::ok();
+Cursor Cursor::attachedTo(const Cursor& other) {
+    return Cursor(CursorImpl::attachedTo(*other.impl_));
 }
 
-Status Cursor::close() {
-    if (!impl_) {
-        return Status::ok();
-    }
+Status Cursor::close() && {
     Status posted = impl_->post();
-    if (!posted) {
-        return posted;
-    }
     impl_.reset();
-    return Status::ok();
+    return posted;
 }
 
-void Cursor::abandon() {
+void Cursor::abandon() && {
     impl_.reset();
-}
-
-bool Cursor::isOpen() const {
-    return impl_ != nullptr;
 }
 
 const std::string& Cursor::tableName() const {
-    return impl_ ? impl_->table().fileName : kNoName;
+    return impl_->table().fileName;
 }
 
 const TableDef& Cursor::definition() const {
-    return impl_ ? impl_->table().def : kNoTable;
+    return impl_->table().def;
 }
 
 Status Cursor::edit() {
-    if (!impl_) {
-        return notOpen();
-    }
     impl_->editing = true;
     return Status::ok();
 }
 
 Status Cursor::endEdit() {
-    if (!impl_) {
-        return notOpen();
-    }
     Status posted = impl_->post();
     if (!posted) {
         return posted;
@@ -116,34 +68,29 @@ Status Cursor::endEdit() {
 }
 
 bool Cursor::isEditing() const {
-    return impl_ && impl_->editing;
+    return impl_->editing;
 }
 bool Cursor::isLocked() const {
-    return impl_ && impl_->isLocked();
+    return impl_->isLocked();
 }
 
 bool Cursor::isNew() const {
-    return impl_ && impl_->state() == detail::CursorImpl::State::kNew;
+    return impl_->state() == detail::CursorImpl::State::kNew;
 }
 
 Status Cursor::post() {
-    return impl_ ? impl_->post() : notOpen();
+    return impl_->post();
 }
 
 Status Cursor::postOverwriting() {
-    return impl_ ? impl_->post(true) : notOpen();
+    return impl_->post(true);
 }
 
 void Cursor::cancelEdits() {
-    if (impl_) {
-        impl_->cancelEdits();
-    }
+    impl_->cancelEdits();
 }
 
 Result<Value> Cursor::value(std::string_view field) const {
-    if (!impl_) {
-        return notOpen();
-    }
     auto index = impl_->fieldIndex(field);
     if (!index) {
         return index.status();
@@ -165,9 +112,6 @@ Result<std::string> Cursor::text(std::string_view field) const {
 }
 
 Status Cursor::setValue(std::string_view field, const Value& value) {
-    if (!impl_) {
-        return notOpen();
-    }
     auto index = impl_->fieldIndex(field);
     if (!index) {
         return index.status();
@@ -180,9 +124,6 @@ Status Cursor::setValue(std::string_view field, const Value& value) {
 }
 
 Status Cursor::setText(std::string_view field, std::string_view text) {
-    if (!impl_) {
-        return notOpen();
-    }
     auto index = impl_->fieldIndex(field);
     if (!index) {
         return index.status();
@@ -200,45 +141,45 @@ Status Cursor::setText(std::string_view field, std::string_view text) {
 }
 
 Status Cursor::appendRecord(std::vector<Value> values) {
-    return impl_ ? impl_->appendRecord(std::move(values)) : notOpen();
+    return impl_->appendRecord(std::move(values));
 }
 
 Status Cursor::insertRecord() {
-    return checked(impl_ ? impl_->insertRecord(false) : notOpen());
+    return checked(impl_->insertRecord(false));
 }
 Status Cursor::insertAfterRecord() {
-    return checked(impl_ ? impl_->insertRecord(true) : notOpen());
+    return checked(impl_->insertRecord(true));
 }
 Status Cursor::deleteRecord() {
-    return checked(impl_ ? impl_->deleteRecord() : notOpen());
+    return checked(impl_->deleteRecord());
 }
 Status Cursor::first() {
-    return checked(impl_ ? impl_->first() : notOpen());
+    return checked(impl_->first());
 }
 Status Cursor::last() {
-    return checked(impl_ ? impl_->last() : notOpen());
+    return checked(impl_->last());
 }
 Status Cursor::next() {
-    return checked(impl_ ? impl_->next() : notOpen());
+    return checked(impl_->next());
 }
 Status Cursor::prior() {
-    return checked(impl_ ? impl_->prior() : notOpen());
+    return checked(impl_->prior());
 }
 Status Cursor::moveTo(std::int64_t n) {
-    return checked(impl_ ? impl_->moveTo(n) : notOpen());
+    return checked(impl_->moveTo(n));
 }
 
 std::int64_t Cursor::recNo() {
-    return impl_ ? impl_->recNo() : 0;
+    return impl_->recNo();
 }
 std::int64_t Cursor::recordCount() {
-    return impl_ ? impl_->recordCount() : 0;
+    return impl_->recordCount();
 }
 bool Cursor::atFirst() {
-    return !impl_ || impl_->atEnd(true);
+    return impl_->atEnd(true);
 }
 bool Cursor::atLast() {
-    return !impl_ || impl_->atEnd(false);
+    return impl_->atEnd(false);
 }
 bool Cursor::isEmpty() {
     return recordCount() == 0;
@@ -253,9 +194,6 @@ Result<bool> Cursor::locateNext(std::string_view field, std::string_view text) {
 }
 
 Result<bool> Cursor::locateFirstValue(std::string_view field, const Value& value) {
-    if (!impl_) {
-        return notOpen();
-    }
     auto index = impl_->fieldIndex(field);
     if (!index) {
         return index.status();
@@ -266,9 +204,6 @@ Result<bool> Cursor::locateFirstValue(std::string_view field, const Value& value
 }
 
 Result<bool> Cursor::locateNextValue(std::string_view field, const Value& value) {
-    if (!impl_) {
-        return notOpen();
-    }
     auto index = impl_->fieldIndex(field);
     if (!index) {
         return index.status();
@@ -278,28 +213,7 @@ Result<bool> Cursor::locateNextValue(std::string_view field, const Value& value)
     return found;
 }
 
-Status Cursor::attach(const Cursor& other) {
-    if (!other.impl_) {
-        return Status::error(ErrorCode::kState, "The cursor to attach to is not open.");
-    }
-    if (&other == this) {
-        return Status::ok();
-    }
-    Status closed = close();
-    if (!closed) {
-        return closed;
-    }
-    impl_ = CursorImpl::attachedTo(*other.impl_);
-    return Status::ok();
-}
-
 Status Cursor::copyRecordFrom(const Cursor& other) {
-    if (!impl_) {
-        return notOpen();
-    }
-    if (!other.impl_) {
-        return Status::error(ErrorCode::kState, "The cursor to copy from is not open.");
-    }
     Status s = impl_->sync();
     if (!s || !(s = impl_->requireRecordForWrite())) {
         return s;

@@ -1,5 +1,6 @@
 #include "merrivan/db/session.h"
 
+#include "cursor_impl.h"
 #include "engine.h"
 #include "merrivan/db/cursor.h"
 #include "merrivan/db/sql_access.h"
@@ -207,13 +208,22 @@ std::optional<Status> Session::wholeCheckAnswer(std::string_view tableName) {
     return engine_->checkAnswer(tableName);
 }
 
-Result<Cursor> Session::openCursor(std::string_view tableName) {
-    Cursor cursor;
-    Status opened = cursor.open(*this, tableName);
-    if (!opened) {
-        return opened;
+Result<Cursor> Session::open(std::string_view tableName) {
+    // Reading starts while the whole check of the file runs; the cursor's writes wait for it.
+    auto table = engine_->table(tableName, Engine::Check::kBeforeWrites);
+    if (!table) {
+        return table.status();
     }
-    return cursor;
+    auto impl = std::make_unique<detail::CursorImpl>(engine_, table.value());
+    Status started = impl->start();
+    if (!started) {
+        // A first record that can not be read: the whole check says why, when it finds a fault.
+        if (Status whole = engine_->awaitCheck(*table.value()); !whole) {
+            return whole;
+        }
+        return started;
+    }
+    return Cursor(std::move(impl));
 }
 
 Result<Transaction> Session::transaction() {

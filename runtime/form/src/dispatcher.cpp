@@ -272,7 +272,7 @@ void Dispatcher::keyDefault(Form& form, int virtualKey, int shiftState, const st
 void Dispatcher::escape(Form& form) {
     const bool typed = editor_.hasTyping(form);
     const RecordModel& rec = FormInternals::record(form);
-    const bool changed = rec.isOpen() && rec.cursor().isLocked() && !rec.isBlankNew();
+    const bool changed = rec.hasCursor() && rec.cursor().isLocked() && !rec.isBlankNew();
     alreadyShown(form.cancelEdits());
     if (typed || changed)
         host_.setStatus("Changes to this record undone.");

@@ -23,7 +23,7 @@ bool FieldEditor::readyForInput(Form& form, FormObject& object) {
     if (object.binding() != Binding::kTableField)
         return true;
     RecordModel& rec = FormInternals::record(form);
-    if (!rec.isOpen() || !rec.cursor().isEditing()) {
+    if (!rec.hasCursor() || !rec.cursor().isEditing()) {
         host_.setStatus("The form is not in edit mode: " + displayName(object) +
                         " cannot be changed.");
         return false;
@@ -61,7 +61,7 @@ bool FieldEditor::canChange(Form& form, FormObject& object, bool report) {
     if (object.binding() != Binding::kTableField)
         return true;
     RecordModel& rec = FormInternals::record(form);
-    if (!rec.isOpen() || !rec.cursor().isEditing()) {
+    if (!rec.hasCursor() || !rec.cursor().isEditing()) {
         if (report)
             host_.setStatus("The form is not in edit mode: " + displayName(object) +
                             " cannot be changed.");

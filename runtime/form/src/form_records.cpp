@@ -40,7 +40,7 @@ bool Form::hasTable() const {
 }
 
 std::string Form::tableName() const {
-    if (record_ && record_->isOpen())
+    if (record_ && record_->hasCursor())
         return record_->cursor().tableName();
     return desc_.table;
 }
@@ -72,7 +72,7 @@ Status Form::leaveRecord() {
     if (focus_)
         if (Status s = host_->commitTyping(*this); !s)
             return s;
-    if (!record_->isOpen())
+    if (!record_->hasCursor())
         return Status::ok();
     if (record_->isBlankNew()) {
         record_->dropBlankNew();
@@ -167,7 +167,7 @@ Status Form::endEdit() {
 }
 
 bool Form::isEditing() const {
-    return record_ && record_->isOpen() && record_->cursor().isEditing();
+    return record_ && record_->hasCursor() && record_->cursor().isEditing();
 }
 
 Status Form::insertRecord() {
@@ -287,11 +287,11 @@ std::int64_t Form::recordCount() const {
 }
 
 bool Form::isBlankNewRecord() const {
-    return record_ && record_->isOpen() && record_->isBlankNew();
+    return record_ && record_->hasCursor() && record_->isBlankNew();
 }
 
 bool Form::isRecordLocked() const {
-    if (!record_ || !record_->isOpen())
+    if (!record_ || !record_->hasCursor())
         return false;
     if (record_->cursor().isLocked())
         return true;
@@ -318,7 +318,7 @@ Status Form::cancelEdits() {
             notify(*focus_, Change::kValue);
         }
     }
-    if (record_->isOpen())
+    if (record_->hasCursor())
         record_->cursor().cancelEdits();
     record_->refresh();
     return Status::ok();
@@ -354,7 +354,7 @@ Result<bool> Form::locateNext(std::string_view field, std::string_view text) {
     return found;
 }
 
-Status Form::attachCursor(db::Cursor& cursor) {
+Result<db::Cursor> Form::attachCursor() {
     if (Status s = readyForRecordVerb(false); !s)
         return s;
     if (Status s = leaveRecord(); !s)
@@ -362,7 +362,7 @@ Status Form::attachCursor(db::Cursor& cursor) {
     if (record_->cursor().isEmpty())
         return Status::error(ErrorCode::kNotFound,
                              "The form " + desc_.module + " has no record to attach to.");
-    return cursor.attach(record_->cursor());
+    return db::Cursor::attachedTo(record_->cursor());
 }
 
 }  // namespace merrivan::form

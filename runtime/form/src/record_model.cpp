@@ -1,6 +1,7 @@
 #include "record_model.h"
 
 #include "form_internals.h"
+#include "merrivan/db/session.h"
 #include "merrivan/form/object.h"
 #include "text_util.h"
 
@@ -35,26 +36,27 @@ RecordModel::RecordModel(const FormDescription& form, FormObject& page, db::Sess
 }
 
 Status RecordModel::ensureOpen() {
-    if (cursor_.isOpen())
+    if (cursor_)
         return Status::ok();
     const std::string& table = form_.table;
     if (table.empty())
         return Status::error(ErrorCode::kState, "The form " + form_.module + " has no table.");
-    if (Status s = cursor_.open(session_, table); !s)
-        return s;
-    const db::TableDef& def = cursor_.definition();
+    Result<db::Cursor> opened = session_.open(table);
+    if (!opened)
+        return opened.status();
+    const db::Cursor& c = opened.value();
+    const db::TableDef& def = c.definition();
     for (FormObject* o : objects_) {
         if (o->binding() != Binding::kTableField)
             continue;
         auto index = def.indexOf(o->fieldName());
         if (!index) {
-            Status s = Status::error(ErrorCode::kNotFound,
-                                     form_.fileName + ": " +
-                                         (o->name().empty() ? "an object" : o->name()) +
-                                         " is bound to the field \"" + o->fieldName() +
-                                         "\", which " + cursor_.tableName() + " does not have.");
-            cursor_.abandon();
-            return s;
+            // The fresh cursor changed nothing: it closes with nothing to write.
+            return Status::error(ErrorCode::kNotFound,
+                                 form_.fileName + ": " +
+                                     (o->name().empty() ? "an object" : o->name()) +
+                                     " is bound to the field \"" + o->fieldName() + "\", which " +
+                                     c.tableName() + " does not have.");
         }
         const db::FieldType& t = def.fields[static_cast<size_t>(*index)].type;
         if (!o->description().typeStated) {
@@ -62,26 +64,27 @@ Status RecordModel::ensureOpen() {
                                    t.kind == db::FieldKind::kAlpha ? t.size : 0);
         }
     }
+    cursor_.emplace(std::move(opened).value());
     refresh();
     return Status::ok();
 }
 
 Status RecordModel::ensureRecord() {
-    if (!cursor_.isOpen() || !cursor_.isEmpty())
+    if (!cursor_ || !cursor_->isEmpty())
         return Status::ok();
-    if (!cursor_.isEditing())
-        if (Status s = cursor_.edit(); !s)
+    if (!cursor_->isEditing())
+        if (Status s = cursor_->edit(); !s)
             return s;
-    Status s = cursor_.insertRecord();
+    Status s = cursor_->insertRecord();
     refresh();
     return s;
 }
 
 bool RecordModel::isBlankNew() const {
-    if (!cursor_.isOpen() || !cursor_.isNew())
+    if (!cursor_ || !cursor_->isNew())
         return false;
-    for (const db::FieldDef& f : cursor_.definition().fields) {
-        auto v = cursor_.value(f.name);
+    for (const db::FieldDef& f : cursor_->definition().fields) {
+        auto v = cursor_->value(f.name);
         if (!v || !v.value().isBlank())
             return false;
     }
@@ -91,14 +94,14 @@ bool RecordModel::isBlankNew() const {
 void RecordModel::dropBlankNew() {
     if (!isBlankNew())
         return;
-    cursor_.cancelEdits();
+    cursor_->cancelEdits();
     refresh();
 }
 
 const db::FieldType* RecordModel::fieldType(const FormObject& object) const {
-    if (!cursor_.isOpen() || object.binding() != Binding::kTableField)
+    if (!cursor_ || object.binding() != Binding::kTableField)
         return nullptr;
-    const db::TableDef& def = cursor_.definition();
+    const db::TableDef& def = cursor_->definition();
     auto index = def.indexOf(object.fieldName());
     if (!index)
         return nullptr;
@@ -106,18 +109,18 @@ const db::FieldType* RecordModel::fieldType(const FormObject& object) const {
 }
 
 std::string RecordModel::bufferText(const FormObject& object) const {
-    if (!cursor_.isOpen())
+    if (!cursor_)
         return "";
-    auto t = cursor_.text(object.fieldName());
+    auto t = cursor_->text(object.fieldName());
     return t ? t.value() : std::string();
 }
 
 bool RecordModel::showsBlankFirst() const {
-    return cursor_.isEditing() && cursor_.isEmpty();
+    return cursor_->isEditing() && cursor_->isEmpty();
 }
 
 void RecordModel::refresh() {
-    if (!cursor_.isOpen())
+    if (!cursor_)
         return;
     for (FormObject* o : objects_) {
         std::string text;
@@ -133,10 +136,10 @@ void RecordModel::refresh() {
             // record 1 of 1, as a new table's first blank record shows: one rule whether or not
             // that blank record has been made yet.
             case Binding::kRecordNumber:
-                text = showsBlankFirst() ? "1" : std::to_string(cursor_.recNo());
+                text = showsBlankFirst() ? "1" : std::to_string(cursor_->recNo());
                 break;
             case Binding::kRecordCount:
-                text = showsBlankFirst() ? "1" : std::to_string(cursor_.recordCount());
+                text = showsBlankFirst() ? "1" : std::to_string(cursor_->recordCount());
                 break;
         }
         if (o->value() != text) {
@@ -156,51 +159,56 @@ void RecordModel::refresh() {
 }
 
 void RecordModel::reread() {
-    if (!cursor_.isOpen() || cursor_.isLocked())
+    if (!cursor_ || cursor_->isLocked())
         return;
-    bool editing = cursor_.isEditing();
-    db::Cursor fresh;
-    if (cursor_.recNo() > 0 && fresh.attach(cursor_)) {
-        cursor_ = std::move(fresh);
+    bool editing = cursor_->isEditing();
+    if (cursor_->recNo() > 0) {
+        cursor_ = db::Cursor::attachedTo(*cursor_);
     } else {
-        // Empty before, or the record went away: stand on the first record again.
-        std::string table = cursor_.tableName();
-        cursor_.abandon();
-        if (!cursor_.open(session_, table))
-            return;
+        // Empty before: stand on the first record again.
+        std::string table = cursor_->tableName();
+        close();
+        Result<db::Cursor> opened = session_.open(table);
+        if (!opened) {
+            bestEffort(opened);  // the form has no cursor: its next record verb opens the table
+            return;              // again and returns why it does not open
+        }
+        cursor_.emplace(std::move(opened).value());
     }
     // A refused edit is met again, and shown, by the next write of this record.
     if (editing)
-        bestEffort(cursor_.edit());
+        bestEffort(cursor_->edit());
     refresh();
 }
 
 std::vector<std::string> RecordModel::writeBack(FormObject* focused) {
     std::vector<std::string> lost;
-    if (!cursor_.isOpen())
+    if (!cursor_)
         return lost;
-    const std::string table = cursor_.tableName();
+    const std::string table = cursor_->tableName();
     if (focused && FormInternals::editing(*focused) && focused->binding() == Binding::kTableField &&
-        cursor_.isEditing() && !cursor_.setText(focused->fieldName(), focused->value()))
+        cursor_->isEditing() && !cursor_->setText(focused->fieldName(), focused->value()))
         lost.push_back(table + ": " + focused->fieldName() + ": " + focused->value());
     if (isBlankNew())
-        cursor_.cancelEdits();
-    const bool changed = cursor_.isLocked();
+        cursor_->cancelEdits();
+    const bool changed = cursor_->isLocked();
     std::vector<std::string> record;  // what the buffer holds, should the post be refused
     if (changed)
         for (FormObject* o : objects_)
             if (o->binding() == Binding::kTableField && !bufferText(*o).empty())
                 record.push_back(table + ": " + o->fieldName() + ": " + bufferText(*o));
-    if (!cursor_.close() && changed)
+    Status closed = std::move(*cursor_).close();
+    cursor_.reset();
+    if (!closed && changed)
         lost.insert(lost.begin(), record.begin(), record.end());
-    if (cursor_.isOpen())
-        cursor_.abandon();
     return lost;
 }
 
 void RecordModel::close() {
-    if (cursor_.isOpen())
-        cursor_.abandon();
+    if (!cursor_)
+        return;
+    std::move(*cursor_).abandon();
+    cursor_.reset();
 }
 
 }  // namespace merrivan::form

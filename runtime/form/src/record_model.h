@@ -2,8 +2,14 @@
 // The record behind a form with a data model table: the form's own table cursor, and the link
 // between the cursor's record buffer and the bound objects (their values, their types, the
 // counter fields). The record operations themselves are Form members (form_records.cpp).
+//
+// The cursor is opened at the first record verb (ensureOpen), not with the form: a form may have
+// no cursor (before its first record verb, after close(), or when its table would not open; the
+// next verb tries again and returns why). Every member but ensureOpen and cursor() reads "no
+// cursor" as "nothing to show or write".
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,11 +34,13 @@ class RecordModel {
     // `session` holds its table (the runtime's session).
     RecordModel(const FormDescription& form, FormObject& page, db::Session& session, Notify notify);
 
-    bool isOpen() const { return cursor_.isOpen(); }
-    // Opens the cursor on the form's table when it is not open yet, takes the bound objects'
-    // types from the table and checks that every bound field exists. Errors name the FDL file.
+    bool hasCursor() const { return cursor_.has_value(); }
+    // Opens the cursor on the form's table when there is none yet, takes the bound objects' types
+    // from the table and checks that every bound field exists. Errors name the FDL file; the form
+    // then has no cursor.
     Status ensureOpen();
-    db::Cursor& cursor() const { return cursor_; }
+    // Precondition: hasCursor().
+    db::Cursor& cursor() const { return *cursor_; }
 
     // The table field type of a bound object; nullptr when unbound or the table is not open.
     const db::FieldType* fieldType(const FormObject& object) const;
@@ -53,7 +61,7 @@ class RecordModel {
     void refresh();
     // Reads the current record again from the table (another form may have written it).
     void reread();
-    // Closes the cursor without posting (the form posted before).
+    // Closes the cursor without posting (the form posted before): the form has none.
     void close();
     // Last chance when the program goes: the focused object's typing into the buffer, then post and
     // close. Nobody is left to tell of a refusal: what the table did not take comes back as lines
@@ -69,7 +77,7 @@ class RecordModel {
     std::vector<FormObject*> objects_;  // the page and every object inside it, in object order
     db::Session& session_;
     Notify notify_;
-    mutable db::Cursor cursor_;
+    mutable std::optional<db::Cursor> cursor_;  // none until ensureOpen, and after close()
 };
 
 }  // namespace merrivan::form

@@ -52,7 +52,7 @@ class TableRecords : public RecordSource {
 
 Result<std::unique_ptr<RecordSource>> openTableRecords(db::Session& session,
                                                        const std::string& tableName) {
-    Result<db::Cursor> cursor = session.openCursor(tableName);
+    Result<db::Cursor> cursor = session.open(tableName);
     if (!cursor) {
         return cursor.status();
     }

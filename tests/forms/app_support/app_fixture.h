@@ -24,6 +24,7 @@
 #include "merrivan/form/scripted_desktop.h"
 #include "merrivan/forms/application_forms.h"
 #include "merrivan/tables/tables.h"
+#include "merrivan/testing/open_cursor.h"
 #include "merrivan/testing/temp_dir.h"
 
 namespace merrivan::forms::testing {
@@ -100,15 +101,14 @@ class AppFixture : public ::testing::Test {
     // the order they are numbered.
     void createContacts(int n) {
         ASSERT_TRUE(session().create("MERRIVAN.DB", contactDef()).isOk());
-        db::Cursor c;
-        ASSERT_TRUE(c.open(session(), "MERRIVAN.DB").isOk());
+        db::Cursor c = merrivan::testing::openCursor(session(), "MERRIVAN.DB");
         ASSERT_TRUE(c.edit().isOk());
         for (int i = 1; i <= n; ++i) {
             ASSERT_TRUE(c.insertRecord().isOk());
             ASSERT_TRUE(c.setValue("Company Name", companyName(i)).isOk());
             ASSERT_TRUE(c.post().isOk());
         }
-        ASSERT_TRUE(c.close().isOk());
+        ASSERT_TRUE(std::move(c).close().isOk());
     }
 
     static std::string companyName(int i) {
@@ -120,17 +120,17 @@ class AppFixture : public ::testing::Test {
     // The text of `field` in every record of `table`, in table order.
     std::vector<std::string> column(const std::string& table, const std::string& field) {
         std::vector<std::string> out;
-        db::Cursor c;
-        if (!c.open(session(), table).isOk())
+        auto opened = session().open(table);
+        if (!opened.isOk())
             return out;
+        db::Cursor& c = opened.value();
         for (std::int64_t i = 1; i <= c.recordCount(); ++i) {
             if (!c.moveTo(i).isOk())
                 break;
             auto t = c.text(field);
             out.push_back(t.isOk() ? t.value() : "<" + t.status().message() + ">");
         }
-        (void)c.close();
-        return out;
+        return out;  // it only read: the cursor closes with nothing to write
     }
 
     form::ScriptedDesktop& desk() { return *desk_; }

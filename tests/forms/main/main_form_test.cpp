@@ -12,6 +12,7 @@
 #include "merrivan/form/keys.h"
 #include "merrivan/forms/main_form.h"
 #include "merrivan/tables/tables.h"
+#include "merrivan/testing/open_cursor.h"
 
 namespace merrivan::forms {
 namespace {
@@ -155,15 +156,14 @@ TEST_F(MainForm, ATableOnlyTheWholeCheckFindsDamagedIsNotWrittenByAnEditMadeAtOn
         auto other = db::Session::open(session().paths());
         ASSERT_TRUE(other);
         ASSERT_TRUE(tables::createContactTableIfMissing(other.value()));
-        db::Cursor c;
-        ASSERT_TRUE(c.open(other.value(), "MERRIVAN.DB"));
+        db::Cursor c = merrivan::testing::openCursor(other.value(), "MERRIVAN.DB");
         ASSERT_TRUE(c.edit());
         for (const char* company : {"Acme", "Bolt"}) {
             ASSERT_TRUE(c.insertRecord());
             ASSERT_TRUE(c.setValue("Company Name", company));
             ASSERT_TRUE(c.post());
         }
-        ASSERT_TRUE(c.close());
+        ASSERT_TRUE(std::move(c).close());
     }
     const std::string file = (workDir() / "MERRIVAN.DB").string();
     for (const char* sql :
@@ -259,15 +259,14 @@ TEST_F(MainForm, ArrivingResetsSeekBox) {
                     .create("SEEKBOX.DB",
                             db::makeTableDef({{"Value", "A30"}, {"FieldName", "A30"}}).value())
                     .isOk());
-            db::Cursor cur;
-            ASSERT_TRUE(cur.open(session(), "SEEKBOX").isOk());
+            db::Cursor cur = merrivan::testing::openCursor(session(), "SEEKBOX");
             ASSERT_TRUE(cur.edit().isOk());
             for (const auto& [value, field] : c.records) {
                 ASSERT_TRUE(cur.insertRecord().isOk());
                 ASSERT_TRUE(cur.setValue("Value", value).isOk());
                 ASSERT_TRUE(cur.setValue("FieldName", field).isOk());
             }
-            ASSERT_TRUE(cur.close().isOk());
+            ASSERT_TRUE(std::move(cur).close().isOk());
         }
         ASSERT_TRUE(open("mvmain"));
         EXPECT_EQ(column("SEEKBOX.DB", "Value"), std::vector<std::string>{""});
@@ -281,12 +280,11 @@ TEST_F(MainForm, ASeekBoxThatIsNotOursIsLeftAsItIs) {
     ASSERT_TRUE(
         session().create("SEEKBOX.DB", db::makeTableDef({{"Value", "A30"}}).value()).isOk());
     {
-        db::Cursor cur;
-        ASSERT_TRUE(cur.open(session(), "SEEKBOX").isOk());
+        db::Cursor cur = merrivan::testing::openCursor(session(), "SEEKBOX");
         ASSERT_TRUE(cur.edit().isOk());
         ASSERT_TRUE(cur.insertRecord().isOk());
         ASSERT_TRUE(cur.setValue("Value", "Theirs").isOk());
-        ASSERT_TRUE(cur.close().isOk());
+        ASSERT_TRUE(std::move(cur).close().isOk());
     }
     auto f = open("mvmain");
     ASSERT_TRUE(f);
@@ -531,8 +529,7 @@ TEST_F(MainForm, FirstShowSaysHowManyFollowUpsAreDueUntilTheNextStatusText) {
 TEST_F(MainForm, ANewRecordAtAKnownEmployerIsNamedOnTheStatusLineAndWrittenAllTheSame) {
     ASSERT_TRUE(session().create("MERRIVAN.DB", tables::contactTable()).isOk());
     {
-        db::Cursor c;
-        ASSERT_TRUE(c.open(session(), "MERRIVAN.DB").isOk());
+        db::Cursor c = merrivan::testing::openCursor(session(), "MERRIVAN.DB");
         ASSERT_TRUE(c.edit().isOk());
         for (const char* phone : {"1", "2"}) {
             ASSERT_TRUE(c.insertRecord().isOk());
@@ -543,7 +540,7 @@ TEST_F(MainForm, ANewRecordAtAKnownEmployerIsNamedOnTheStatusLineAndWrittenAllTh
         ASSERT_TRUE(c.insertRecord().isOk());
         ASSERT_TRUE(c.setValue("Company Name", "Gamma Corp").isOk());  // not the same employer
         ASSERT_TRUE(c.post().isOk());
-        ASSERT_TRUE(c.close().isOk());
+        ASSERT_TRUE(std::move(c).close().isOk());
     }
     auto f = open("mvmain");
     ASSERT_TRUE(f);
@@ -714,12 +711,11 @@ TEST_F(MainForm, ExitCleansUp) {
     ASSERT_TRUE(f);
     {
         // What a search would have left behind.
-        db::Cursor c;
-        ASSERT_TRUE(c.open(session(), "SEEKBOX").isOk());
+        db::Cursor c = merrivan::testing::openCursor(session(), "SEEKBOX");
         ASSERT_TRUE(c.edit().isOk());
         ASSERT_TRUE(c.setValue("Value", "Acme").isOk());
         ASSERT_TRUE(c.setValue("FieldName", "City").isOk());
-        ASSERT_TRUE(c.close().isOk());
+        ASSERT_TRUE(std::move(c).close().isOk());
     }
     desk().caret("Company_Name", 0).type("X").chooseMenu("&Exit");
     desk().runPending();

@@ -10,6 +10,7 @@
 #include "merrivan/forms/print_command.h"
 #include "merrivan/report/report_printer.h"
 #include "merrivan/report/table_records.h"
+#include "merrivan/testing/open_cursor.h"
 #include "merrivan/testing/pdf_text.h"
 
 namespace merrivan::forms {
@@ -78,8 +79,7 @@ class PrintCommand : public AppFixture {
 
     void createFive() {
         ASSERT_TRUE(tables::createContactTableIfMissing(session()).isOk());
-        db::Cursor c;
-        ASSERT_TRUE(c.open(session(), "MERRIVAN.DB").isOk());
+        db::Cursor c = merrivan::testing::openCursor(session(), "MERRIVAN.DB");
         ASSERT_TRUE(c.edit().isOk());
         for (int i : {3, 0, 4, 1, 2}) {
             ASSERT_TRUE(c.insertRecord().isOk());
@@ -89,7 +89,7 @@ class PrintCommand : public AppFixture {
             ASSERT_TRUE(c.setValue("ThisRecNum", db::Value(90.0 - i)).isOk());
             ASSERT_TRUE(c.post().isOk());
         }
-        ASSERT_TRUE(c.close().isOk());
+        ASSERT_TRUE(std::move(c).close().isOk());
     }
 
     form::FormHandle openMain() {
@@ -192,12 +192,11 @@ TEST_F(PrintCommand, CurrentRecordPrintsExactlyTheRecordOnScreenBesideABlankReco
     createFive();
     {
         // A record blank in every field the query of the current record tests.
-        db::Cursor c;
-        ASSERT_TRUE(c.open(session(), "MERRIVAN.DB").isOk());
+        db::Cursor c = merrivan::testing::openCursor(session(), "MERRIVAN.DB");
         ASSERT_TRUE(c.edit().isOk());
         ASSERT_TRUE(c.insertRecord().isOk());
         ASSERT_TRUE(c.setValue("City", "Blanktown").isOk());
-        ASSERT_TRUE(c.close().isOk());
+        ASSERT_TRUE(std::move(c).close().isOk());
     }
     auto main = openMain();
     ASSERT_TRUE(main->moveToRecord(4).isOk());  // the blank record is first: 4 is Cobalt Labs

@@ -4,6 +4,7 @@
 #include "app_fixture.h"
 
 #include "merrivan/form/keys.h"
+#include "merrivan/testing/open_cursor.h"
 
 namespace merrivan::forms {
 namespace {
@@ -38,15 +39,14 @@ class PrintDialog : public AppFixture {
 TEST_F(PrintDialog, EveryOpeningStartsFromAllWithABlankRangeWhateverThePreviousPrintLeft) {
     ASSERT_TRUE(tables::createIfMissing(session(), "PAPERBOX.DB", tables::paperBoxTable()).isOk());
     {
-        db::Cursor c;
-        ASSERT_TRUE(c.open(session(), "PAPERBOX.DB").isOk());
+        db::Cursor c = merrivan::testing::openCursor(session(), "PAPERBOX.DB");
         ASSERT_TRUE(c.edit().isOk());
         ASSERT_TRUE(c.insertRecord().isOk());
         ASSERT_TRUE(c.setText("From", "5").isOk());
         ASSERT_TRUE(c.setText("To", "9").isOk());
         ASSERT_TRUE(c.setText("Type", "2").isOk());
         ASSERT_TRUE(c.setText("List", "Y").isOk());
-        ASSERT_TRUE(c.close().isOk());
+        ASSERT_TRUE(std::move(c).close().isOk());
     }
     openDialog();
     EXPECT_EQ(dialog->title(), std::optional<std::string>("Print Records"));

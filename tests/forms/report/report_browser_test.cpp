@@ -9,6 +9,7 @@
 #include "merrivan/db/session.h"
 #include "merrivan/db/transaction.h"
 #include "merrivan/form/keys.h"
+#include "merrivan/testing/open_cursor.h"
 
 namespace merrivan::forms {
 namespace {
@@ -194,11 +195,10 @@ TEST_F(ReportBrowser, AMarkedRecordWhoseContactHasGoneIsReported) {
     report([&] {
         desk().focus("Response").type("Gone").focus("City");
         desk().then([&] {
-            db::Cursor c;
-            ASSERT_TRUE(c.open(session(), "MERRIVAN").isOk());
+            db::Cursor c = merrivan::testing::openCursor(session(), "MERRIVAN");
             ASSERT_TRUE(c.edit().isOk());
             ASSERT_TRUE(c.deleteRecord().isOk());  // Alpha, behind the browser's back
-            ASSERT_TRUE(c.close().isOk());
+            ASSERT_TRUE(std::move(c).close().isOk());
         });
         desk().click("Plus1Btn").focus("Response").type("Still here").focus("City");
         desk().click("btnReturn");
@@ -237,11 +237,10 @@ TEST_F(ReportBrowser, AnotherProgramsChangeMeanwhileIsKeptOrAskedAbout) {
             desk().then([&] {
                 auto other = db::Session::open(session().paths());
                 ASSERT_TRUE(other);
-                db::Cursor theirs;
-                ASSERT_TRUE(theirs.open(other.value(), "MERRIVAN").isOk());
+                db::Cursor theirs = merrivan::testing::openCursor(other.value(), "MERRIVAN");
                 ASSERT_TRUE(theirs.edit().isOk());
                 ASSERT_TRUE(theirs.setText(c.theirField, "Theirs").isOk());
-                ASSERT_TRUE(theirs.close().isOk());
+                ASSERT_TRUE(std::move(theirs).close().isOk());
             });
             desk().click("Plus1Btn").focus("Response").type("Call back").focus("City");  // Bravo
             desk().click("btnReturn");

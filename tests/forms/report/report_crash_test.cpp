@@ -25,6 +25,7 @@
 #include "merrivan/forms/report_browser.h"
 #include "merrivan/forms/report_command.h"
 #include "merrivan/tables/tables.h"
+#include "merrivan/testing/open_cursor.h"
 #include "merrivan/testing/temp_dir.h"
 
 namespace merrivan::forms {
@@ -51,8 +52,7 @@ void createContacts(const fs::path& dir) {
     ASSERT_TRUE(tables::createContactTableIfMissing(session).isOk());
     auto tx = session.transaction();
     ASSERT_TRUE(tx.isOk());
-    db::Cursor c;
-    ASSERT_TRUE(c.open(session, "MERRIVAN").isOk());
+    db::Cursor c = merrivan::testing::openCursor(session, "MERRIVAN");
     ASSERT_TRUE(c.edit().isOk());
     for (int i = 1; i <= kContacts; ++i) {
         char name[32], zip[8];
@@ -66,23 +66,23 @@ void createContacts(const fs::path& dir) {
         }
         ASSERT_TRUE(c.post().isOk());
     }
-    ASSERT_TRUE(c.close().isOk());
+    ASSERT_TRUE(std::move(c).close().isOk());
     ASSERT_TRUE(tx->commit().isOk());
 }
 
 std::vector<std::string> column(db::Session& session, const char* table, const char* field) {
     std::vector<std::string> out;
-    db::Cursor c;
-    if (!c.open(session, table))
+    auto opened = session.open(table);
+    if (!opened)
         return out;
+    db::Cursor& c = opened.value();
     for (std::int64_t i = 1; i <= c.recordCount(); ++i) {
         if (!c.moveTo(i))
             break;
         auto t = c.text(field);
         out.push_back(t ? t.value() : "<" + t.status().message() + ">");
     }
-    (void)c.close();
-    return out;
+    return out;  // it only read: the cursor closes with nothing to write
 }
 
 // Sets the fields of every record of `table` to the texts given, in one transaction.
@@ -91,9 +91,10 @@ Status setAll(db::Session& session, const char* table,
     auto tx = session.transaction();
     if (!tx)
         return tx.status();
-    db::Cursor c;
-    if (Status s = c.open(session, table); !s)
-        return s;
+    auto opened = session.open(table);
+    if (!opened)
+        return opened.status();
+    db::Cursor& c = opened.value();
     if (Status s = c.edit(); !s)
         return s;
     for (std::int64_t i = 1; i <= c.recordCount(); ++i) {
@@ -105,7 +106,7 @@ Status setAll(db::Session& session, const char* table,
         if (Status s = c.post(); !s)
             return s;
     }
-    if (Status s = c.close(); !s)
+    if (Status s = std::move(c).close(); !s)
         return s;
     return tx->commit();
 }

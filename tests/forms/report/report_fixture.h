@@ -4,6 +4,7 @@
 // so that every one of the thirty report views selects its own set of them.
 
 #include "app_fixture.h"
+#include "merrivan/testing/open_cursor.h"
 
 namespace merrivan::forms::testing {
 
@@ -31,8 +32,7 @@ class ReportFixture : public AppFixture {
   protected:
     void createFixtureContacts() {
         ASSERT_TRUE(tables::createContactTableIfMissing(session()).isOk());
-        db::Cursor c;
-        ASSERT_TRUE(c.open(session(), "MERRIVAN.DB").isOk());
+        db::Cursor c = merrivan::testing::openCursor(session(), "MERRIVAN.DB");
         ASSERT_TRUE(c.edit().isOk());
         for (const FixtureContact& k : kFixtureContacts) {
             ASSERT_TRUE(c.insertRecord().isOk());
@@ -45,7 +45,7 @@ class ReportFixture : public AppFixture {
             ASSERT_TRUE(c.setText("Input Date", k.inputDate).isOk());
             ASSERT_TRUE(c.post().isOk());
         }
-        ASSERT_TRUE(c.close().isOk());
+        ASSERT_TRUE(std::move(c).close().isOk());
     }
 
     // The first letters of the Company Names of `table`, in table order: "ACEG".

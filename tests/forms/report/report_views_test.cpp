@@ -4,6 +4,7 @@
 
 #include "merrivan/db/transaction.h"
 #include "merrivan/forms/report_command.h"
+#include "merrivan/testing/open_cursor.h"
 
 namespace merrivan::forms {
 namespace {
@@ -109,12 +110,11 @@ TEST_F(ReportViews, ARepeatedReportOnAnUnchangedTableReadsNothingAgain) {
     EXPECT_FALSE(production.lastAnswerReused());
     EXPECT_EQ(initials("MVREPORT"), "ACEG");
     {
-        db::Cursor c;
-        ASSERT_TRUE(c.open(session(), "MERRIVAN").isOk());
+        db::Cursor c = merrivan::testing::openCursor(session(), "MERRIVAN");
         ASSERT_TRUE(c.edit().isOk());
         ASSERT_TRUE(c.moveTo(2).isOk());
         ASSERT_TRUE(c.setText("Contact Date", "3/9/93").isOk());
-        ASSERT_TRUE(c.close().isOk());
+        ASSERT_TRUE(std::move(c).close().isOk());
     }
     ASSERT_TRUE(production.produce(session(), {22, "", "", 1}).isOk());
     EXPECT_FALSE(production.lastAnswerReused());

@@ -7,6 +7,7 @@
 #include "app_fixture.h"
 #include "merrivan/form/keys.h"
 #include "merrivan/forms/search_commands.h"
+#include "merrivan/testing/open_cursor.h"
 
 namespace merrivan::forms {
 namespace {
@@ -24,15 +25,14 @@ class Search : public AppFixture {
     // MERRIVAN.DB holding `records` (each needs its own Company Name), then the main form on it.
     void openMainOn(const std::vector<Record>& records) {
         ASSERT_TRUE(tables::createContactTableIfMissing(session()).isOk());
-        db::Cursor c;
-        ASSERT_TRUE(c.open(session(), "MERRIVAN.DB").isOk());
+        db::Cursor c = merrivan::testing::openCursor(session(), "MERRIVAN.DB");
         ASSERT_TRUE(c.edit().isOk());
         for (const Record& r : records) {
             ASSERT_TRUE(c.insertRecord().isOk());
             for (const auto& [field, text] : r) ASSERT_TRUE(c.setText(field, text).isOk()) << field;
             ASSERT_TRUE(c.post().isOk());
         }
-        ASSERT_TRUE(c.close().isOk());
+        ASSERT_TRUE(std::move(c).close().isOk());
         main = open("mvmain");
         ASSERT_TRUE(main);
     }
@@ -474,11 +474,11 @@ TEST_F(Search, ARecordThatCannotBeWrittenStopsTheSearchWithTheRuntimesMessage) {
 TEST_F(Search, AnEmptySeekBoxGetsOneBlankRecordFromTheDialog) {
     openMainOn(numbered(3));
     {
-        db::Cursor c;  // another program emptied it while the main form was open
-        ASSERT_TRUE(c.open(session(), "SEEKBOX").isOk());
+        db::Cursor c = merrivan::testing::openCursor(
+            session(), "SEEKBOX");  // another program emptied it while the main form was open
         ASSERT_TRUE(c.edit().isOk());
         ASSERT_TRUE(c.deleteRecord().isOk());
-        ASSERT_TRUE(c.close().isOk());
+        ASSERT_TRUE(std::move(c).close().isOk());
     }
     desk().key(vk::kF3).then(
         [&] { EXPECT_EQ(dialog()->object("FieldName")->value(), ""); });  // a blank record
@@ -499,8 +499,7 @@ TEST_F(Search, EntriesTheParameterTableRefusesStillEndTheDialog) {
                             db::makeTableDef({{"Value", "A30"}, {"FieldName", "A30"}}, 1).value())
                     .isOk());
     {
-        db::Cursor c;
-        ASSERT_TRUE(c.open(session(), "SEEKBOX").isOk());
+        db::Cursor c = merrivan::testing::openCursor(session(), "SEEKBOX");
         ASSERT_TRUE(c.edit().isOk());
         for (const char* v : {"", "Company 03"}) {
             ASSERT_TRUE(c.insertRecord().isOk());
@@ -508,7 +507,7 @@ TEST_F(Search, EntriesTheParameterTableRefusesStillEndTheDialog) {
             ASSERT_TRUE(c.setValue("FieldName", "Company Name").isOk());
             ASSERT_TRUE(c.post().isOk());
         }
-        ASSERT_TRUE(c.close().isOk());
+        ASSERT_TRUE(std::move(c).close().isOk());
     }
     openMainOn(numbered(4));
     desk().key(vk::kF3).type("Company 03").key(vk::kReturn);
@@ -537,8 +536,8 @@ TEST_F(Search, OnABrowserOfTheReportTableTheNumbersArePositionsInIt) {
     ASSERT_TRUE(
         tables::createIfMissing(session(), tables::kReportTableName, tables::reportTable()).isOk());
     {
-        db::Cursor c;  // the report holds records 6, 5, 3 in that (unkeyed) order
-        ASSERT_TRUE(c.open(session(), "MVREPORT").isOk());
+        db::Cursor c = merrivan::testing::openCursor(
+            session(), "MVREPORT");  // the report holds records 6, 5, 3 in that (unkeyed) order
         ASSERT_TRUE(c.edit().isOk());
         for (int i : {6, 5, 3}) {
             ASSERT_TRUE(c.insertAfterRecord().isOk());
@@ -548,7 +547,7 @@ TEST_F(Search, OnABrowserOfTheReportTableTheNumbersArePositionsInIt) {
             }
             ASSERT_TRUE(c.post().isOk());
         }
-        ASSERT_TRUE(c.close().isOk());
+        ASSERT_TRUE(std::move(c).close().isOk());
     }
     auto report = open("MVREPORT");
     ASSERT_TRUE(report);

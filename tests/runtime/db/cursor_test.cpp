@@ -190,7 +190,7 @@ TEST_F(KeyedTest, ARefusedValueWritesNothing) {
     }
     EXPECT_FALSE(c.isLocked());
     EXPECT_EQ(c.setText("Nope", "1").code(), ErrorCode::kNotFound);
-    ASSERT_TRUE(c.close());
+    ASSERT_TRUE(std::move(c).close());
     Cursor again = open("PEOPLE");
     EXPECT_EQ(again.text("Born").value(), "3/1/1993");
     EXPECT_EQ(again.text("Score").value(), "2.5");
@@ -332,8 +332,7 @@ TEST_F(KeyedTest, SeveralCursorsShareTheCountAndFollowEachOthersChanges) {
     EXPECT_EQ(viewer.recordCount(), 3);
 
     // attach: the same record and position; copyRecordFrom: field by field by name.
-    Cursor tc;
-    ASSERT_TRUE(tc.attach(viewer));
+    Cursor tc = Cursor::attachedTo(viewer);
     EXPECT_EQ(tc.recNo(), 3);
     EXPECT_EQ(tc.text("Name").value(), "F");
     EXPECT_TRUE(tc.next().code() == ErrorCode::kNotFound);
@@ -353,7 +352,7 @@ TEST_F(KeyedTest, AnUnpostedEditSurvivesAnotherCursorsWalkOverItsRecord) {
             ASSERT_TRUE(walk.setValue("Score", Value(n)));
             (void)walk.next();
         }
-        ASSERT_TRUE(walk.close());
+        ASSERT_TRUE(std::move(walk).close());
     }
     EXPECT_TRUE(form.isLocked());
     EXPECT_EQ(form.text("Born").value(), "3/1/1993");  // the typing is kept
@@ -444,11 +443,11 @@ TEST_F(UnkeyedTest, InsertGoesBeforeTheCurrentRecord) {
         Cursor c = open("sumupbox");
         ASSERT_TRUE(c.edit());
         ASSERT_TRUE(c.insertRecord());
-        ASSERT_TRUE(c.close());
+        ASSERT_TRUE(std::move(c).close());
         Cursor w = open("SUMUPBOX");
         ASSERT_TRUE(w.edit());
         ASSERT_TRUE(w.setValue("which", Value(std::int16_t(i))));
-        ASSERT_TRUE(w.close());
+        ASSERT_TRUE(std::move(w).close());
     }
     EXPECT_EQ(column("SUMUPBOX", "Which"), "3|2|1");
 
@@ -474,7 +473,7 @@ TEST_F(UnkeyedTest, InsertGoesBeforeTheCurrentRecord) {
     ASSERT_TRUE(c.setText("Which", "40"));
     ASSERT_TRUE(c.post());
     EXPECT_EQ(c.recNo(), 8);
-    ASSERT_TRUE(c.close());
+    ASSERT_TRUE(std::move(c).close());
     EXPECT_EQ(column("SUMUPBOX", "Which"), "3|30|22|21|20|2|1|40");
 }
 

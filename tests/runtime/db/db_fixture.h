@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -55,10 +56,12 @@ class DbTest : public ::testing::Test {
         ASSERT_TRUE(s) << s.message();
     }
 
+    // The cursor; a table that does not open fails the test (the exception names why).
     db::Cursor open(const std::string& name) {
-        auto c = session().openCursor(name);
-        EXPECT_TRUE(c) << c.status().message();
-        return c ? std::move(c.value()) : db::Cursor();
+        auto c = session().open(name);
+        if (!c)
+            throw std::runtime_error(name + " does not open: " + c.status().message());
+        return std::move(c).value();
     }
 
     // Inserts one record per row: values as typed text, in field order.
@@ -74,7 +77,7 @@ class DbTest : public ::testing::Test {
             Status s = c.post();
             ASSERT_TRUE(s) << s.message();
         }
-        ASSERT_TRUE(c.close());
+        ASSERT_TRUE(std::move(c).close());
     }
 
     // The text of one field of every record, in table order, joined by "|".

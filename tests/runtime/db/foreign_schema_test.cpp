@@ -53,7 +53,7 @@ TEST_F(ForeignSchema, AFileThatCarriesCodeIsRefusedAndLeftAsItIs) {
         SCOPED_TRACE(c.sql);
         makeTable(c.sql);
         const std::string before = readFile(workPath("MERRIVAN.DB"));
-        auto cursor = session().openCursor("MERRIVAN");
+        auto cursor = session().open("MERRIVAN");
         ASSERT_FALSE(cursor);
         EXPECT_EQ(cursor.status().code(), ErrorCode::kNotATable);
         EXPECT_EQ(cursor.status().message(),
@@ -63,7 +63,7 @@ TEST_F(ForeignSchema, AFileThatCarriesCodeIsRefusedAndLeftAsItIs) {
         readOnly.readOnly = true;
         auto reader = db::Session::open(readOnly);
         ASSERT_TRUE(reader);
-        EXPECT_EQ(reader->openCursor("MERRIVAN").status().code(), ErrorCode::kNotATable);
+        EXPECT_EQ(reader->open("MERRIVAN").status().code(), ErrorCode::kNotATable);
         EXPECT_TRUE(readFile(workPath("MERRIVAN.DB")) == before);
     }
 }
@@ -74,7 +74,7 @@ TEST_F(ForeignSchema, StatisticsAndAnotherProgramsPlainIndexAreNoCode) {
     ASSERT_TRUE(c.edit());
     ASSERT_TRUE(c.setText("City", "Zz"));
     ASSERT_TRUE(c.post());
-    ASSERT_TRUE(c.close());
+    ASSERT_TRUE(std::move(c).close());
     EXPECT_EQ(column("MERRIVAN", "City"), "Zz|Bb|Cc");
 }
 

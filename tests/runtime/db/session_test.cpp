@@ -50,7 +50,7 @@ TEST_F(DbTest, NamesResolveWithOrWithoutDbInAnyCaseAndThroughAliases) {
     EXPECT_FALSE(session().exists("ANSWER"));
     EXPECT_TRUE(session().exists(":PRIV:answer"));
     EXPECT_FALSE(session().exists("MERRIVAN"));
-    auto missing = session().openCursor("MERRIVAN");
+    auto missing = session().open("MERRIVAN");
     EXPECT_EQ(missing.status().code(), ErrorCode::kNotFound);
     EXPECT_EQ(missing.status().message(), "MERRIVAN.DB does not exist.");
 
@@ -211,7 +211,7 @@ TEST_F(DbTest, ADamagedFileOrOneThatIsNotATableIsRefusedByNameAndNeverWritten) {
         }
         Status read = scope->forEachRow("SELECT * FROM " + scope->sqlName(0), {}, {},
                                         [](auto&) { return Status::ok(); });
-        EXPECT_EQ(readOnly->openCursor("MERRIVAN").status().code(), read.code());
+        EXPECT_EQ(readOnly->open("MERRIVAN").status().code(), read.code());
         return read;
     };
     for (const Case& c : cases) {
@@ -228,7 +228,7 @@ TEST_F(DbTest, ADamagedFileOrOneThatIsNotATableIsRefusedByNameAndNeverWritten) {
         {
             // A session that writes reads beside the whole check as well: a cursor opens on
             // what can be read, but its first write waits for the check and is refused.
-            auto cursor = session().openCursor("MERRIVAN");
+            auto cursor = session().open("MERRIVAN");
             Status first = cursor.status();
             if (cursor) {
                 ASSERT_TRUE(cursor->edit()) << c.what;
@@ -261,7 +261,7 @@ TEST_F(DbTest, ADamagedFileOrOneThatIsNotATableIsRefusedByNameAndNeverWritten) {
     // The undamaged original opens.
     writeFile(workPath("MERRIVAN.DB"), good);
     EXPECT_TRUE(readOnlyReading());
-    auto c = session().openCursor("MERRIVAN");
+    auto c = session().open("MERRIVAN");
     ASSERT_TRUE(c) << c.status().message();
     EXPECT_EQ(c->recordCount(), 3000);
 }
@@ -270,7 +270,7 @@ TEST_F(DbTest, AZeroLengthFileIsMissingAndCreationPutsTheTableInItsPlace) {
     // What a creation cut short by an older build left.
     writeFile(workPath("MERRIVAN.DB"), "");
     EXPECT_FALSE(session().exists("MERRIVAN"));
-    EXPECT_EQ(session().openCursor("MERRIVAN").status().code(), ErrorCode::kNotFound);
+    EXPECT_EQ(session().open("MERRIVAN").status().code(), ErrorCode::kNotFound);
     create("MERRIVAN.DB", {{"Company Name", "A60"}}, 1);
     insertRows("MERRIVAN", {{"Acme"}});
     EXPECT_EQ(column("MERRIVAN", "Company Name"), "Acme");
@@ -313,7 +313,7 @@ TEST_F(DbTest, AReadOnlySessionReadsTheTablesAndWritesNothing) {
         ASSERT_TRUE(walked) << walked.message();
         EXPECT_EQ(read, (std::vector<std::string>{"Acme|blank", "Globex|Springfield"}));
 
-        auto cursor = readOnly->openCursor("MERRIVAN");
+        auto cursor = readOnly->open("MERRIVAN");
         ASSERT_TRUE(cursor) << cursor.status().message();
         EXPECT_EQ(cursor->recordCount(), 2);
         Status wrote = cursor->edit();
@@ -387,11 +387,11 @@ TEST_F(TransactionTest, AKilledProgramLeavesAllOrNothing) {
         // file, and is killed before the batch ends.
         auto s = Session::open(session().paths());
         auto tx = s.value().transaction();
-        auto t = s.value().openCursor("T");
+        auto t = s.value().open("T");
         (void)t.value().edit();
         (void)t.value().setText("N", "99");
         (void)t.value().post();
-        auto w = s.value().openCursor("W");
+        auto w = s.value().open("W");
         (void)w.value().edit();
         for (int i = 0; i < 12000; ++i) {
             (void)w.value().insertAfterRecord();
@@ -417,14 +417,14 @@ TEST_F(TransactionTest, AnotherProgramHoldingTheTableMeansWaitThenAClearError) {
     paths.busyTimeoutMs = 50;
     auto second = Session::open(paths);
     ASSERT_TRUE(second);
-    auto c = second->openCursor("T");
+    auto c = second->open("T");
     ASSERT_FALSE(c);
     EXPECT_EQ(c.status().code(), ErrorCode::kBusy);
     EXPECT_EQ(c.status().message(), "T.DB is in use by another program.");
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
 
     // A write refused while the other program holds the file is kept in the buffer.
-    auto mine = second->openCursor("T");
+    auto mine = second->open("T");
     ASSERT_TRUE(mine);
     ASSERT_TRUE(mine->edit());
     ASSERT_TRUE(mine->setText("N", "7"));
@@ -447,8 +447,8 @@ TEST_F(TransactionTest, ABatchThatMeetsABusyTableNamesIt) {
     paths.busyTimeoutMs = 50;
     auto second = Session::open(paths);
     ASSERT_TRUE(second);
-    Cursor t = second->openCursor("T").value();
-    Cursor u = second->openCursor("S").value();
+    Cursor t = second->open("T").value();
+    Cursor u = second->open("S").value();
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(workPath("S.DB").c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -470,7 +470,7 @@ class TwoProgramsTest : public TransactionTest {
     }
     // The other program changes record `key`: `field` to `text` (or deletes it when text is null).
     void otherWrites(const std::string& key, const std::string& field, const char* text) {
-        Cursor c = other_->openCursor("T").value();
+        Cursor c = other_->open("T").value();
         ASSERT_TRUE(c.edit());
         ASSERT_TRUE(c.locateFirst("K", key).value());
         if (text == nullptr) {
@@ -562,7 +562,7 @@ TEST_F(TwoProgramsTest, TwoProgramsCreatingTheSameTableTogetherBothGetIt) {
     Status second = other_->create("MERRIVAN.DB", def);
     EXPECT_TRUE(second) << second.message();
     insertRows("MERRIVAN", {{"Acme", "Oslo"}});
-    EXPECT_EQ(other_->openCursor("MERRIVAN")->recordCount(), 1);
+    EXPECT_EQ(other_->open("MERRIVAN")->recordCount(), 1);
     // Another table under the name is still another program's file.
     EXPECT_EQ(other_->create("MERRIVAN.DB", makeTableDef({{"X", "N"}}).value()).message(),
               "MERRIVAN.DB already exists.");
@@ -578,7 +578,7 @@ TEST_F(TransactionTest, TheNumberingWalkWritesOnceAndARepeatWritesNothing) {
             ASSERT_TRUE(c.setValue("N", Value(n * 10)));
             (void)c.next();
         }
-        ASSERT_TRUE(c.close());
+        ASSERT_TRUE(std::move(c).close());
         ASSERT_TRUE(tx->commit());
     };
     walk();

@@ -467,14 +467,14 @@ TEST_F(QtDesktopTest, PrintsTheAnswerTableWithAProductLayoutToAPdfNamedOnTheStat
     ASSERT_TRUE(def) << def.status().message();
     ASSERT_TRUE(session_->create(":PRIV:ANSWER.DB", def.value()));
     {
-        Result<db::Cursor> c = session_->openCursor(":PRIV:ANSWER.DB");
+        Result<db::Cursor> c = session_->open(":PRIV:ANSWER.DB");
         ASSERT_TRUE(c);
         ASSERT_TRUE(c->edit());
         ASSERT_TRUE(c->insertRecord());
         ASSERT_TRUE(c->setText("Company Name", "Acme Widgets"));
         ASSERT_TRUE(c->setText("City", "Springfield"));
         ASSERT_TRUE(c->setText("Contact Date", "3/1/1993"));
-        ASSERT_TRUE(c->close());
+        ASSERT_TRUE(std::move(c.value()).close());
     }
     ASSERT_TRUE(desktop_->printReport("MVMAIN"));
     std::string status = desktop_->mainWindow().statusText();

@@ -45,7 +45,7 @@ class FormTest : public ::testing::Test {
         auto def = db::makeTableDef(fields, keyFields);
         ASSERT_TRUE(def.isOk()) << def.status().message();
         ASSERT_TRUE(session_->create(name, def.value()).isOk());
-        auto c = session_->openCursor(name);
+        auto c = session_->open(name);
         ASSERT_TRUE(c.isOk()) << c.status().message();
         ASSERT_TRUE(c->edit().isOk());
         for (const auto& row : rows) {
@@ -55,7 +55,7 @@ class FormTest : public ::testing::Test {
             auto posted = c->post();
             ASSERT_TRUE(posted.isOk()) << posted.message();
         }
-        ASSERT_TRUE(c->close().isOk());
+        ASSERT_TRUE(std::move(c.value()).close().isOk());
     }
 
     merrivan::testing::TempDir tempDir_{"merrivan-form-test"};

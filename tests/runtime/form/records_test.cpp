@@ -29,7 +29,7 @@ class RecordsTest : public FormTest {
     }
     // The stored City of the record whose Name is `name` ("" when there is none).
     std::string storedCity(const std::string& name) {
-        auto c = session_->openCursor("CONTACTS");
+        auto c = session_->open("CONTACTS");
         EXPECT_TRUE(c.isOk());
         auto found = c->locateFirst("Name", name);
         if (!found.isOk() || !found.value())
@@ -180,7 +180,7 @@ TEST_F(RecordsTest, ACommittedValueIsShownAndStoredAsJudged) {
     ASSERT_TRUE(form_->postRecord().isOk());
     EXPECT_TRUE(desk_.boxes().empty());
 
-    auto c = session_->openCursor("CONTACTS");
+    auto c = session_->open("CONTACTS");
     ASSERT_TRUE(c.isOk());
     for (auto [name, since] : {std::pair{"Bob", "3/1/1993"}, std::pair{"Cy", "3/2/1993"}}) {
         ASSERT_TRUE(c->locateFirst("Name", name).value()) << name;
@@ -285,8 +285,9 @@ TEST_F(RecordsTest, DeleteLocateAndAttach) {
     // attachCursor writes what is on screen first, then stands on it.
     desk_.key(vk::kTab).key(vk::kEnd).type("!");
     desk_.runPending();
-    db::Cursor tc;
-    ASSERT_TRUE(form_->attachCursor(tc).isOk());
+    Result<db::Cursor> attached = form_->attachCursor();
+    ASSERT_TRUE(attached.isOk());
+    db::Cursor& tc = attached.value();
     EXPECT_EQ(tc.recNo(), 2);
     EXPECT_EQ(tc.text("City").value(), "Derby!");
 }
@@ -321,7 +322,7 @@ TEST_F(RecordsTest, AnotherProgramsChangeToTheTypedRecordIsAskedAbout) {
     auto otherProgram = db::Session::open(session_->paths());
     ASSERT_TRUE(otherProgram.isOk());
     auto otherWrites = [&](const char* city) {
-        auto c = otherProgram->openCursor("CONTACTS");
+        auto c = otherProgram->open("CONTACTS");
         ASSERT_TRUE(c.isOk());
         ASSERT_TRUE(c->edit().isOk());
         ASSERT_TRUE(c->setText("City", city).isOk());  // on Ann, the first record
@@ -364,7 +365,7 @@ TEST_F(RecordsTest, TheTypingWrittenAtQuitIsCheckedAsWhenTheRecordIsLeft) {
     desk_.runPending();
     form_.reset();
     runtime_.reset();
-    auto c = session_->openCursor("CONTACTS");
+    auto c = session_->open("CONTACTS");
     ASSERT_TRUE(c.isOk());
     ASSERT_TRUE(c->locateFirst("Name", "Bob").value());
     EXPECT_EQ(c->text("City").value(), "CorkX");
@@ -458,7 +459,7 @@ TEST_F(RecordsTest, ABlankNewRecordIsDroppedWhenLeft) {
         s.act();
         EXPECT_EQ(value("Name"), s.name) << s.what;
         EXPECT_EQ(counter(), s.counter) << s.what;
-        auto c = session_->openCursor("CONTACTS");
+        auto c = session_->open("CONTACTS");
         ASSERT_TRUE(c.isOk());
         EXPECT_EQ(c->recordCount(), 3) << s.what;
     }
@@ -479,8 +480,9 @@ TEST_F(RecordsTest, ALocateOrAttachFromABlankNewRecordDropsIt) {
     EXPECT_TRUE(found.value());
     EXPECT_EQ(counter(), "2 of 3");
     ASSERT_TRUE(form_->insertRecord().isOk());
-    db::Cursor tc;
-    ASSERT_TRUE(form_->attachCursor(tc).isOk());
+    Result<db::Cursor> attached = form_->attachCursor();
+    ASSERT_TRUE(attached.isOk());
+    db::Cursor& tc = attached.value();
     EXPECT_EQ(tc.text("Name").value(), "Bob");
     EXPECT_EQ(tc.recordCount(), 3);
     EXPECT_TRUE(desk_.boxes().empty());
@@ -506,7 +508,7 @@ TEST_F(RecordsTest, AChangeValueHandlerCanPostBeforeTheChangeEnters) {
     EXPECT_EQ(f->object("Since")->value(), "4/2/1994");
     EXPECT_TRUE(f->isRecordLocked());  // the new date is in the record, not yet written
     ASSERT_TRUE(f->nextRecord().isOk());
-    auto c = session_->openCursor("CONTACTS");
+    auto c = session_->open("CONTACTS");
     ASSERT_TRUE(c.isOk());
     EXPECT_EQ(c->text("Since").value(), "4/2/1994");
     EXPECT_EQ(c->text("City").value(), "Marked");
@@ -552,7 +554,7 @@ TEST_F(EmptyTableTest, TypingStartsTheFirstRecord) {
     EXPECT_EQ(form_->object("Name")->value(), "Zed");
     EXPECT_EQ(form_->object("Number_of_Records")->value(), "1");
     ASSERT_TRUE(form_->postRecord().isOk());
-    auto c = session_->openCursor("CONTACTS");
+    auto c = session_->open("CONTACTS");
     ASSERT_TRUE(c.isOk());
     EXPECT_EQ(c->recordCount(), 1);
     EXPECT_EQ(c->text("Name").value(), "Zed");
@@ -572,7 +574,7 @@ TEST_F(FormTest, ABlankNewRecordBesideAStoredBlankOneIsNoKeyViolation) {
     EXPECT_EQ(f->object("Number_of_Records")->value(), "3");
     f.reset();
     runtime_.reset();  // the program goes with the blank new record on screen
-    auto c = session_->openCursor("CONTACTS");
+    auto c = session_->open("CONTACTS");
     ASSERT_TRUE(c.isOk());
     EXPECT_EQ(c->recordCount(), 2);
     EXPECT_TRUE(desk_.boxes().empty());

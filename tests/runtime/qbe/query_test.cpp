@@ -35,7 +35,7 @@ class QueryTest : public merrivan::testing::DbTest {
 
     // The answer's records: fields joined by ";", records by "|".
     std::string answer(const std::string& table = ":PRIV:ANSWER.DB") {
-        auto c = session().openCursor(table);
+        auto c = session().open(table);
         if (!c) {
             return "<" + c.status().message() + ">";
         }
@@ -106,7 +106,7 @@ TEST_F(QueryTest, ConditionFormsSelectTheRightRecords) {
         ASSERT_TRUE(rows) << c.field << " " << c.cell << ": " << rows.status().message();
         // The answer holds both checked fields; only the company names are compared here.
         std::string names;
-        auto cursor = session().openCursor(":PRIV:ANSWER");
+        auto cursor = session().open(":PRIV:ANSWER");
         ASSERT_TRUE(cursor);
         std::string seen;
         if (!cursor->isEmpty()) {

@@ -78,9 +78,10 @@ inline Status fillSampleContacts(db::Session& session, std::string_view table, i
     auto tx = session.transaction();
     if (!tx)
         return tx.status();
-    db::Cursor c;
-    if (Status s = c.open(session, table); !s)
-        return s;
+    auto opened = session.open(table);
+    if (!opened)
+        return opened.status();
+    db::Cursor& c = opened.value();
     if (Status s = c.edit(); !s)
         return s;
     for (int i = 1; i <= n; ++i) {
@@ -92,7 +93,7 @@ inline Status fillSampleContacts(db::Session& session, std::string_view table, i
         if (Status s = c.post(); !s)
             return s;
     }
-    if (Status s = c.close(); !s)
+    if (Status s = std::move(c).close(); !s)
         return s;
     return tx->commit();
 }

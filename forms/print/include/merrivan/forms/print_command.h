@@ -1,20 +1,31 @@
 #pragma once
-// The print command of the browsing forms: the push handler of PrintBtn.
+// The print command of the browsing forms: the push handler of PrintBtn (F12, File > Print). The
+// steps, in order (this list is the one place that states them):
 //
-//   1. An empty table: "Print error" / "No records to print", and nothing more.
+//   1. An empty table: "Print error" / "No records to print", no dialog and nothing more (also
+//      when only a blank new record is on screen, a new table's, once step 2 has written nothing).
 //   2. The record on screen is written first (a record the table refuses stops the print; the
-//      runtime has said why), so what is printed is what the user sees.
-//   3. The print dialog "paperbox" (print_dialog.h); Cancel ends the command.
-//   4. The selection, by PAPERBOX.DB's Type, as one query by example over the fifteen printed
-//      fields of the form's table into ":PRIV:ANSWER.DB":
+//      runtime's "Record not saved" box has said why), so what is printed, and numbered, is what
+//      the user sees.
+//   3. The print dialog "paperbox" (print_dialog.h), waited for and closed; Cancel ends the
+//      command.
+//   4. The selection, by PAPERBOX.DB's Type, as one query by example (selectionQuery) over the
+//      fifteen printed fields of the form's table, in the answer table's order, into
+//      ":PRIV:ANSWER.DB":
 //        1 all records
-//        2 the records whose ThisRecNum lies between From and To (on the main form the records
-//          are numbered in key order first, so the range is of the positions the counter shows)
-//        3 exactly the record on screen
-//      A selection that cannot be made (a range without From or To) prints nothing and says why;
-//      the answer of an earlier print is never printed in its place.
-//   5. The report: List "N" → MVMAIN; List "Y" → the list report (below). A print that fails:
-//      "Print Error" / "Can not print records" (the status line says why).
+//        2 the records whose ThisRecNum lies between From and To, given as query variables (bound
+//          values in the SQL); on the main form the records are numbered in key order first, so
+//          the range is of the positions the counter shows
+//        3 exactly the record on screen: an answer of the same structure with no record (the
+//          ThisRecNum condition "BLANK, NOT BLANK") and the form's record copied into it, in one
+//          transaction; a blank new record (after Add Record) goes in as the blank record it is
+//          and the form stays on it (attaching a cursor would drop it and copy the record after)
+//      A range without From or To prints nothing: "Print Error" / "Can not print records: a range
+//      needs both a From and a To record number."; a selection that cannot run prints nothing
+//      either ("Can not print records", the reason on the status line). The answer of an earlier
+//      print is never printed in its place.
+//   5. The report by name: List "N" -> MVMAIN; List "Y" -> the list report (ListReport below). A
+//      print that fails: "Print Error" / "Can not print records" (the status line says why).
 //
 // The main form and the report browser attach the same command with different settings:
 //

@@ -1,18 +1,27 @@
 #pragma once
 // The Report command of the main form (ReportBtn, F11, File > Report): the report dialog, then
-// the report view it asks for in the report browser.
+// the report view it asks for in the report browser. The steps, in order (this list is the one
+// place that states them):
 //
-//   1. "sumupbox" opens and is waited for; anything but OK ends the command, nothing changed.
-//   2. The main form's record is written first (so the record being edited is numbered like the
-//      rest); when the table refuses it the runtime has said why and the command ends.
-//   3. One transaction: the contact records are numbered (ThisRecNum 1..n in key order, ModRec
-//      "N"), the view's query by example fills MVREPORT.DB, which is then sorted on the chosen
-//      field and Company Name. Long work shows its progress on the status line.
-//   4. No records: "Report Error" / "No records to display".
-//   5. Otherwise the main form is hidden and "MVREPORT" opens with the view's title, is waited
+//   1. "sumupbox" opens, is waited for and closed; anything but OK ends the command, nothing
+//      changed.
+//   2. The main form's menu bar again; its record is written first (so the record being edited is
+//      numbered like the rest); when the table refuses it the runtime has said why and the
+//      command ends.
+//   3. SUMUPBOX.DB's first record is read into a ReportRequest; reportView gives the title and
+//      the six query variables of its code (report_views.cpp, the decision table of the thirty
+//      views).
+//   4. ReportProduction::produce, one transaction: the contact records are numbered
+//      (tables::ContactNumbering: ThisRecNum 1..n in key order, ModRec "N"), the view's query by
+//      example (tables::kReportQuery, the values as query variables) fills MVREPORT.DB, which is
+//      then sorted on the chosen field and Company Name. The same request finding neither table
+//      changed since its last answer keeps that answer. Work that takes longer than 0.2 s shows
+//      its progress on the status line.
+//   5. No records: "Report Error" / "No records to display", no browser.
+//   6. Otherwise the main form is hidden and "MVREPORT" opens with the view's title, is waited
 //      for and closed (closing writes the edits back, however the browser was left); the main
-//      form is shown again with its menu bar. A browser that cannot open: "Database Error" /
-//      "Can not open MVREPORT".
+//      form is shown again with its menu bar, on its record. A browser that cannot open:
+//      "Database Error" / "Can not open MVREPORT".
 
 #include <cstdint>
 #include <functional>

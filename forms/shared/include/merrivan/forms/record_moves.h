@@ -7,15 +7,18 @@
 // from the form's table cursor TC, attached to the form's record on every press; when the record
 // on screen cannot be written (the runtime has said why), they do not move.
 
+#include <optional>
+
 #include "merrivan/db/cursor.h"
 #include "merrivan/form/form.h"
 #include "merrivan/form/module.h"
 
 namespace merrivan::forms {
 
-// The form-level table cursor of the ten-record moves (Form::local<MovesCursor>()).
+// The form-level table cursor of the ten-record moves (Form::local<MovesCursor>()): none until
+// the first ten-record move attaches it to the form's record.
 struct MovesCursor {
-    db::Cursor TC;
+    std::optional<db::Cursor> TC;
 };
 
 // Registers the push handlers of the six buttons on `module`.

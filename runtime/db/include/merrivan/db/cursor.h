@@ -13,9 +13,9 @@
 // The record buffer. The cursor holds the current record's values in a buffer. setValue / setText
 // change the buffer only; post() writes it. A posted record that breaks the key or a refused value
 // returns the error and keeps the buffer exactly as the caller left it (isLocked() stays true), so
-// the caller can correct it and post again, or cancelEdits(). Every movement, locate, insert and
-// close posts a changed buffer first; when that post is refused the cursor does not move and the
-// post's error is returned.
+// the caller can correct it and post again, or cancelEdits(). Every movement, locate and insert
+// posts a changed buffer first; when that post is refused the cursor does not move and the post's
+// error is returned (close() posts first too, see there).
 //
 // Writes need edit mode (edit()); without it they are kState "... is not in edit mode.".
 //
@@ -24,12 +24,14 @@
 //                  and Fax Number already exists in MERRIVAN.DB." (names the key fields)
 //   kInvalidValue  a value that does not fit its field, naming the field
 //   kNotFound      a field name the table does not have; a move past either end (the cursor stays)
-//   kState         not open, not in edit mode, no record to change
+//   kState         not in edit mode, no record to change
 //   kBusy / kIo    the table is held by another program / the engine failed
 //
 // State machine (the functions that change state are named):
-//   Closed --open/attach--> Open. Open --close--> Closed (close posts first; a refused post keeps
-//   the cursor Open). While Open the cursor is in exactly one of:
+//   A cursor that exists is open: Session::open makes one (or Cursor::attachedTo another), and it
+//   stays open until it is destroyed or consumed by close() / abandon(). A moved-from, closed or
+//   abandoned cursor may only be destroyed or assigned to. A holder that may or may not have a
+//   cursor keeps a std::optional<Cursor>. While it exists the cursor is in exactly one of:
 //     Empty    no stored record and no new one: recNo() 0, fields read blank.
 //     OnRecord the buffer holds the stored record identified by its key (keyed) or row (unkeyed).
 //     New      insertRecord() / insertAfterRecord() made a blank record that is not stored yet; it
@@ -46,8 +48,8 @@
 //   does not hold (the sanitizer build of CI is a debug build).
 //
 // Ownership: move-only; keeps the session's engine alive (the Session object may go first).
-// Closing or destroying the cursor posts a changed buffer; the destructor ignores a refusal (call
-// close() to see it).
+// Destroying the cursor (or assigning another over it) posts a changed buffer and ignores a
+// refusal: call post() or close() to see it.
 
 #include <cstdint>
 #include <memory>
@@ -69,7 +71,6 @@ class CursorImpl;
 
 class Cursor {
   public:
-    Cursor();  // closed
     Cursor(Cursor&&) noexcept;
     Cursor& operator=(Cursor&&) noexcept;
     Cursor(const Cursor&) = delete;
@@ -77,17 +78,21 @@ class Cursor {
     ~Cursor();
 
     // --- opening and closing ---------------------------------------------------------------
-    // Opens on the first record of the table (see session.h for names and file checks). An open
-    // cursor is closed first (and a refused post of it returned).
-    Status open(Session& session, std::string_view tableName);
-    // Posts a changed buffer, then closes. A refused post is returned and the cursor stays open.
-    Status close();
-    // Closes without posting: unposted changes are dropped.
-    void abandon();
-    bool isOpen() const;
+    // A cursor is opened by Session::open (on the first record; see session.h for names and file
+    // checks) or by attachedTo.
+    //
+    // A new cursor on `other`'s table standing on `other`'s current stored record (position and
+    // count included; `other`'s unposted changes are not seen). Edit mode is not carried over.
+    static Cursor attachedTo(const Cursor& other);
+    // Posts a changed buffer, then closes: the cursor is used up either way (std::move(c).close()).
+    // A refused post is returned and the unposted changes go with the cursor; a holder that wants
+    // to keep them (to correct the record and try again) calls post() first, which keeps the
+    // cursor and its buffer when it is refused, and closes only once that took.
+    Status close() &&;
+    // Closes without posting: unposted changes are dropped (std::move(c).abandon()).
+    void abandon() &&;
 
     // The table's file name as found on disk ("MERRIVAN.DB"), and its structure.
-    // Precondition for definition(): isOpen().
     const std::string& tableName() const;
     const TableDef& definition() const;
 
@@ -180,10 +185,6 @@ class Cursor {
     Result<bool> locateNextValue(std::string_view field, const Value& value);
 
     // --- working with other cursors ----------------------------------------------------------
-    // Makes this cursor a cursor on `other`'s table standing on `other`'s current stored record
-    // (position and count included; `other`'s unposted changes are not seen). This cursor is closed
-    // first. kState when `other` is not open. Edit mode is not carried over.
-    Status attach(const Cursor& other);
     // Copies `other`'s record (its buffer, so unposted changes too) into this cursor's buffer,
     // field by field by name: every field of this table that `other` has a field of the same name
     // for. Fields without a counterpart keep their values. Needs edit mode and a record; a value
@@ -191,6 +192,8 @@ class Cursor {
     Status copyRecordFrom(const Cursor& other);
 
   private:
+    friend class Session;
+    explicit Cursor(std::unique_ptr<detail::CursorImpl> impl);
     Status checked(Status status) const;
 
     std::unique_ptr<detail::CursorImpl> impl_;

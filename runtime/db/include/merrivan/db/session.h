@@ -149,8 +149,10 @@ class Session {
     // runs; ok for a table not in use (nothing is known against it).
     std::optional<Status> wholeCheckAnswer(std::string_view tableName);
 
-    // Opens a cursor on the first record of the table (see cursor.h).
-    Result<Cursor> openCursor(std::string_view tableName);
+    // Opens a cursor on the first record of the table (see cursor.h): the cursor, or why there is
+    // none (the errors of describe(), kBusy, kDamaged). The cursor reads while the table's whole
+    // check runs (in a session that writes); its writes wait for it.
+    Result<Cursor> open(std::string_view tableName);
 
     // Starts a transaction scope (see transaction.h). Scopes nest.
     Result<Transaction> transaction();

@@ -172,9 +172,10 @@ class Form : public std::enable_shared_from_this<Form> {
     // stays. An unknown field is kNotFound.
     Result<bool> locateNext(std::string_view field, std::string_view text);
 
-    // Puts `cursor` on the form's table at the form's current record (a Locked record is written
-    // first, so the cursor sees what is on screen). Errors: no table, empty table, refused post.
-    Status attachCursor(db::Cursor& cursor);
+    // A new cursor on the form's table standing on the form's current record (a Locked record is
+    // written first, so the cursor sees what is on screen). Errors: no table, the table does not
+    // open, an empty table (kNotFound), a refused post (its error box shown).
+    Result<db::Cursor> attachCursor();
 
   private:
     friend class FormInternals;  // the runtime's own access (src/form_internals.h)
