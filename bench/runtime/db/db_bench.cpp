@@ -11,7 +11,9 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <sstream>
+#include <thread>
 
 #include "contact_data.h"
 #include "merrivan/db/cursor.h"
@@ -573,17 +575,34 @@ void floorWriteBackRun(benchmark::State& state) {
 }
 
 // --- opening a table ---------------------------------------------------------------------------
-// The engine checks a table file (SQLite's quick check of its pages) before it is first read or
-// written; "ours" is a fresh session opening a cursor on MERRIVAN.DB and reading its first record.
-// The floor is SQLite's own PRAGMA quick_check on the same file and the same first record; the
-// floor-only "open_unchecked" shows what opening costs without any check.
+// The engine checks a table file (SQLite's whole check) before it is first written, on a thread
+// of its own beside the first reading, once per state of the file in the program; "ours" is a
+// fresh session opening a cursor on MERRIVAN.DB, reading its first record and taking the check's
+// answer. Each iteration first changes the file's header (its user_version, untimed), so that the
+// check runs again. The floor is SQLite's own PRAGMA integrity_check on the same file and the
+// same first record; the floor-only "open_quick_check" and "open_unchecked" show what opening
+// costs with SQLite's quick check and without any check.
 
 void oursOpenChecked(benchmark::State& state) {
     const auto dir = freshCopy(state.range(0), "open");
+    std::int64_t round = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        {
+            RawDb db(dir / "MERRIVAN.DB");
+            db.exec("PRAGMA user_version = " + std::to_string(++round));
+        }
+        state.ResumeTiming();
         Session s = openSession(dir);
         Cursor c = openCursor(s);
         benchmark::DoNotOptimize(c.text("Company Name").value());
+        std::optional<Status> answer;
+        while (!(answer = s.wholeCheckAnswer("MERRIVAN"))) {
+            std::this_thread::yield();
+        }
+        if (!*answer) {
+            state.SkipWithError("the file is damaged");
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include <future>
 #include <system_error>
 
+#include "check_once.h"
 #include "connection_limits.h"
 #include "merrivan/ascii_case.h"
 #include "merrivan/db/sql_access.h"
@@ -142,6 +143,12 @@ Status wholeCheckApart(const std::filesystem::path& path, const std::string& fil
     sqlite3_extended_result_codes(raw, 1);
     limitConnection(raw);
     return wholeCheck(raw, path, fileName);
+}
+
+// The same, once per state of the file in this program (check_once.h).
+Status wholeCheckOnce(const std::filesystem::path& path, const std::string& fileName,
+                      int busyTimeoutMs) {
+    return checkOnce(path, [&] { return wholeCheckApart(path, fileName, busyTimeoutMs); });
 }
 
 // True for an index of plain columns over every record (what Session::createIndex and a
@@ -452,7 +459,7 @@ Status Engine::checkTable(TableState& state, const TableFile& file) {
     // Before anything is believed or written: SQLite's whole check, on a connection of its own
     // beside the reading (this connection has already rolled back what a killed program left in
     // the journal). Who waits for it is the table()'s caller's choice.
-    state.pendingCheck = std::async(std::launch::async, wholeCheckApart, file.path, file.fileName,
+    state.pendingCheck = std::async(std::launch::async, wholeCheckOnce, file.path, file.fileName,
                                     paths_.busyTimeoutMs);
 
     auto info = Statement::prepare(
@@ -576,7 +583,7 @@ Status Engine::awaitCheck(TableState& state) {
     }
     if (state.checked.code() == ErrorCode::kBusy) {
         // Another program held the file, so the check has no answer: it is asked again.
-        state.checked = wholeCheckApart(state.path, state.fileName, paths_.busyTimeoutMs);
+        state.checked = wholeCheckOnce(state.path, state.fileName, paths_.busyTimeoutMs);
     }
     return state.checked;
 }
@@ -600,7 +607,7 @@ std::optional<Status> Engine::checkAnswer(std::string_view name) {
     }
     if (state.checked.code() == ErrorCode::kBusy) {
         // No answer while another program held the file: the check runs again.
-        state.pendingCheck = std::async(std::launch::async, wholeCheckApart, state.path,
+        state.pendingCheck = std::async(std::launch::async, wholeCheckOnce, state.path,
                                         state.fileName, paths_.busyTimeoutMs);
         return std::nullopt;
     }
