@@ -11,7 +11,8 @@
 
 namespace merrivan::app {
 
-Result<std::unique_ptr<ApplicationSetup>> prepareApplication(const std::filesystem::path& workDir) {
+Result<std::unique_ptr<ApplicationSetup>> prepareApplication(
+    const std::filesystem::path& workDir, const std::filesystem::path& checkStamps) {
     auto setup = std::make_unique<ApplicationSetup>();
     setup->productDirs =
         desktop::productSearchPath(workDir, QCoreApplication::applicationDirPath().toStdString());
@@ -32,8 +33,9 @@ Result<std::unique_ptr<ApplicationSetup>> prepareApplication(const std::filesyst
                              "Merrivan cannot start: no private folder could be made in " +
                                  QDir::tempPath().toStdString() + ".");
     }
-    Result<db::Session> session =
-        db::Session::open({workDir, setup->privateDir->path().toStdString()});
+    db::SessionPaths paths{workDir, setup->privateDir->path().toStdString()};
+    paths.checkStamps = checkStamps;
+    Result<db::Session> session = db::Session::open(std::move(paths));
     if (!session) {
         return Status::error(session.status().code(),
                              "Merrivan cannot start: " + session.status().message());

@@ -29,6 +29,9 @@ struct ApplicationSetup {
 // "Merrivan cannot start: ": the product files not found (naming where it looked), no private
 // folder could be made, the session could not be opened. Needs a QCoreApplication (for the
 // program's own folder, where the built or installed distribution is looked for).
-Result<std::unique_ptr<ApplicationSetup>> prepareApplication(const std::filesystem::path& workDir);
+// `checkStamps`: where the session keeps the stamps of the tables that passed the whole check
+// (db::SessionPaths::checkStamps); the program gives the user's cache folder.
+Result<std::unique_ptr<ApplicationSetup>> prepareApplication(
+    const std::filesystem::path& workDir, const std::filesystem::path& checkStamps = {});
 
 }  // namespace merrivan::app

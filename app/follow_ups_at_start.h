@@ -17,8 +17,10 @@ namespace merrivan::app {
 class FollowUpsDueAtStart {
   public:
     // Starts counting the follow-ups `merrivan due` would list in `workDir` on `today`. No
-    // contact table yet (a first start) counts 0.
-    FollowUpsDueAtStart(std::filesystem::path workDir, db::Date today);
+    // contact table yet (a first start) counts 0. `checkStamps` as for `merrivan due`
+    // (cli::CommandIo::checkStamps).
+    FollowUpsDueAtStart(std::filesystem::path workDir, db::Date today,
+                        std::filesystem::path checkStamps = {});
 
     // Whether the count is done.
     bool ready() const {

@@ -79,7 +79,8 @@ void click(QWidget* widget) {
 
 InputScript::InputScript(const QString& path, std::string& error) : path_(path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    const bool readable = file.open(QIODevice::ReadOnly | QIODevice::Text);  // a bool, no Status
+    if (!readable) {
         error = "The input script " + path.toStdString() + " cannot be read.";
         return;
     }

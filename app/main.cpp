@@ -153,6 +153,7 @@ int main(int argc, char** argv) {
     if (start.kind == merrivan::cli::ProgramStart::Kind::kCommandLine) {
         merrivan::cli::CommandIo io{std::cout, std::cerr, currentDir, merrivan::cli::systemToday,
                                     merrivan::cli::systemNow};
+        io.checkStamps = merrivan::cli::userCheckStampFolder();
         return merrivan::cli::runCommandLine(arguments, io);
     }
     if (start.kind == merrivan::cli::ProgramStart::Kind::kUsageError) {
@@ -183,8 +184,11 @@ int main(int argc, char** argv) {
         return fail("The folder " + start.directory.string() + " does not exist.");
     }
 
+    // The tables' check stamps live in the user's cache folder, so that a later start on an
+    // unchanged table hashes it instead of checking it whole.
+    const std::filesystem::path checkStamps = merrivan::cli::userCheckStampFolder();
     merrivan::Result<std::unique_ptr<merrivan::app::ApplicationSetup>> setup =
-        merrivan::app::prepareApplication(workDir);
+        merrivan::app::prepareApplication(workDir, checkStamps);
     if (!setup) {
         return fail(setup.status().message());
     }
@@ -197,7 +201,8 @@ int main(int argc, char** argv) {
     // The main form's first status text: the follow-ups `merrivan due` would list, counted beside
     // the startup form.
     // When the count is not done as the main form shows, it is said once it is (the watch below).
-    merrivan::app::FollowUpsDueAtStart followUpsDue(workDir, merrivan::cli::systemToday());
+    merrivan::app::FollowUpsDueAtStart followUpsDue(workDir, merrivan::cli::systemToday(),
+                                                    checkStamps);
     bool followUpsLeftToSay = false;
     merrivan::forms::sayFollowUpsDueOnOpening(
         ready.modules,

@@ -57,9 +57,12 @@ function(merrivan_add_test name)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests/support")
   merrivan_target_settings(${name})
   include(GoogleTest)
+  # A program a test starts keeps its check stamps in the build tree, never in the user's cache.
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${ARG_PROPERTIES} LABELS "${ARG_LABELS}")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+               ENVIRONMENT_MODIFICATION "XDG_CACHE_HOME=set:${CMAKE_BINARY_DIR}/test-cache"
+               ${ARG_PROPERTIES} LABELS "${ARG_LABELS}")
 endfunction()
 
 # merrivan_add_bench(<name> SOURCES ... [DEPS ...] [CI_ARGS ...])
@@ -78,7 +81,7 @@ function(merrivan_add_bench name)
     LABELS bench
     TIMEOUT 600
     FAIL_REGULAR_EXPRESSION "ERROR OCCURRED"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MERRIVAN_BENCH_DIR=${CMAKE_CURRENT_BINARY_DIR}/${name}-data")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MERRIVAN_BENCH_DIR=${CMAKE_CURRENT_BINARY_DIR}/${name}-data;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache")
 endfunction()
 
 # merrivan_dist_file(<source file> [NAME <name in dist>])

@@ -16,6 +16,9 @@
 #include "merrivan/db/field_type.h"
 #include "merrivan/db/sql_access.h"
 #include "merrivan/qbe/query.h"
+#include "merrivan/tables/print_choices.h"
+#include "merrivan/tables/report_request.h"
+#include "merrivan/tables/search_entries.h"
 #include "merrivan/tables/tables.h"
 
 namespace {

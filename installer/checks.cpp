@@ -27,7 +27,8 @@ bool ensure_directory(dos::Machine& machine, std::string_view path) {
     if (machine.make_directory(path) != dos::error::kNone) {
         return false;
     }
-    (void)machine.change_directory(path);
+    dos::best_effort(machine.change_directory(path),
+                     "the directory was just made: the copy meets any failure to enter it");
     return true;
 }
 

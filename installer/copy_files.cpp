@@ -88,12 +88,14 @@ void copy_files(dos::Machine& machine, std::string_view source, std::string_view
         // would destroy the file. Installing into the distribution directory therefore stops
         // at the first file, before anything has been written.
         if (machine.same_file(from_path, to_path)) {
-            (void)machine.close_file(from.value());
+            dos::best_effort(machine.close_file(from.value()),
+                             "the install stops on this file anyway");
             fail_on_file(machine, "Error copying file ", to_path, kTargetIsSource);
         }
         const auto to = machine.create_file(to_path);
         if (!to.ok()) {
-            (void)machine.close_file(from.value());
+            dos::best_effort(machine.close_file(from.value()),
+                             "the install stops on this file anyway");
             fail_on_file(machine, "Error copying file ", to_path, to.error());
         }
 
@@ -102,14 +104,15 @@ void copy_files(dos::Machine& machine, std::string_view source, std::string_view
         put_at(machine, 27, 22, name);
 
         dos::DosError failed = copy_blocks(machine, from.value(), to.value(), buffer);
-        (void)machine.close_file(from.value());
+        dos::best_effort(machine.close_file(from.value()), "the source was only read");
         const dos::DosError closed = machine.close_file(to.value());
         if (failed == dos::error::kNone) {
             failed = closed;
         }
         if (failed != dos::error::kNone) {
             // A file cut short is worse than none: it would look installed.
-            (void)machine.delete_file(to_path);
+            dos::best_effort(machine.delete_file(to_path),
+                             "the copy's own failure is the one shown");
             fail_on_file(machine, "Error copying file ", to_path, failed);
         }
         machine.set_cursor_shape(0x0C, 0x0D);

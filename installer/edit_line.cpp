@@ -22,7 +22,7 @@ std::string& edit_line(dos::Machine& machine, int column, int row, std::string& 
         }
         if (key == 0) {
             // A cursor or function key: its scan code follows and is no character.
-            (void)machine.read_key();
+            machine.read_key();  // that scan code, read and left
         } else if (key == kBackspace) {
             if (!text.empty()) {
                 machine.write_console("\b \b");

@@ -31,7 +31,7 @@ bool windows_is_running(dos::Machine& machine) {
         return false;
     }
     const dos::Registers init = multiplex(machine, 0x1605);
-    (void)multiplex(machine, 0x1606);
+    multiplex(machine, 0x1606);  // the exit broadcast that pairs with 1605h: no answer to read
     return init.cx == 0xFFFF;
 }
 

@@ -111,7 +111,7 @@ void restore_on_exit(dos::Machine& machine, const ProgramState& state) {
     if (start.size() >= 2 && start[1] == ':') {
         machine.select_drive(static_cast<std::uint8_t>(start[0] - 'A'));
     }
-    (void)machine.change_directory(start);
+    dos::best_effort(machine.change_directory(start), "the program ends: nobody is left to tell");
     machine.set_cursor_shape(0x0C, 0x0D);
     if (!state.windows_present) {
         remove_keyboard_hooks(machine, state);

@@ -18,14 +18,19 @@
 //          text).
 //
 // Both write to /dev/null. The program's time includes its own start (a few milliseconds, most
-// of the figure at a thousand records) and the whole check of the table it runs beside the
-// reading; sqlite3 checks nothing.
+// of the figure at a thousand records) and the proof that the table is sound, which it runs
+// beside the reading; sqlite3 checks nothing. "ours/<op>" is a later reading of an unchanged
+// table: one untimed run first leaves the check stamp, and the timed runs hash the file against
+// it. "ours/<op>_first_check" removes the stamps before each run, so each runs SQLite's whole
+// check of the file (a changed file, or the first reading). The program keeps its stamps in a
+// folder of the bench's own (XDG_CACHE_HOME), never in the user's cache.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -42,8 +47,14 @@ struct ChildRun {
     double peakMb = 0;
 };
 
+// The program's cache folder (its check stamps).
+std::filesystem::path cacheFolder() {
+    return benchRoot() / "listing-cache";
+}
+
 // Runs `argv` with standard output to /dev/null and waits; its status and peak resident size.
 ChildRun runChild(const std::vector<std::string>& argv) {
+    const std::string cache = cacheFolder().string();
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -53,6 +64,7 @@ ChildRun runChild(const std::vector<std::string>& argv) {
         if (null >= 0) {
             ::dup2(null, STDOUT_FILENO);
         }
+        ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
         ::execv(args[0], args.data());
         ::_exit(127);
     }
@@ -67,9 +79,17 @@ ChildRun runChild(const std::vector<std::string>& argv) {
     return run;
 }
 
-void timeChild(benchmark::State& state, const std::vector<std::string>& argv) {
+enum class Stamps { kKept, kRemovedBeforeEachRun };
+
+void timeChild(benchmark::State& state, const std::vector<std::string>& argv,
+               Stamps stamps = Stamps::kKept) {
     double peak = 0;
     for (auto _ : state) {
+        if (stamps == Stamps::kRemovedBeforeEachRun) {
+            state.PauseTiming();
+            std::filesystem::remove_all(cacheFolder());
+            state.ResumeTiming();
+        }
         ChildRun run = runChild(argv);
         if (run.status != 0) {
             state.SkipWithError("the program did not end with status 0");
@@ -138,31 +158,40 @@ void registerAll(const std::vector<std::int64_t>& sizes) {
     };
     for (const Entry& e : entries) {
         for (std::int64_t n : sizes) {
-            const int iterations = n >= 1000000 ? 3 : n >= 100000 ? 5 : 10;
-            const Entry entry = e;  // the lambdas outlive this function
-            benchmark::RegisterBenchmark((std::string("ours/") + e.op).c_str(),
-                                         [entry](benchmark::State& state) {
-                                             std::vector<std::string> argv = {MERRIVAN_PROGRAM};
-                                             argv.insert(argv.end(), entry.ours.begin(),
-                                                         entry.ours.end());
-                                             argv.push_back("--data");
-                                             argv.push_back(dataDir(state.range(0)));
-                                             timeChild(state, argv);
-                                         })
-                ->Arg(n)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime()
-                ->Iterations(iterations);
-            benchmark::RegisterBenchmark(
-                (std::string("floor/") + e.op).c_str(),
-                [entry](benchmark::State& state) {
-                    timeChild(state, {SQLITE3_PROGRAM, "-readonly", "-csv",
-                                      dataDir(state.range(0)) + "/MERRIVAN.DB", entry.floorSql});
-                })
-                ->Arg(n)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime()
-                ->Iterations(iterations);
+            for (Stamps stamps : {Stamps::kKept, Stamps::kRemovedBeforeEachRun}) {
+                const int iterations = n >= 1000000 ? 3 : n >= 100000 ? 5 : 10;
+                const Entry entry = e;  // the lambdas outlive this function
+                const std::string op =
+                    std::string(e.op) + (stamps == Stamps::kKept ? "" : "_first_check");
+                benchmark::RegisterBenchmark(
+                    ("ours/" + op).c_str(),
+                    [entry, stamps](benchmark::State& state) {
+                        std::vector<std::string> argv = {MERRIVAN_PROGRAM};
+                        argv.insert(argv.end(), entry.ours.begin(), entry.ours.end());
+                        argv.push_back("--data");
+                        argv.push_back(dataDir(state.range(0)));
+                        if (stamps == Stamps::kKept && runChild(argv).status != 0) {
+                            state.SkipWithError("the program did not end with status 0");
+                            return;
+                        }
+                        timeChild(state, argv, stamps);
+                    })
+                    ->Arg(n)
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime()
+                    ->Iterations(iterations);
+                benchmark::RegisterBenchmark(
+                    ("floor/" + op).c_str(),
+                    [entry](benchmark::State& state) {
+                        timeChild(state,
+                                  {SQLITE3_PROGRAM, "-readonly", "-csv",
+                                   dataDir(state.range(0)) + "/MERRIVAN.DB", entry.floorSql});
+                    })
+                    ->Arg(n)
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime()
+                    ->Iterations(iterations);
+            }
         }
     }
 }

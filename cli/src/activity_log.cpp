@@ -24,8 +24,14 @@ std::string Period::describe() const {
 }
 
 const std::vector<std::string>& activityLogColumns() {
-    static const std::vector<std::string> kColumns = {
-        "Contact Date", "Company Name", "Contact Name", "Phone Number", "Type of Job", "Response"};
+    static const std::vector<std::string> kColumns = [] {
+        std::vector<std::string> names;
+        for (const contact::Field& f :
+             {contact::kContactDate, contact::kCompanyName, contact::kContactName,
+              contact::kPhoneNumber, contact::kTypeOfJob, contact::kResponse})
+            names.emplace_back(f.name);
+        return names;
+    }();
     return kColumns;
 }
 
@@ -33,13 +39,13 @@ Status forEachLogEntry(db::Session& session, const Period& period,
                        const std::function<Status(const LogEntry&)>& visit) {
     // Dates are stored as ISO text, whose order is the dates' order; a stored text that is not a
     // date reads as blank and is left out below, as a blank Contact Date is.
-    const std::string date = db::quoteIdentifier("Contact Date");
+    const std::string date = db::quoteIdentifier(contact::kContactDate.name);
     ContactQuery query;
     query.fields = activityLogColumns();
     query.where = date + " >= ?1 AND " + date + " <= ?2";
     query.params = {db::Value(period.from ? period.from->iso() : std::string("0001-01-01")),
                     db::Value(period.to ? period.to->iso() : std::string("9999-12-31"))};
-    query.orderBy = {"Contact Date"};
+    query.orderBy = {std::string(contact::kContactDate.name)};
     return forEachContactOf(session, query, [&](const LogEntry& entry) {
         return entry[0].isDate() ? visit(entry) : Status::ok();
     });

@@ -22,15 +22,15 @@ icaltimetype icalDate(const db::Date& date) {
 }
 
 std::string description(const ContactRow& row) {
-    std::string text = "Contacted: " + row[field::kContactDate].date().display();
-    auto line = [&](const char* label, int index) {
-        if (!textOf(row, index).empty()) {
-            text += "\n" + std::string(label) + textOf(row, index);
+    std::string text = "Contacted: " + row[contact::kContactDate.position].date().display();
+    auto line = [&](const char* label, const contact::Field& field) {
+        if (!textOf(row, field).empty()) {
+            text += "\n" + std::string(label) + textOf(row, field);
         }
     };
-    line("Contact: ", field::kContactName);
-    line("Phone: ", field::kPhone);
-    line("Job: ", field::kJob);
+    line("Contact: ", contact::kContactName);
+    line("Phone: ", contact::kPhoneNumber);
+    line("Job: ", contact::kTypeOfJob);
     return text;
 }
 
@@ -38,8 +38,9 @@ std::string description(const ContactRow& row) {
 
 std::string followUpUid(const ContactRow& row) {
     std::uint64_t hash = 14695981039346656037ull;  // FNV-1a, 64 bits
-    for (int k : {field::kCompany, field::kPhone, field::kJob, field::kFax}) {
-        for (unsigned char c : textOf(row, k)) {
+    for (const contact::Field& key :
+         {contact::kCompanyName, contact::kPhoneNumber, contact::kTypeOfJob, contact::kFaxNumber}) {
+        for (unsigned char c : textOf(row, key)) {
             hash = (hash ^ c) * 1099511628211ull;
         }
         hash = (hash ^ 0x1f) * 1099511628211ull;  // a separator no field holds
@@ -85,7 +86,7 @@ Status writeCalendar(db::Session& session, std::time_t now, int afterDays, std::
             icalcomponent_add_property(event, icalproperty_new_dtstart(icalDate(due)));
             icalcomponent_add_property(
                 event, icalproperty_new_dtend(icalDate(dateOfDayNumber(dayNumber(due) + 1))));
-            std::string summary = "Follow up: " + textOf(row, field::kCompany);
+            std::string summary = "Follow up: " + textOf(row, contact::kCompanyName);
             icalcomponent_add_property(event, icalproperty_new_summary(summary.c_str()));
             icalcomponent_add_property(event,
                                        icalproperty_new_description(description(row).c_str()));

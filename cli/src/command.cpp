@@ -116,7 +116,7 @@ Result<std::vector<ContactRow>> readContactsOfDataDirectory(const Arguments& arg
 
 Result<DataSession> openContactsOfDataDirectory(const Arguments& args, CommandIo& io) {
     Result<DataSession> data =
-        DataSession::open(dataDirectory(args, io), DataSession::Access::kReadOnly);
+        DataSession::open(dataDirectory(args, io), DataSession::Access::kReadOnly, io.checkStamps);
     if (!data) {
         return data.status();
     }

@@ -3,13 +3,25 @@
 #include <spawn.h>
 #include <sys/types.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <system_error>
+#include <utility>
 
 extern char** environ;
 
 namespace merrivan::cli {
+
+std::filesystem::path userCheckStampFolder() {
+    for (const auto& [variable, below] : {std::pair{"XDG_CACHE_HOME", ""}, {"HOME", ".cache"}}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && std::filesystem::path(value).is_absolute()) {
+            return std::filesystem::path(value) / below / "merrivan" / "check-stamps";
+        }
+    }
+    return {};
+}
 
 db::Date systemToday() {
     std::time_t t = std::time(nullptr);

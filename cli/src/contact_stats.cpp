@@ -38,7 +38,9 @@ Result<std::vector<MonthFigures>> monthlyFigures(db::Session& session, const Per
         return &m;
     };
     ContactQuery query;
-    query.fields = {"Input Date", "Contact Date", "Follow Up Date", "Response"};
+    for (const contact::Field& f :
+         {contact::kInputDate, contact::kContactDate, contact::kFollowUpDate, contact::kResponse})
+        query.fields.emplace_back(f.name);
     Status read = forEachContactOf(session, query, [&](const std::vector<db::Value>& row) {
         if (MonthFigures* m = month(row[0])) {
             ++m->entered;

@@ -9,7 +9,8 @@
 
 namespace merrivan::cli {
 
-Result<DataSession> DataSession::open(const std::filesystem::path& dataDir, Access access) {
+Result<DataSession> DataSession::open(const std::filesystem::path& dataDir, Access access,
+                                      const std::filesystem::path& checkStamps) {
     std::error_code ec;
     if (!std::filesystem::is_directory(dataDir, ec)) {
         return Status::error(ErrorCode::kNotFound,
@@ -26,6 +27,7 @@ Result<DataSession> DataSession::open(const std::filesystem::path& dataDir, Acce
     data.privateDir_ = pattern;
     db::SessionPaths paths{dataDir, data.privateDir_};
     paths.readOnly = access == Access::kReadOnly;
+    paths.checkStamps = checkStamps;
     Result<db::Session> session = db::Session::open(std::move(paths));
     if (!session) {
         return session.status();
@@ -141,9 +143,9 @@ Result<std::vector<ContactRow>> readContacts(db::Session& session) {
     return rows;
 }
 
-const std::string& textOf(const ContactRow& row, int index) {
+const std::string& textOf(const ContactRow& row, const contact::Field& field) {
     static const std::string kBlank;
-    const db::Value& value = row[static_cast<std::size_t>(index)];
+    const db::Value& value = row[static_cast<std::size_t>(field.position)];
     return value.isText() ? value.text() : kBlank;
 }
 

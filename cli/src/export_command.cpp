@@ -40,7 +40,7 @@ int runExport(const Arguments& args, CommandIo& io) {
         return usageError(io, "export", "--format must be csv, json or xlsx, not " + format);
     }
     Result<DataSession> data =
-        DataSession::open(dataDirectory(args, io), DataSession::Access::kReadOnly);
+        DataSession::open(dataDirectory(args, io), DataSession::Access::kReadOnly, io.checkStamps);
     if (!data) {
         return fail(io, data.status().message());
     }

@@ -15,13 +15,13 @@ Result<FollowUpCount> countFollowUpsDue(db::Session& session, const db::Date& to
     if (!scope) {
         return scope.status();
     }
-    const std::string contacted = db::quoteIdentifier("Contact Date");
+    const std::string contacted = db::quoteIdentifier(contact::kContactDate.name);
     const std::string dueDay = "(julianday(" + contacted + ") + ?1)";
     const std::string sql = "SELECT count(*), coalesce(sum(" + dueDay +
                             " < julianday(?2)), 0) FROM " + scope->sqlName(0) + " WHERE " +
-                            db::blankTest(db::quoteIdentifier("Follow Up Date")) + " AND " +
-                            db::blankTest(db::quoteIdentifier("Response")) + " AND " + dueDay +
-                            " <= julianday(?2) + ?3";
+                            db::blankTest(db::quoteIdentifier(contact::kFollowUpDate.name)) +
+                            " AND " + db::blankTest(db::quoteIdentifier(contact::kResponse.name)) +
+                            " AND " + dueDay + " <= julianday(?2) + ?3";
     FollowUpCount count;
     Status read = scope->forEachRow(
         sql,

@@ -25,7 +25,7 @@ DesktopNotification followUpNotice(const FollowUpSummary& due) {
         n.summary += ", " + std::to_string(due.late) + " late";
     }
     for (std::size_t i = 0; i < due.first.size() && i < kCompaniesNamed; ++i) {
-        std::string company = textOf(due.first[i].row, field::kCompany);
+        std::string company = textOf(due.first[i].row, contact::kCompanyName);
         n.bodyLines.push_back((company.empty() ? std::string("(no company name)") : company) +
                               " (" + dueText(due.first[i].daysToGo) + ")");
     }

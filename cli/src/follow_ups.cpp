@@ -5,7 +5,6 @@
 #include "merrivan/cli/day_count.h"
 #include "merrivan/cli/text_table.h"
 #include "merrivan/db/sql_access.h"
-#include "merrivan/tables/tables.h"
 
 namespace merrivan::cli {
 
@@ -23,9 +22,9 @@ std::string sinceText(std::int64_t daysSinceContact) {
 }  // namespace
 
 std::optional<db::Date> followUpDueDay(const ContactRow& row, int afterDays) {
-    const db::Value& contacted = row[field::kContactDate];
-    if (!contacted.isDate() || !row[field::kFollowUpDate].isBlank() ||
-        !row[field::kResponse].isBlank()) {
+    const db::Value& contacted = row[contact::kContactDate.position];
+    if (!contacted.isDate() || !row[contact::kFollowUpDate.position].isBlank() ||
+        !row[contact::kResponse.position].isBlank()) {
         return std::nullopt;
     }
     std::int64_t due = dayNumber(contacted.date()) + afterDays;
@@ -46,8 +45,9 @@ std::vector<DueContact> dueContacts(const std::vector<ContactRow>& rows, const d
         }
         std::int64_t toGo = dayNumber(*day) - todayNumber;
         if (toGo <= window.withinDays) {
-            due.push_back(
-                {*day, toGo, todayNumber - dayNumber(row[field::kContactDate].date()), row});
+            due.push_back({*day, toGo,
+                           todayNumber - dayNumber(row[contact::kContactDate.position].date()),
+                           row});
         }
     }
     std::stable_sort(due.begin(), due.end(),
@@ -69,13 +69,13 @@ const std::vector<std::string>& dueTableColumns() {
 }
 
 std::vector<std::string> dueTableLine(const DueContact& d) {
-    return {d.row[field::kContactDate].date().display(),
+    return {d.row[contact::kContactDate.position].date().display(),
             sinceText(d.daysSinceContact),
             dueText(d.daysToGo),
-            textOf(d.row, field::kCompany),
-            textOf(d.row, field::kContactName),
-            textOf(d.row, field::kPhone),
-            textOf(d.row, field::kJob)};
+            textOf(d.row, contact::kCompanyName),
+            textOf(d.row, contact::kContactName),
+            textOf(d.row, contact::kPhoneNumber),
+            textOf(d.row, contact::kTypeOfJob)};
 }
 
 std::string formatDueTable(const std::vector<DueContact>& due) {
@@ -100,24 +100,23 @@ Status forEachFollowUp(db::Session& session, int afterDays, std::optional<db::Da
         }
         lastContact = dateOfDayNumber(last).iso();
     }
-    const int kFields[] = {field::kCompany,      field::kPhone,       field::kJob,
-                           field::kFax,          field::kContactName, field::kContactDate,
-                           field::kFollowUpDate, field::kResponse};
-    const std::vector<db::FieldDef>& all = tables::contactFields();
+    static constexpr contact::Field kRead[] = {
+        contact::kCompanyName, contact::kPhoneNumber, contact::kTypeOfJob,    contact::kFaxNumber,
+        contact::kContactName, contact::kContactDate, contact::kFollowUpDate, contact::kResponse};
     ContactQuery query;
-    for (int f : kFields) {
-        query.fields.push_back(all[static_cast<std::size_t>(f)].name);
+    for (const contact::Field& f : kRead) {
+        query.fields.emplace_back(f.name);
     }
-    const std::string contacted = db::quoteIdentifier("Contact Date");
+    const std::string contacted = db::quoteIdentifier(contact::kContactDate.name);
     query.where = contacted + " >= '0001-01-01' AND " + contacted + " <= ?1";
     query.params = {db::Value(lastContact)};
     if (byDueDay) {
-        query.orderBy = {"Contact Date"};
+        query.orderBy = {std::string(contact::kContactDate.name)};
     }
-    ContactRow row(all.size());
+    ContactRow row(contact::kFields.size());
     return forEachContactOf(session, query, [&](const std::vector<db::Value>& values) {
         for (std::size_t i = 0; i < values.size(); ++i) {
-            row[static_cast<std::size_t>(kFields[i])] = values[i];
+            row[static_cast<std::size_t>(kRead[i].position)] = values[i];
         }
         std::optional<db::Date> due = followUpDueDay(row, afterDays);
         if (!due || (lastDueDay && *lastDueDay < *due)) {
@@ -139,7 +138,7 @@ Result<FollowUpSummary> tabulateDueContacts(db::Session& session, const db::Date
         session, window.afterDays, lastDueDay, true,
         [&](const ContactRow& row, const db::Date& day) {
             DueContact d{day, dayNumber(day) - todayNumber,
-                         todayNumber - dayNumber(row[field::kContactDate].date()), row};
+                         todayNumber - dayNumber(row[contact::kContactDate.position].date()), row};
             ++summary.due;
             summary.late += d.daysToGo < 0 ? 1 : 0;
             if (summary.first.size() < FollowUpSummary::kNamedInSummary) {
@@ -157,11 +156,11 @@ RecordTable dueRecords(const std::vector<DueContact>& due) {
     RecordTable table{
         {"Contacted", "Since", "Due", "Days", "Company", "Contact", "Phone", "Job"}, {}, {1, 3}};
     for (const DueContact& d : due) {
-        table.rows.push_back({d.row[field::kContactDate].date().iso(),
-                              std::to_string(d.daysSinceContact), d.dueDay.iso(),
-                              std::to_string(d.daysToGo), textOf(d.row, field::kCompany),
-                              textOf(d.row, field::kContactName), textOf(d.row, field::kPhone),
-                              textOf(d.row, field::kJob)});
+        table.rows.push_back(
+            {d.row[contact::kContactDate.position].date().iso(), std::to_string(d.daysSinceContact),
+             d.dueDay.iso(), std::to_string(d.daysToGo), textOf(d.row, contact::kCompanyName),
+             textOf(d.row, contact::kContactName), textOf(d.row, contact::kPhoneNumber),
+             textOf(d.row, contact::kTypeOfJob)});
     }
     return table;
 }

@@ -23,14 +23,23 @@ std::string oneLine(std::string text) {
 // a combining mark, one for anything else, including bytes that are no UTF-8. The text is read as
 // UTF-8 whatever the program's locale is (the commands never set one).
 std::size_t widthOf(const std::string& text) {
+    // Every byte below 0x80 is one character of one column (a control character counts one, as
+    // below): most cells are ASCII and need no decoding at all.
+    std::size_t ascii = 0;
+    while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) {
+        ++ascii;
+    }
+    if (ascii == text.size()) {
+        return ascii;
+    }
     static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
     if (utf8 == locale_t(0)) {
         return db::characterCount(text).value_or(text.size());
     }
     locale_t previous = uselocale(utf8);
-    std::size_t width = 0;
+    std::size_t width = ascii;
     std::mbstate_t state{};
-    for (std::size_t i = 0; i < text.size();) {
+    for (std::size_t i = ascii; i < text.size();) {
         wchar_t c = 0;
         std::size_t used = std::mbrtowc(&c, text.data() + i, text.size() - i, &state);
         if (used == static_cast<std::size_t>(-1) || used == static_cast<std::size_t>(-2) ||

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "merrivan/db/sql_access.h"
+#include "merrivan/tables/contact.h"
 #include "merrivan/tables/tables.h"
 
 namespace merrivan::tables {
@@ -22,14 +23,14 @@ Status forEachCompanyName(db::Session& session,
         return scope.status();
     }
     static const std::string kBlank;
-    const std::string column = db::quoteIdentifier("Company Name");
+    const std::string column = db::quoteIdentifier(contact::kCompanyName.name);
     const std::string select = "SELECT " + column + " FROM " + scope->sqlName(0);
     auto each = [&](const std::vector<db::Value>& row) {
         visit(row[0].isText() ? row[0].text() : kBlank);
         return Status::ok();
     };
     if (ranges.empty()) {
-        return scope->forEachRow(select, {}, {db::FieldType::alpha(60)}, each);
+        return scope->forEachRow(select, {}, {contact::kCompanyName.type}, each);
     }
     for (const auto& [from, to] : ranges) {
         // A bound is bound as a value; "" (which would bind as NULL, a blank) is no bound.
@@ -43,7 +44,8 @@ Status forEachCompanyName(db::Session& session,
             }
         }
         std::string sql = select + where;
-        if (Status read = scope->forEachRow(sql, bounds, {db::FieldType::alpha(60)}, each); !read) {
+        if (Status read = scope->forEachRow(sql, bounds, {contact::kCompanyName.type}, each);
+            !read) {
             return read;
         }
     }

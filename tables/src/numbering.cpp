@@ -2,6 +2,7 @@
 
 #include "merrivan/db/cursor.h"
 #include "merrivan/db/transaction.h"
+#include "merrivan/tables/contact.h"
 #include "merrivan/tables/tables.h"
 
 namespace merrivan::tables {
@@ -26,7 +27,7 @@ Status ContactNumbering::run(db::Session& session, const Progress& progress) {
     auto tx = session.transaction();
     if (!tx)
         return tx.status();
-    auto opened = session.open("merrivan");
+    auto opened = session.open(kContactTableName);
     if (!opened)
         return opened.status();
     db::Cursor& TC = opened.value();
@@ -38,9 +39,10 @@ Status ContactNumbering::run(db::Session& session, const Progress& progress) {
     // only the records whose number or mark changes are written.
     const db::Value mark("N");
     for (std::int64_t N = 1; N <= TC.recNo(); ++N) {
-        if (Status s = TC.setValue("ThisRecNum", db::Value(static_cast<double>(N))); !s)
+        if (Status s = TC.setValue(contact::kThisRecNum.name, db::Value(static_cast<double>(N)));
+            !s)
             return s;
-        if (Status s = TC.setValue("ModRec", mark); !s)
+        if (Status s = TC.setValue(contact::kModRec.name, mark); !s)
             return s;
         if (progress && N % kProgressEvery == 0)
             progress(N, total);

@@ -1,5 +1,7 @@
 #include "merrivan/tables/tables.h"
 
+#include "merrivan/tables/contact.h"
+
 namespace merrivan::tables {
 
 namespace {
@@ -11,56 +13,25 @@ db::TableDef unkeyed(std::vector<db::FieldDef> fields) {
 }  // namespace
 
 const std::vector<db::FieldDef>& contactFields() {
-    using db::FieldType;
-    static const std::vector<db::FieldDef> kFields = {
-        {"Company Name", FieldType::alpha(60)},
-        {"Phone Number", FieldType::alpha(15)},
-        {"Type of Job", FieldType::alpha(50)},
-        {"Fax Number", FieldType::alpha(15)},
-        {"Address Line 1", FieldType::alpha(60)},
-        {"Address Line 2", FieldType::alpha(60)},
-        {"City", FieldType::alpha(20)},
-        {"State", FieldType::alpha(2)},
-        {"Zip", FieldType::alpha(10)},
-        {"Contact Name", FieldType::alpha(30)},
-        {"Contact Date", FieldType::date()},
-        {"Follow Up Date", FieldType::date()},
-        {"ModRec", FieldType::alpha(1)},
-        {"Input Date", FieldType::date()},
-        {"ThisRecNum", FieldType::number()},
-        {"Response", FieldType::alpha(30)},
-    };
+    static const std::vector<db::FieldDef> kFields = [] {
+        std::vector<db::FieldDef> fields;
+        for (const contact::Field& f : contact::kFields)
+            fields.push_back({std::string(f.name), f.type});
+        return fields;
+    }();
     return kFields;
 }
 
 db::TableDef contactTable() {
-    return db::TableDef{contactFields(), 4};
+    return db::TableDef{contactFields(), contact::kKeyFieldCount};
 }
 
 std::vector<std::string> contactTableIndexes() {
-    return {"ThisRecNum"};
+    return {std::string(contact::kThisRecNum.name)};
 }
 
 db::TableDef reportTable() {
     return unkeyed(contactFields());
-}
-
-db::TableDef seekBoxTable() {
-    return unkeyed({{"Value", db::FieldType::alpha(30)}, {"FieldName", db::FieldType::alpha(30)}});
-}
-
-db::TableDef paperBoxTable() {
-    return unkeyed({{"From", db::FieldType::number()},
-                    {"To", db::FieldType::number()},
-                    {"Type", db::FieldType::alpha(1)},
-                    {"List", db::FieldType::alpha(1)}});
-}
-
-db::TableDef sumUpBoxTable() {
-    return unkeyed({{"Which", db::FieldType::shortInt()},
-                    {"StartDate", db::FieldType::date()},
-                    {"EndDate", db::FieldType::date()},
-                    {"SortHow", db::FieldType::shortInt()}});
 }
 
 Status checkStructure(db::Session& session, std::string_view name, const db::TableDef& def) {

@@ -313,7 +313,7 @@ TEST(Restore, ABackupThroughStandardOutputAndInputIsTheSameTable) {
         << restored.out;
     std::vector<ContactRow> rows = to.contacts();
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(textOf(rows[0], field::kCompany), "Acme");
+    EXPECT_EQ(textOf(rows[0], contact::kCompanyName), "Acme");
 
     CommandRun junk = to.runWithInput({"restore", "-"}, "no table at all");
     EXPECT_EQ(junk.status, 1);

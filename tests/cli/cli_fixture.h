@@ -27,8 +27,10 @@ struct CommandRun {
 
 class DataDir {
   public:
-    DataDir() : dir_("merrivan-cli") {}
+    DataDir() : dir_("merrivan-cli"), stamps_("merrivan-cli-stamps") {}
     const std::filesystem::path& path() const { return dir_.path(); }
+    // The commands' check stamps (CommandIo::checkStamps): a folder of this test's own.
+    const std::filesystem::path& stampFolder() const { return stamps_.path(); }
 
     // Adds contacts (creating MERRIVAN.DB when missing); each value as typed on the form.
     void add(const std::vector<Fields>& contacts) {
@@ -87,6 +89,7 @@ class DataDir {
         std::istringstream in(input);
         CommandIo io{out, err, path(), [today] { return today; }, [now] { return now; }};
         io.in = &in;
+        io.checkStamps = stampFolder();
         CommandRun result;
         result.status = runCommandLine(args, io);
         result.out = out.str();
@@ -104,6 +107,7 @@ class DataDir {
 
   private:
     merrivan::testing::TempDir dir_;
+    merrivan::testing::TempDir stamps_;
 };
 
 }  // namespace merrivan::cli::testing

@@ -98,47 +98,35 @@ TEST(ContactExport, RowsComeInTheOrderTheFormsStepThrough) {
     }
     std::vector<std::string> exported;
     for (const ContactRow& row : dir.contacts()) {
-        exported.push_back(textOf(row, field::kCompany));
+        exported.push_back(textOf(row, contact::kCompanyName));
     }
     EXPECT_EQ(exported, stepped);
     EXPECT_EQ(exported,
               (std::vector<std::string>{"Alpha", "alpine", "beta", "Bravo", "\xC3\x84rzte"}));
 }
 
-// The reading commands check the table while they read it: a table whose pages hold together
-// but whose record-number index misses a record (only SQLite's whole check sees it) is read to
-// the end and then refused, the output file taken back and nothing listed.
-TEST(ContactExport, ATableOnlyTheWholeCheckFindsDamagedGivesNoExportAndNoListing) {
-    DataDir dir;
-    dir.add({{{"Company Name", "Acme"}, {"Follow Up Date", "3/9/2026"}}});
+// What plain SQLite's `check` says of the data folder's MERRIVAN.DB ("ok" when sound).
+std::string sqliteSays(const DataDir& dir, const char* check) {
     const std::string file = (dir.path() / "MERRIVAN.DB").string();
-    for (const char* sql :
-         {"CREATE TABLE saved AS SELECT * FROM sqlite_schema WHERE type = 'index';"
-          "PRAGMA writable_schema = ON; DELETE FROM sqlite_schema WHERE type = 'index';",
-          "INSERT INTO MERRIVAN (\"Company Name\", ThisRecNum) VALUES ('Globex', 7);",
-          "PRAGMA writable_schema = ON; INSERT INTO sqlite_schema SELECT * FROM saved;"
-          "PRAGMA writable_schema = OFF; DROP TABLE saved;"}) {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
-        sqlite3_close(db);
-    }
-    auto sqliteSays = [&](const char* check) {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-        std::string answer;
-        sqlite3_exec(
-            db, check,
-            [](void* to, int, char** values, char**) {
-                *static_cast<std::string*>(to) = values[0] ? values[0] : "";
-                return 0;
-            },
-            &answer, nullptr);
-        sqlite3_close(db);
-        return answer;
-    };
-    ASSERT_EQ(sqliteSays("PRAGMA quick_check"), "ok");
-    ASSERT_NE(sqliteSays("PRAGMA integrity_check"), "ok");
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    std::string answer;
+    sqlite3_exec(
+        db, check,
+        [](void* to, int, char** values, char**) {
+            *static_cast<std::string*>(to) = values[0] ? values[0] : "";
+            return 0;
+        },
+        &answer, nullptr);
+    sqlite3_close(db);
+    return answer;
+}
+
+// Every reading command refuses the damaged table: no listing, no output file, the table as it
+// was.
+void expectEveryReadingRefused(const DataDir& dir) {
+    ASSERT_EQ(sqliteSays(dir, "PRAGMA quick_check"), "ok");
+    ASSERT_NE(sqliteSays(dir, "PRAGMA integrity_check"), "ok");
     const std::string damaged = dir.read("MERRIVAN.DB");
     const std::string refusal = "merrivan: MERRIVAN.DB is damaged, so Merrivan will not use it";
     const std::vector<std::vector<std::string>> commands = {{"export", "contacts.csv"},
@@ -160,6 +148,57 @@ TEST(ContactExport, ATableOnlyTheWholeCheckFindsDamagedGivesNoExportAndNoListing
     EXPECT_EQ(dir.read("MERRIVAN.DB"), damaged);
 }
 
+// The reading commands check the table while they read it: a table whose pages hold together
+// but whose record-number index misses a record (only SQLite's whole check sees it) is read to
+// the end and then refused, the output file taken back and nothing listed.
+TEST(ContactExport, ATableOnlyTheWholeCheckFindsDamagedGivesNoExportAndNoListing) {
+    DataDir dir;
+    dir.add({{{"Company Name", "Acme"}, {"Follow Up Date", "3/9/2026"}}});
+    const std::string file = (dir.path() / "MERRIVAN.DB").string();
+    for (const char* sql :
+         {"CREATE TABLE saved AS SELECT * FROM sqlite_schema WHERE type = 'index';"
+          "PRAGMA writable_schema = ON; DELETE FROM sqlite_schema WHERE type = 'index';",
+          "INSERT INTO MERRIVAN (\"Company Name\", ThisRecNum) VALUES ('Globex', 7);",
+          "PRAGMA writable_schema = ON; INSERT INTO sqlite_schema SELECT * FROM saved;"
+          "PRAGMA writable_schema = OFF; DROP TABLE saved;"}) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(db);
+    }
+    expectEveryReadingRefused(dir);
+}
+
+// A reading whose whole check passed leaves a stamp of the table's bytes, and the next reading of
+// the same bytes is proven by it; one byte changed afterwards, in a way only the whole check
+// finds, is still refused by every reading.
+TEST(ContactExport, OneByteChangedAfterAStampWasKeptIsStillRefused) {
+    DataDir dir;
+    dir.add({{{"Company Name", "Zyxwvut Ltd"}, {"Contact Date", "3/1/2026"}}});
+    for (int time = 1; time <= 2; ++time) {
+        CommandRun run = dir.run({"due"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out,
+                  "Contacted  Since   Due          Company      Contact  Phone  Job\n"
+                  "3/1/2026   9 days  2 days late  Zyxwvut Ltd\n")
+            << "reading " << time;
+    }
+    std::vector<std::string> stamps;
+    for (const auto& e : std::filesystem::directory_iterator(dir.stampFolder())) {
+        stamps.push_back(e.path().filename().string());
+    }
+    ASSERT_EQ(stamps.size(), 1u);
+    EXPECT_EQ(stamps[0].substr(stamps[0].size() - 6), ".stamp");
+
+    // The Company Name in the record-number index: the index then misses the record.
+    std::string bytes = dir.read("MERRIVAN.DB");
+    const std::size_t at = bytes.rfind("Zyxwvut Ltd");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 10] = 'e';
+    dir.write("MERRIVAN.DB", bytes);
+    expectEveryReadingRefused(dir);
+}
+
 TEST(ContactImport, HeaderIsMatchedInAnyCaseAndOrderAndDatesAsTheFormTakesThem) {
     DataDir dir;
     dir.write("list.csv",
@@ -173,12 +212,12 @@ TEST(ContactImport, HeaderIsMatchedInAnyCaseAndOrderAndDatesAsTheFormTakesThem) 
               "list.csv:1: the column \"Notes\" names no contact field; it is not imported.\n");
     std::vector<ContactRow> rows = dir.contacts();
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0][field::kCompany], db::Value("Acme"));
-    EXPECT_EQ(rows[0][field::kJob], db::Value("Clerk"));
-    EXPECT_EQ(rows[0][field::kContactDate], db::Value(db::Date(1993, 3, 1)));
-    EXPECT_EQ(rows[0][field::kFollowUpDate], db::Value(db::Date(2026, 3, 12)));
-    EXPECT_EQ(rows[1][field::kFax], db::Value("9"));
-    EXPECT_TRUE(rows[1][field::kFollowUpDate].isBlank());
+    EXPECT_EQ(rows[0][contact::kCompanyName.position], db::Value("Acme"));
+    EXPECT_EQ(rows[0][contact::kTypeOfJob.position], db::Value("Clerk"));
+    EXPECT_EQ(rows[0][contact::kContactDate.position], db::Value(db::Date(1993, 3, 1)));
+    EXPECT_EQ(rows[0][contact::kFollowUpDate.position], db::Value(db::Date(2026, 3, 12)));
+    EXPECT_EQ(rows[1][contact::kFaxNumber.position], db::Value("9"));
+    EXPECT_TRUE(rows[1][contact::kFollowUpDate.position].isBlank());
 }
 
 struct FaultCase {

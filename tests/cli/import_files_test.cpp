@@ -38,48 +38,49 @@ TEST(ImportFiles, EachKindOfFileGoesInWithTheValuesItsReaderSees) {
         {"spreadsheet-semicolons-cp1252.csv",
          {"--map", "Employer=Company Name", "--map", "phone=phone_number",
           "--map=POSITION=type of job"},
-         {{{field::kCompany, "Caf\u00e9 Ren\u00e9"},
-           {field::kPhone, "01 42 00 00"},
-           {field::kContactDate, "2026-03-05"}},
-          {{field::kCompany, "M\u00fcller GmbH"},
-           {field::kPhone, "+49 30 1234"},
-           {field::kJob, "Schwei\u00dfer"},
+         {{{contact::kCompanyName.position, "Caf\u00e9 Ren\u00e9"},
+           {contact::kPhoneNumber.position, "01 42 00 00"},
+           {contact::kContactDate.position, "2026-03-05"}},
+          {{contact::kCompanyName.position, "M\u00fcller GmbH"},
+           {contact::kPhoneNumber.position, "+49 30 1234"},
+           {contact::kTypeOfJob.position, "Schwei\u00dfer"},
            {kCity, "K\u00f6ln"},
-           {field::kContactDate, "2026-03-05"}},
-          {{field::kCompany, "Smith; Sons"},
+           {contact::kContactDate.position, "2026-03-05"}},
+          {{contact::kCompanyName.position, "Smith; Sons"},
            {kCity, "Z\u00fcrich"},
-           {field::kContactDate, "2026-03-12"}}},
+           {contact::kContactDate.position, "2026-03-12"}}},
          "F:1: the column \"Notes\" names no contact field; it is not imported.\n"},
         {"unicode-text-utf16.txt",
          {},
-         {{{field::kCompany, "Zo\u00eb Ltd"},
+         {{{contact::kCompanyName.position, "Zo\u00eb Ltd"},
            {kCity, "\u00c5rhus"},
-           {field::kContactDate, "2026-03-05"}},
-          {{field::kCompany, "\u5317\u4eac\u516c\u53f8"},
-           {field::kPhone, "+86 10 1234"},
-           {field::kContactDate, "2026-03-05"}}},
+           {contact::kContactDate.position, "2026-03-05"}},
+          {{contact::kCompanyName.position, "\u5317\u4eac\u516c\u53f8"},
+           {contact::kPhoneNumber.position, "+86 10 1234"},
+           {contact::kContactDate.position, "2026-03-05"}}},
          ""},
         {"day-first-dates.csv",
          {"--date-format", "DMY"},
-         {{{field::kCompany, "Acme"},
-           {field::kContactDate, "2026-03-05"},
-           {field::kFollowUpDate, "2025-12-31"}},
-          {{field::kCompany, "Bolt"},
-           {field::kContactDate, "2026-03-25"},
-           {field::kFollowUpDate, ""}},
-          {{field::kCompany, "Crane"},
-           {field::kContactDate, "2026-03-05"},
-           {field::kFollowUpDate, "2026-02-01"}}},
+         {{{contact::kCompanyName.position, "Acme"},
+           {contact::kContactDate.position, "2026-03-05"},
+           {contact::kFollowUpDate.position, "2025-12-31"}},
+          {{contact::kCompanyName.position, "Bolt"},
+           {contact::kContactDate.position, "2026-03-25"},
+           {contact::kFollowUpDate.position, ""}},
+          {{contact::kCompanyName.position, "Crane"},
+           {contact::kContactDate.position, "2026-03-05"},
+           {contact::kFollowUpDate.position, "2026-02-01"}}},
          ""},
         {"contacts.json",
          {},
-         {{{field::kCompany, "Ann \"A\" & Co"},
-           {field::kPhone, "+1 555 0100"},
-           {field::kJob, ""},
-           {field::kContactDate, "2026-03-05"},
+         {{{contact::kCompanyName.position, "Ann \"A\" & Co"},
+           {contact::kPhoneNumber.position, "+1 555 0100"},
+           {contact::kTypeOfJob.position, ""},
+           {contact::kContactDate.position, "2026-03-05"},
            {kThisRecNum, "3"},
-           {field::kResponse, "caf\u00e9 \U0001F600\nline"}},
-          {{field::kCompany, "Bolt"}, {field::kFollowUpDate, "2026-04-01"}}},
+           {contact::kResponse.position, "caf\u00e9 \U0001F600\nline"}},
+          {{contact::kCompanyName.position, "Bolt"},
+           {contact::kFollowUpDate.position, "2026-04-01"}}},
          "F:3: the column \"Notes\" names no contact field; it is not imported.\n"},
     };
     for (const FileCase& c : cases) {
@@ -153,8 +154,9 @@ TEST(ImportFiles, ADateThatDoesNotFitTheOrderIsRefusedWithItsLine) {
               "--date-format DMY reads it as 2026-03-25.\n");
     std::vector<ContactRow> rows = dir.contacts();
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(textOf(rows[0], field::kCompany), "Crane");
-    EXPECT_EQ(rows[0][field::kContactDate], db::Value(db::Date(2026, 5, 3)));  // said aloud: M-D-Y
+    EXPECT_EQ(textOf(rows[0], contact::kCompanyName), "Crane");
+    EXPECT_EQ(rows[0][contact::kContactDate.position],
+              db::Value(db::Date(2026, 5, 3)));  // said aloud: M-D-Y
 }
 
 TEST(ImportFiles, DatesAreReadOneWay) {
@@ -237,7 +239,7 @@ TEST(ImportFiles, AFileInNoEncodingItCanReadIsRefusedWhole) {
     EXPECT_EQ(named.status, 0) << named.err;
     std::vector<ContactRow> rows = dir.contacts();
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(textOf(rows[1], field::kCompany),
+    EXPECT_EQ(textOf(rows[1], contact::kCompanyName),
               "\u041f\u0440\u0438\u0432\u0435\u0442 \u043c\u0438\u0440");
     EXPECT_EQ(dir.run({"import", "--encoding", "NO-SUCH-CODE", "F"}).err,
               "the encoding NO-SUCH-CODE is not one this system can read.\n"
@@ -277,7 +279,7 @@ TEST(ImportFiles, TheSeparatorIsFoundFromTheHeaderOrGiven) {
     CommandRun given = dir.run({"import", "--delimiter", ",", "in.csv"});
     EXPECT_EQ(given.status, 0) << given.err;
     ASSERT_EQ(dir.contacts().size(), 1u);
-    EXPECT_EQ(textOf(dir.contacts()[0], field::kCompany), "Acme");
+    EXPECT_EQ(textOf(dir.contacts()[0], contact::kCompanyName), "Acme");
     EXPECT_EQ(dir.run({"import", "--delimiter", "|", "in.csv"}).status, 2);
 }
 

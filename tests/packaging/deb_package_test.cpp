@@ -172,11 +172,11 @@ TEST(DebPackage, NamesItselfAndDeclaresWhatItNeedsToRun) {
     }
     // The libraries the programs link (found by dpkg-shlibdeps; libqt6gui6 holds the platform
     // plugin that puts a window on the screen; D-Bus for the notification, Charts and SVG for
-    // the chart) and the fonts the forms and reports are drawn in.
+    // the chart, xxhash for the check stamps) and the fonts the forms and reports are drawn in.
     for (const char* package :
          {"libc6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6printsupport6",
           "libqt6dbus6", "libqt6charts6", "libqt6svg6", "libsqlite3-0", "libcsv3", "libical3",
-          "libuchardet0", "libxlsxwriter4", "fonts-liberation2"}) {
+          "libuchardet0", "libxlsxwriter4", "libxxhash0", "fonts-liberation2"}) {
         EXPECT_EQ(packages.count(package), 1u) << package << " missing from " << line;
     }
 }

@@ -11,6 +11,7 @@
 
 #include "merrivan/db/cursor.h"
 #include "merrivan/db/session.h"
+#include "merrivan/tables/search_entries.h"
 #include "merrivan/tables/tables.h"
 #include "merrivan/testing/temp_dir.h"
 

@@ -4,6 +4,9 @@
 
 #include "db_fixture.h"
 #include "merrivan/db/cursor.h"
+#include "merrivan/tables/print_choices.h"
+#include "merrivan/tables/report_request.h"
+#include "merrivan/tables/search_entries.h"
 #include "merrivan/tables/tables.h"
 
 namespace merrivan::tables {

@@ -18,15 +18,18 @@
 //                  Return from the full report ("All Information", every contact record) with
 //                  1% of its records changed, as the browser leaves it (each changed record
 //                  remembered as it was made), against an UPDATE of the changed contact records
-//                  by ThisRecNum in one transaction.
+//                  by ThisRecNum in one transaction; the two take turns in each iteration.
 //   write_back_none
 //                  Return from the same full report with nothing changed (no floor: the goal is
 //                  an absolute time).
 #include <benchmark/benchmark.h>
 
+#include <optional>
+
 #include "contact_data.h"
 #include "merrivan/db/cursor.h"
 #include "merrivan/db/session.h"
+#include "merrivan/db/transaction.h"
 #include "merrivan/forms/report_browser.h"
 #include "merrivan/forms/report_command.h"
 #include "merrivan/qbe/query.h"
@@ -200,8 +203,8 @@ void floorWriteBackRun(benchmark::State& state) {
 }
 
 // The full report of an n-record table, as the browser holds it: every record, numbered.
-std::filesystem::path fullReportSetup(std::int64_t n) {
-    const auto dir = freshCopy(n, "writeback-all");
+std::filesystem::path fullReportSetup(std::int64_t n, const std::string& purpose) {
+    const auto dir = freshCopy(n, purpose);
     db::Session s = openSession(dir);
     forms::ReportProduction production;
     need(production.produce(s, {21, "", "", 1}).status());
@@ -239,51 +242,62 @@ forms::ReportRecordsAsMade asMadeBefore(const std::filesystem::path& dir, std::i
     return asMade;
 }
 
-void oursWriteBackOnePercent(benchmark::State& state) {
+// Ours and the floor in turn within each iteration (runInterleaved), each on its own full report.
+void pairWriteBackOnePercent(benchmark::State& state) {
     const std::int64_t n = state.range(0);
-    const auto dir = fullReportSetup(n);
-    std::int64_t round = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        forms::ReportRecordsAsMade asMade = asMadeBefore(dir, n);
-        editOnePercent(dir, n, ++round);
-        db::Session s = openSession(dir);
-        holdContacts(s);
-        need(s.mark("MVREPORT").status());  // the browser has the report open
-        state.ResumeTiming();
-        forms::WriteBackOutcome out = forms::writeBackReport(s, asMade);
-        if (!out.problems.empty() || !out.conflicts.empty())
-            state.SkipWithError("a record was not written back");
-    }
+    const auto oursDir = fullReportSetup(n, "writeback-all");
+    const auto floorDir = fullReportSetup(n, "writeback-all-floor");
+    std::int64_t oursRound = 0;
+    std::int64_t floorRound = 0;
+    forms::ReportRecordsAsMade asMade;
+    std::optional<db::Session> session;
+    std::optional<RawDb> raw;
+    std::string response;
+    const PairSide ours{[&] {
+                            session.reset();
+                            asMade = asMadeBefore(oursDir, n);
+                            editOnePercent(oursDir, n, ++oursRound);
+                            session.emplace(openSession(oursDir));
+                            holdContacts(*session);
+                            need(session->mark("MVREPORT").status());  // the browser has it open
+                            // The session has written before (it made the report), so its first
+                            // commit's start-up of the session file is not the write-back's.
+                            auto before = session->transaction();
+                            need(before.status());
+                            need(before->commit());
+                        },
+                        [&] {
+                            forms::WriteBackOutcome out = forms::writeBackReport(*session, asMade);
+                            if (!out.problems.empty() || !out.conflicts.empty())
+                                state.SkipWithError("a record was not written back");
+                        }};
+    const PairSide floor{[&] {
+                             raw.reset();
+                             editOnePercent(floorDir, n, ++floorRound);
+                             raw.emplace(floorDir / "MERRIVAN.DB");
+                             response = "Second interview " + std::to_string(floorRound);
+                         },
+                         [&] {
+                             RawDb& db = *raw;
+                             db.exec("BEGIN IMMEDIATE");
+                             sqlite3_stmt* update = db.stmt(
+                                 "UPDATE MERRIVAN SET \"Response\" = ?1, \"ModRec\" = 'Y' "
+                                 "WHERE \"ThisRecNum\" = ?2");
+                             for (std::int64_t k = changedEvery(n); k <= n; k += changedEvery(n)) {
+                                 sqlite3_reset(update);
+                                 bindText(update, 1, response);
+                                 sqlite3_bind_double(update, 2, static_cast<double>(k));
+                                 if (sqlite3_step(update) != SQLITE_DONE)
+                                     state.SkipWithError("update");
+                             }
+                             db.exec("COMMIT");
+                         }};
+    runInterleaved(state, ours, floor);
     state.counters["written"] = static_cast<double>(n / changedEvery(n));
 }
 
-void floorWriteBackOnePercent(benchmark::State& state) {
-    const std::int64_t n = state.range(0);
-    const auto dir = fullReportSetup(n);
-    std::int64_t round = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        editOnePercent(dir, n, ++round);
-        RawDb db(dir / "MERRIVAN.DB");
-        const std::string response = "Second interview " + std::to_string(round);
-        state.ResumeTiming();
-        db.exec("BEGIN IMMEDIATE");
-        sqlite3_stmt* update = db.stmt(
-            "UPDATE MERRIVAN SET \"Response\" = ?1, \"ModRec\" = 'Y' WHERE \"ThisRecNum\" = ?2");
-        for (std::int64_t k = changedEvery(n); k <= n; k += changedEvery(n)) {
-            sqlite3_reset(update);
-            bindText(update, 1, response);
-            sqlite3_bind_double(update, 2, static_cast<double>(k));
-            if (sqlite3_step(update) != SQLITE_DONE)
-                state.SkipWithError("update");
-        }
-        db.exec("COMMIT");
-    }
-}
-
 void oursWriteBackNone(benchmark::State& state) {
-    const auto dir = fullReportSetup(state.range(0));
+    const auto dir = fullReportSetup(state.range(0), "writeback-all");
     for (auto _ : state) {
         state.PauseTiming();
         db::Session s = openSession(dir);
@@ -299,6 +313,8 @@ struct Entry {
     const char* op;
     void (*ours)(benchmark::State&);
     void (*floor)(benchmark::State&);
+    // Instead of ours and floor: both in turn in one benchmark ("pair/<op>", runInterleaved).
+    void (*pair)(benchmark::State&) = nullptr;
 };
 
 void registerAll(const std::vector<std::int64_t>& sizes) {
@@ -307,12 +323,20 @@ void registerAll(const std::vector<std::int64_t>& sizes) {
         {"report_repeat", oursRepeat, floorRepeat},
         {"report_restart", oursRestart, nullptr},
         {"write_back_1k", oursWriteBack, floorWriteBackRun},
-        {"write_back_1pct_of_all", oursWriteBackOnePercent, floorWriteBackOnePercent},
+        {"write_back_1pct_of_all", nullptr, nullptr, pairWriteBackOnePercent},
         {"write_back_none", oursWriteBackNone, nullptr},
     };
     for (const Entry& e : entries) {
         for (std::int64_t n : sizes) {
             const int iterations = n >= 1000000 ? 1 : n >= 100000 ? 3 : 20;
+            if (e.pair != nullptr) {
+                benchmark::RegisterBenchmark((std::string("pair/") + e.op).c_str(), e.pair)
+                    ->Arg(n)
+                    ->Unit(benchmark::kMicrosecond)
+                    ->UseManualTime()
+                    ->Iterations(iterations);
+                continue;
+            }
             for (int side = 0; side < 2; ++side) {
                 auto fn = side == 0 ? e.ours : e.floor;
                 if (fn == nullptr)

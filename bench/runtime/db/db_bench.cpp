@@ -21,6 +21,7 @@
 #include "merrivan/db/transaction.h"
 #include "merrivan/forms/print_command.h"
 #include "merrivan/qbe/query.h"
+#include "merrivan/tables/numbering.h"
 #include "merrivan/tables/report_query.h"
 #include "paired_table.h"
 #include "raw_floor.h"
@@ -333,47 +334,48 @@ void resetNumbers(const std::filesystem::path& dir) {
     db.exec("UPDATE MERRIVAN SET \"ThisRecNum\" = NULL, \"ModRec\" = NULL");
 }
 
-// The report command's walk, as its handler does it: ThisRecNum := 1, 2, ... and ModRec := "N" in
-// key order, in one transaction.
+// The report command's walk through the engine, ThisRecNum := 1, 2, ... and ModRec := "N" in key
+// order, in one transaction: tables::ContactNumbering, fresh (so it does not know the table is
+// numbered already and walks it).
 void engineWalk(Session& s) {
-    auto tx = s.transaction();
-    need(tx.status());
-    Cursor c = openCursor(s);
-    need(c.edit());
-    for (double n = 1; n <= static_cast<double>(c.recNo()); n += 1) {
-        need(c.setValue("ThisRecNum", Value(n)));
-        need(c.setValue("ModRec", Value("N")));
-        (void)c.next();
-    }
-    need(std::move(c).close());
-    need(tx->commit());
+    tables::ContactNumbering numbering;
+    need(numbering.run(s, [](std::int64_t, std::int64_t) {}));
 }
 
-void oursWalkFirst(benchmark::State& state) {
-    const auto dir = freshCopy(state.range(0), "walk");
-    for (auto _ : state) {
-        state.PauseTiming();
-        resetNumbers(dir);
-        Session s = openSession(dir);
-        // The walk runs on the table the main form has open: opened and checked already (the
-        // check of the whole file at its opening is not the walk's, and is most of the time of a
-        // walk over a thousand records).
-        need(s.mark("MERRIVAN").status());
-        state.ResumeTiming();
-        engineWalk(s);
-    }
+// The first walk over a table whose records are not numbered yet: every record is written. Ours
+// and the floor take turns within each iteration (runInterleaved), each on its own copy.
+void pairWalkFirst(benchmark::State& state) {
+    const auto oursDir = freshCopy(state.range(0), "walk");
+    const auto floorDir = freshCopy(state.range(0), "walk-floor");
+    std::optional<Session> session;
+    std::optional<Cursor> form;
+    std::optional<RawDb> raw;
+    const PairSide ours{[&] {
+                            form.reset();
+                            session.reset();
+                            resetNumbers(oursDir);
+                            session.emplace(openSession(oursDir));
+                            // The walk runs in the desktop's session, on the table the main form
+                            // has open: opened and checked (the check of the whole file at its
+                            // opening is not the walk's), its records counted for the record
+                            // counter; and the session has written before (the report dialog's
+                            // answers), so its first commit's start-up of the session file is
+                            // not the walk's either.
+                            form.emplace(openCursor(*session));
+                            benchmark::DoNotOptimize(form->recordCount());
+                            auto before = session->transaction();
+                            need(before.status());
+                            need(before->commit());
+                        },
+                        [&] { engineWalk(*session); }};
+    const PairSide floor{[&] {
+                             raw.reset();
+                             resetNumbers(floorDir);
+                             raw.emplace(floorDir / "MERRIVAN.DB");
+                         },
+                         [&] { floorWalk(*raw, false); }};
+    runInterleaved(state, ours, floor);
     state.counters["peak_MB"] = peakMb();
-}
-
-void floorWalkFirst(benchmark::State& state) {
-    const auto dir = freshCopy(state.range(0), "walk");
-    for (auto _ : state) {
-        state.PauseTiming();
-        resetNumbers(dir);
-        RawDb db(dir / "MERRIVAN.DB");
-        state.ResumeTiming();
-        floorWalk(db, false);
-    }
 }
 
 void oursWalkRepeat(benchmark::State& state) {
@@ -606,6 +608,47 @@ void oursOpenChecked(benchmark::State& state) {
     }
 }
 
+// The same opening when the file's bytes are those of a whole check that passed before: the check
+// stamp (made by one untimed opening first) stands in for the check, and the engine hashes the
+// file instead. Against the floor-only "open_unchecked" this is the hash's cost.
+void oursOpenStamped(benchmark::State& state) {
+    const auto dir = freshCopy(state.range(0), "open-stamped");
+    const auto stamps = dir / "stamps";
+    auto open = [&] {
+        db::SessionPaths paths{dir, dir};
+        paths.checkStamps = stamps;
+        auto s = Session::open(paths);
+        if (!s) {
+            throw std::runtime_error(s.status().message());
+        }
+        Cursor c = openCursor(s.value());
+        benchmark::DoNotOptimize(c.text("Company Name").value());
+        // The check (here: the stamp) runs beside the reading; its answer is part of the open.
+        std::optional<Status> answer;
+        while (!(answer = s->wholeCheckAnswer("MERRIVAN"))) {
+            std::this_thread::yield();
+        }
+        if (!*answer) {
+            throw std::runtime_error(answer->message());
+        }
+    };
+    open();
+    if (std::filesystem::is_empty(stamps)) {
+        state.SkipWithError("the first opening left no check stamp");
+        return;
+    }
+    for (auto _ : state) {
+        // The program remembers the answer for a state of the file it checked (check_once.h): a
+        // new time of change, untimed, makes the file another state with the same bytes, so that
+        // the stamp is what answers.
+        state.PauseTiming();
+        std::filesystem::last_write_time(dir / "MERRIVAN.DB",
+                                         std::filesystem::file_time_type::clock::now());
+        state.ResumeTiming();
+        open();
+    }
+}
+
 // check: nullptr (no check), "quick_check" or "integrity_check".
 void floorOpen(benchmark::State& state, const char* check) {
     const auto file = freshCopy(state.range(0), "open") / "MERRIVAN.DB";
@@ -635,6 +678,8 @@ struct Entry {
     std::function<void(benchmark::State&)> ours;
     std::function<void(benchmark::State&)> floor;
     bool batch;  // one long run per iteration: few iterations
+    // Instead of ours and floor: both in turn in one benchmark ("pair/<op>", runInterleaved).
+    std::function<void(benchmark::State&)> pair = nullptr;
 };
 
 void registerAll(const std::vector<std::int64_t>& sizes) {
@@ -648,13 +693,14 @@ void registerAll(const std::vector<std::int64_t>& sizes) {
          false},
         {"position_after_jump", oursPositionAfterJump, floorPositionAfterJump, false},
         {"locate_no_match", oursLocateNoMatch, floorLocateNoMatch, false},
-        {"walk_first", oursWalkFirst, floorWalkFirst, true},
+        {"walk_first", nullptr, nullptr, true, pairWalkFirst},
         {"walk_repeat", oursWalkRepeat, floorWalkRepeat, true},
         {"query_and_sort", oursQueryAndSort, [](auto& s) { floorQueryAndSort(s, false); }, true},
         {"query_sorted_at_once", nullptr, [](auto& s) { floorQueryAndSort(s, true); }, true},
         {"write_back_1pct", oursWriteBack, floorWriteBackRun, true},
         {"open_checked", oursOpenChecked, [](auto& s) { floorOpen(s, "integrity_check"); }, true},
         {"open_quick_check", nullptr, [](auto& s) { floorOpen(s, "quick_check"); }, true},
+        {"open_stamped", oursOpenStamped, [](auto& s) { floorOpen(s, nullptr); }, true},
         {"open_unchecked", nullptr, [](auto& s) { floorOpen(s, nullptr); }, true},
         {"print_selection", oursPrintSelection, floorPrintSelection, true},
     };
@@ -665,6 +711,12 @@ void registerAll(const std::vector<std::int64_t>& sizes) {
                                    : n >= 100000  ? 2
                                    : n >= 10000   ? 5
                                                   : 20;
+            if (e.pair) {
+                auto* b =
+                    benchmark::RegisterBenchmark((std::string("pair/") + e.op).c_str(), e.pair);
+                b->Arg(n)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(iterations);
+                continue;
+            }
             for (int side = 0; side < 2; ++side) {
                 const auto& fn = side == 0 ? e.ours : e.floor;
                 if (!fn) {

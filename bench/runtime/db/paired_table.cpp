@@ -1,6 +1,9 @@
 #include "paired_table.h"
 
+#include <time.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -40,7 +43,7 @@ const Target kTargets[] = {
     {"position_after_jump", "<= 1.3", 1.3},
     {"locate_no_match", "<= 1.3", 1.3},
     {"query_and_sort", "<= 1.3", 1.3},
-    {"walk_first", "<= 1.5", 1.5},
+    {"walk_first", "<= 1.3", 1.3},
     {"walk_repeat", "<= 0.3 x first", 0.3},
     {"search_company", "<= 1.3", 1.3},
     {"search_contact", "<= 1.3", 1.3},
@@ -56,6 +59,10 @@ const Target kTargets[] = {
     {"stats", "<= 1.3, 50 MB", 1.3},
     {"due", "<= 1.3, 50 MB", 1.3},
     {"calendar", "<= 1.3, 50 MB", 1.3},
+    {"log_first_check", "50 MB", 0},
+    {"stats_first_check", "50 MB", 0},
+    {"due_first_check", "50 MB", 0},
+    {"calendar_first_check", "50 MB", 0},
 };
 
 // A target that is a ratio needs both sides of the pair in the run.
@@ -111,7 +118,64 @@ std::string human(double micros) {
     return buf;
 }
 
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) {
+        return 0;
+    }
+    std::sort(v.begin(), v.end());
+    const std::size_t m = v.size() / 2;
+    return v.size() % 2 == 1 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+struct Timed {
+    double wall = 0;  // seconds
+    double cpu = 0;
+};
+
+Timed timeRun(const std::function<void()>& run) {
+    const double cpu0 = threadCpuSeconds();
+    const auto wall0 = std::chrono::steady_clock::now();
+    run();
+    const auto wall1 = std::chrono::steady_clock::now();
+    return {std::chrono::duration<double>(wall1 - wall0).count(), threadCpuSeconds() - cpu0};
+}
+
 }  // namespace
+
+void runInterleaved(benchmark::State& state, const PairSide& ours, const PairSide& floor) {
+    std::vector<double> oursWall, oursCpu, floorWall, floorCpu;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        Timed o, f;
+        if (oursFirst) {
+            ours.prepare();
+            o = timeRun(ours.run);
+            floor.prepare();
+            f = timeRun(floor.run);
+        } else {
+            floor.prepare();
+            f = timeRun(floor.run);
+            ours.prepare();
+            o = timeRun(ours.run);
+        }
+        oursFirst = !oursFirst;
+        state.SetIterationTime(o.wall);
+        oursWall.push_back(o.wall);
+        oursCpu.push_back(o.cpu);
+        floorWall.push_back(f.wall);
+        floorCpu.push_back(f.cpu);
+    }
+    state.counters["ours_us"] = median(oursWall) * 1e6;
+    state.counters["floor_us"] = median(floorWall) * 1e6;
+    state.counters["ours_cpu_us"] = median(oursCpu) * 1e6;
+    state.counters["floor_cpu_us"] = median(floorCpu) * 1e6;
+}
 
 void PairedTable::ReportRuns(const std::vector<Run>& runs) {
     ConsoleReporter::ReportRuns(runs);
@@ -137,6 +201,21 @@ void PairedTable::ReportRuns(const std::vector<Run>& runs) {
         const long size = std::stol(name.substr(b + 1));
         if (std::find(order_.begin(), order_.end(), op) == order_.end()) {
             order_.push_back(op);
+        }
+        auto counter = [&](const char* name) {
+            auto it = run.counters.find(name);
+            return it != run.counters.end() ? it->second.value : 0.0;
+        };
+        if (side == "pair") {
+            // Both sides from the medians of one interleaved run.
+            Figure& o = figures_[op][size]["ours"];
+            o.micros = counter("ours_us");
+            o.cpuMicros = counter("ours_cpu_us");
+            o.peakMb = counter("peak_MB");
+            Figure& f = figures_[op][size]["floor"];
+            f.micros = counter("floor_us");
+            f.cpuMicros = counter("floor_cpu_us");
+            continue;
         }
         Figure& f = figures_[op][size][side];
         f.micros = toMicros(run.GetAdjustedRealTime(), run.time_unit);

@@ -35,6 +35,19 @@ class PairedTable : public benchmark::ConsoleReporter {
 // The main() of a paired benchmark program: reads --sizes=N,N,... (else `defaultSizes`), hands
 // the rest of the arguments to Google Benchmark, registers the benchmarks for the sizes, runs
 // them with the PairedTable reporter. Returns the exit status: 1 when the reporter failed.
+// One side of an interleaved pair: `prepare` readies a run (untimed), `run` is the timed work.
+struct PairSide {
+    std::function<void()> prepare;
+    std::function<void()> run;
+};
+
+// The body of a benchmark registered as "pair/<op>/<n>" (with UseManualTime): every iteration runs
+// the engine's side and the floor's, the first of the two taking turns, so that a change of the
+// machine's load between them falls on both. The benchmark's own time is the engine's; the
+// counters ours_us, floor_us (wall) and ours_cpu_us, floor_cpu_us (this thread's CPU) are the
+// medians of the iterations, and PairedTable reads both sides from them.
+void runInterleaved(benchmark::State& state, const PairSide& ours, const PairSide& floor);
+
 int runPairedBenchmarks(int argc, char** argv, std::vector<std::int64_t> defaultSizes,
                         const std::function<void(const std::vector<std::int64_t>&)>& registerAll);
 

@@ -17,9 +17,13 @@
 #include "merrivan/db/session.h"
 #include "merrivan/form/event.h"
 #include "merrivan/form/runtime.h"
+#include "merrivan/tables/contact.h"
+#include "merrivan/tables/search_entries.h"
 #include "merrivan/tables/tables.h"
 
 namespace merrivan::forms::main_form {
+
+namespace contact = tables::contact;
 
 using form::Event;
 using form::EventKind;
@@ -65,20 +69,8 @@ bool seekBoxIsOurs(db::Session& session) {
 Status prepareSeekBox(db::Session& session) {
     if (!seekBoxIsOurs(session))
         return Status::ok();
-    Result<db::Cursor> opened = session.open("SEEKBOX");
-    if (!opened)
-        return opened.status();
-    db::Cursor& TC = opened.value();
-    Status s = TC.edit();
-    if (s && TC.recordCount() == 0)
-        s = TC.insertRecord();
-    if (s)
-        s = TC.setValue("Value", "");
-    if (s)
-        s = TC.setValue("FieldName", "Company Name");
-    if (s)
-        s = std::move(TC).close();
-    return s;
+    return tables::writeSearchEntries(session, {"", std::string(contact::kCompanyName.name)})
+        .status();
 }
 
 void arrive(Event& e) {
@@ -91,14 +83,12 @@ void close(Event& e) {
     form::Runtime& runtime = e.runtime();
     Status s = Status::ok();
     if (seekBoxIsOurs(runtime.session())) {
-        Result<db::Cursor> TC = runtime.session().open("seekbox");
-        s = TC.status();
-        if (s)
-            s = TC->edit();
-        if (s)
-            s = TC->setValue("Value", "");
-        if (s)
-            s = std::move(TC.value()).close();
+        Result<tables::SearchEntries> entries = tables::readSearchEntries(runtime.session());
+        s = entries.status();
+        if (s) {
+            entries->value.clear();
+            s = tables::writeSearchEntries(runtime.session(), entries.value()).status();
+        }
     }
     runtime.showIfFailed(s);
     runtime.setStatus("");

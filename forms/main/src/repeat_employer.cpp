@@ -7,8 +7,11 @@
 #include "merrivan/db/cursor.h"
 #include "merrivan/form/runtime.h"
 #include "merrivan/tables/company_names.h"
+#include "merrivan/tables/contact.h"
 
 namespace merrivan::forms::main_form {
+
+namespace contact = tables::contact;
 
 namespace {
 
@@ -21,7 +24,7 @@ std::string otherContactsText(std::int64_t others, const std::string& company) {
 
 void registerRepeatEmployerWord(form::FormModule& m) {
     m.onNewRecordWritten([](form::Form& form, const db::Cursor& written) {
-        Result<std::string> company = written.text("Company Name");
+        Result<std::string> company = written.text(contact::kCompanyName.name);
         if (!company) {
             return;
         }

@@ -11,10 +11,18 @@
 #include "merrivan/db/transaction.h"
 #include "merrivan/form/event.h"
 #include "merrivan/form/runtime.h"
+#include "merrivan/forms/print_dialog.h"
 #include "merrivan/qbe/query.h"
+#include "merrivan/tables/checked_query.h"
+#include "merrivan/tables/contact.h"
+#include "merrivan/tables/numbering.h"
+#include "merrivan/tables/print_choices.h"
+#include "merrivan/tables/report_request.h"
 #include "merrivan/tables/tables.h"
 
 namespace merrivan::forms {
+
+namespace contact = tables::contact;
 
 using form::Event;
 using form::EventKind;
@@ -23,10 +31,11 @@ using form::Form;
 namespace {
 
 // The printed fields, in the answer table's order (ModRec is not printed).
-constexpr std::array<std::string_view, 15> kPrintedFields = {
-    "Company Name",   "Phone Number",   "Fax Number", "Type of Job", "Address Line 1",
-    "Address Line 2", "City",           "State",      "Zip",         "Contact Name",
-    "Contact Date",   "Follow Up Date", "Response",   "Input Date",  "ThisRecNum"};
+constexpr std::array<contact::Field, 15> kPrintedFields = {
+    contact::kCompanyName,  contact::kPhoneNumber,  contact::kFaxNumber,   contact::kTypeOfJob,
+    contact::kAddressLine1, contact::kAddressLine2, contact::kCity,        contact::kState,
+    contact::kZip,          contact::kContactName,  contact::kContactDate, contact::kFollowUpDate,
+    contact::kResponse,     contact::kInputDate,    contact::kThisRecNum};
 
 // A ThisRecNum condition no record meets: the answer gets the selections' structure and no
 // record, and the current record is then added to it.
@@ -37,32 +46,7 @@ constexpr std::string_view kAnswer = tables::kAnswerTableName;
 constexpr std::string_view kRangeNeedsBothEnds =
     "Can not print records: a range needs both a From and a To record number.";
 
-struct Choices {
-    std::string type;  // "1", "2", "3"
-    db::Value from;
-    db::Value to;
-    bool list = false;
-};
-
-// The dialog's choices from PAPERBOX.DB's record, or why the table does not open.
-Result<Choices> readChoices(db::Session& session) {
-    Result<db::Cursor> opened = session.open("paperbox");
-    if (!opened)
-        return opened.status();
-    const db::Cursor& TC = opened.value();
-    Choices c;
-    auto text = [&TC](std::string_view field) {
-        auto t = TC.text(field);
-        return t ? t.value() : std::string();
-    };
-    c.type = text("Type");
-    c.list = text("List") == "Y";
-    if (auto v = TC.value("From"))
-        c.from = v.value();
-    if (auto v = TC.value("To"))
-        c.to = v.value();
-    return c;  // it only read: the cursor closes with nothing to write
-}
+using tables::PrintChoices;
 
 // True when the table holds no record: a blank new record on screen (a new table's) is never
 // written, so it is nothing to print. An error when the table does not open.
@@ -76,44 +60,10 @@ Result<bool> nothingStored(db::Session& session, std::string_view table) {
 // Which of SUMUPBOX.DB's first record: the kind of report the report browser shows; an error
 // when the table does not open.
 Result<long long> readReportKind(db::Session& session) {
-    Result<db::Cursor> opened = session.open("sumupbox");
-    if (!opened)
-        return opened.status();
-    const db::Cursor& TC = opened.value();
-    long long which = 0;
-    if (auto v = TC.value("Which"); v && v->isShort())
-        which = v->shortInt();
-    else if (v && v->isNumber())
-        which = static_cast<long long>(v->number());
-    return which;  // it only read: the cursor closes with nothing to write
-}
-
-// ThisRecNum of every record becomes its position in key order, 1 to n.
-Status numberRecords(db::Session& session, std::string_view table) {
-    auto tx = session.transaction();
-    if (!tx)
-        return tx.status();
-    Result<db::Cursor> opened = session.open(table);
-    if (!opened)
-        return opened.status();
-    db::Cursor& AT = opened.value();
-    if (Status s = AT.edit(); !s)
-        return s;
-    if (!AT.isEmpty()) {
-        double N = 1;
-        while (N <= static_cast<double>(AT.recNo())) {
-            if (Status s = AT.setValue("ThisRecNum", db::Value(N)); !s)
-                return s;
-            N += 1;
-            if (AT.atLast())
-                break;
-            if (Status s = AT.next(); !s)
-                return s;
-        }
-    }
-    if (Status s = std::move(AT).close(); !s)
-        return s;
-    return tx->commit();
+    Result<tables::ReportRequest> request = tables::readReportRequest(session);
+    if (!request)
+        return request.status();
+    return request->which;
 }
 
 // Exactly the record on screen: an answer of the selections' structure holding a copy of it. A
@@ -159,13 +109,14 @@ std::string numberText(const db::Value& v) {
 }
 
 // The selection of `choices` (Type 1, 2 or 3; a range with both ends) into the answer table.
-Status select(Form& form, const PrintSettings& settings, const Choices& choices) {
+Status select(Form& form, const PrintSettings& settings, const PrintChoices& choices) {
     db::Session& session = form.runtime().session();
     if (choices.type == "1")
         return qbe::run(session, selectionQuery(settings.table, ""), {}, kAnswer).status();
     if (choices.type == "2") {
         if (settings.numberBeforeRange) {
-            if (Status s = numberRecords(session, settings.table); !s)
+            tables::ContactNumbering numbering;
+            if (Status s = numbering.run(session); !s)
                 return s;
         }
         qbe::Variables vars{{"FR", numberText(choices.from)}, {"T", numberText(choices.to)}};
@@ -178,7 +129,7 @@ Status select(Form& form, const PrintSettings& settings, const Choices& choices)
 // The report to print, or nullopt when there is none for this view; an error when the list
 // report goes by the report's kind and that could not be read.
 Result<std::optional<std::string>> chooseReport(const PrintSettings& settings,
-                                                const Choices& choices,
+                                                const PrintChoices& choices,
                                                 const Result<long long>& which) {
     if (!choices.list)
         return std::optional<std::string>("MVMAIN");
@@ -208,17 +159,12 @@ std::optional<std::string> listReportForKind(long long which) {
 }
 
 std::string selectionQuery(std::string_view table, std::string_view thisRecNumCondition) {
-    std::string header(table);
-    std::string row(table.size(), ' ');
-    for (std::string_view field : kPrintedFields) {
-        std::string cell = "Check";
-        if (field == "ThisRecNum" && !thisRecNumCondition.empty())
-            cell += " " + std::string(thisRecNumCondition);
-        const std::size_t width = std::max(field.size(), cell.size());
-        header += " | " + std::string(field) + std::string(width - field.size(), ' ');
-        row += " | " + cell + std::string(width - cell.size(), ' ');
-    }
-    return "QUERY\n" + header + " |\n" + row + " |\nENDQUERY\n";
+    std::vector<tables::CheckedField> fields;
+    for (const contact::Field& field : kPrintedFields)
+        fields.push_back({field, field.position == contact::kThisRecNum.position
+                                     ? thisRecNumCondition
+                                     : std::string_view()});
+    return tables::checkedQuery(table, fields);
 }
 
 void runPrintCommand(Form& form, const PrintSettings& settings) {
@@ -233,8 +179,8 @@ void runPrintCommand(Form& form, const PrintSettings& settings) {
     }
     // What is printed is what is on screen: a pending edit is written first (and numbered with
     // the others). A record the table refuses has been shown with its reason; it stays on screen.
-    if (form.isRecordLocked() && !form.postRecord())
-        return;
+    if (Status s = form.isRecordLocked() ? form.postRecord() : Status::ok(); !s)
+        return alreadyShown(s);
     const Result<bool> empty = nothingStored(runtime.session(), settings.table);
     if (!empty) {
         cannotPrint(runtime, empty.status());
@@ -245,7 +191,7 @@ void runPrintCommand(Form& form, const PrintSettings& settings) {
         return;
     }
 
-    auto PRINT = runtime.openForm("paperbox");
+    auto PRINT = runtime.openForm(kPrintDialogForm);
     if (!PRINT)
         return;  // the runtime has said why
     auto N = PRINT.value()->wait();
@@ -253,12 +199,12 @@ void runPrintCommand(Form& form, const PrintSettings& settings) {
     if (!N || N->asInteger() != 1)
         return;
 
-    const Result<Choices> read = readChoices(runtime.session());
+    const Result<PrintChoices> read = tables::readPrintChoices(runtime.session());
     if (!read) {
         cannotPrint(runtime, read.status());
         return;
     }
-    const Choices& choices = read.value();
+    const PrintChoices& choices = read.value();
     if (choices.type != "1" && choices.type != "2" && choices.type != "3")
         return;
     if (choices.type == "2" && (choices.from.isBlank() || choices.to.isBlank())) {

@@ -11,6 +11,7 @@
 #include "merrivan/form/keys.h"
 #include "merrivan/form/runtime.h"
 #include "merrivan/forms/picture_buttons.h"
+#include "merrivan/tables/print_choices.h"
 #include "merrivan/tables/tables.h"
 
 namespace merrivan::forms {
@@ -134,7 +135,7 @@ void okPressed(Event& e) {
 }  // namespace
 
 void registerPrintDialog(form::ModuleRegistry& modules) {
-    form::FormModule& m = modules.add("PAPERBOX");
+    form::FormModule& m = modules.add(kPrintDialogForm);
     attachPictureButtons(m);
     attachHelpPush(m);
     // The range fields have no label of their own ("to" stands between them).

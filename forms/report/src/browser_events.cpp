@@ -19,9 +19,12 @@
 #include "merrivan/form/object.h"
 #include "merrivan/form/runtime.h"
 #include "merrivan/form/unsaved_text.h"
+#include "merrivan/tables/contact.h"
 #include "merrivan/tables/tables.h"
 
 namespace merrivan::forms::report_browser {
+
+namespace contact = tables::contact;
 
 using form::Event;
 using form::EventKind;
@@ -47,7 +50,7 @@ void rememberAsMade(form::Form& f) {
         return;
     }
     const db::Cursor& TC = attached.value();
-    auto number = TC.text("ThisRecNum");
+    auto number = TC.text(contact::kThisRecNum.name);
     if (!number || number.value().empty())
         return;  // a record added in the browser: it has no contact record
     std::vector<db::Value> values;
@@ -90,11 +93,11 @@ std::string recordName(const form::Form& f) {
 bool moveToReportRecord(form::Form& f, const db::Value& number) {
     Result<db::Cursor> opened = f.runtime().session().open(tables::kReportTableName);
     if (!opened) {
-        bestEffort(opened);  // the refusal the box is about is what the user must see
+        bestEffort(opened, "the refusal the box is about is what the user must see");
         return false;
     }
     db::Cursor& TC = opened.value();
-    auto found = TC.locateFirstValue("ThisRecNum", number);
+    auto found = TC.locateFirstValue(contact::kThisRecNum.name, number);
     const std::int64_t n = found && found.value() ? TC.recNo() : 0;
     return n > 0 && f.moveToRecord(n).isOk();  // TC only read: it closes with nothing to write
 }
@@ -114,14 +117,17 @@ void editsBackOnScreen(form::Form& f, const ReportRecordsAsMade& asMade, const d
         for (std::size_t i = 0; i < fields.size() && i < made->second.size(); ++i) {
             if (fields[i].name == o->fieldName()) {
                 edits.emplace_back(o, o->value());
-                if (!o->setValue(db::formatFieldText(made->second[i])))
-                    return;
+                if (Status s = o->setValue(db::formatFieldText(made->second[i])); !s)
+                    return bestEffort(s,
+                                      "the value the record was made with fits its field; "
+                                      "should it not, the edits stay stored as they are");
             }
         }
     }
-    if (!f.postRecord())
-        return;
-    for (auto& [object, text] : edits) bestEffort(object->setValue(text));
+    if (Status s = f.postRecord(); !s)
+        return alreadyShown(s);  // its "Record not saved" box is up; the edits stay stored
+    for (auto& [object, text] : edits)
+        bestEffort(object->setValue(text), "each edit was in its field a moment ago, so it fits");
 }
 
 void closeWritingBack(Event& e) {

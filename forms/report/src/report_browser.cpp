@@ -15,7 +15,7 @@ using form::Event;
 using form::EventKind;
 
 void registerReportBrowser(form::ModuleRegistry& modules) {
-    form::FormModule& m = modules.add("MVREPORT");
+    form::FormModule& m = modules.add(kReportBrowserForm);
     report_browser::registerFormEvents(m);
     attachRecordMoves(m);
     attachToolBarStatusTexts(m, reportBrowserToolBar());

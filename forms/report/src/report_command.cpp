@@ -3,43 +3,22 @@
 
 #include <chrono>
 
-#include "merrivan/db/cursor.h"
 #include "merrivan/form/runtime.h"
+#include "merrivan/forms/report_browser.h"
+#include "merrivan/forms/report_dialog.h"
 
 namespace merrivan::forms {
 
 namespace {
 
-int codeOf(const db::Cursor& TC, std::string_view field) {
-    auto v = TC.value(field);
-    if (!v)
-        return 0;
-    if (v->isShort())
-        return v->shortInt();
-    if (v->isNumber())
-        return static_cast<int>(v->number());
-    return 0;
-}
-
-std::string textOf(const db::Cursor& TC, std::string_view field) {
-    auto t = TC.text(field);
-    return t ? t.value() : std::string();
-}
-
 // The first record of SUMUPBOX.DB, which the dialog has just written.
 std::optional<ReportRequest> readRequest(form::Runtime& runtime) {
-    Result<db::Cursor> opened = runtime.session().open("sumupbox");
-    if (!opened) {
-        runtime.errorBox("Database Error", opened.status().message());
+    Result<ReportRequest> request = tables::readReportRequest(runtime.session());
+    if (!request) {
+        runtime.errorBox("Database Error", request.status().message());
         return std::nullopt;
     }
-    const db::Cursor& TC = opened.value();
-    ReportRequest r;
-    r.which = codeOf(TC, "which");
-    r.start = textOf(TC, "StartDate");
-    r.end = textOf(TC, "EndDate");
-    r.sortHow = codeOf(TC, "SortHow");
-    return r;  // it only read: the cursor closes with nothing to write
+    return request.value();
 }
 
 // Progress on the status line, once the work has taken long enough for the user to wonder, and
@@ -73,7 +52,7 @@ class StatusProgress {
 
 // The dialog; true when the user chose OK (the dialog is closed either way).
 bool askForView(form::Runtime& runtime) {
-    auto dialog = runtime.openForm("sumupbox");
+    auto dialog = runtime.openForm(kReportDialogForm);
     if (!dialog)
         return false;  // the runtime has said why
     form::FormHandle SUMUPBOXFORM = dialog.value();
@@ -85,7 +64,7 @@ bool askForView(form::Runtime& runtime) {
 // The browser over MVREPORT.DB with the view's title, until the user leaves it. Closing it
 // writes the edits back, also when the wait ended some other way (the program stopping).
 void browse(form::Runtime& runtime, const std::string& title) {
-    auto opened = runtime.openForm("MVREPORT");
+    auto opened = runtime.openForm(kReportBrowserForm);
     if (!opened) {
         runtime.messageBox("Database Error", "Can not open MVREPORT");
         return;
@@ -109,8 +88,8 @@ void runReportCommand(form::Form& mainForm, const form::MenuBar& mainMenu) {
     // The record on screen is written before the walk numbers the table, so that it is numbered
     // and marked like every other record (a new record would otherwise be stored after the walk,
     // without a number). A record the table refuses ends the command; the runtime has said why.
-    if (mainForm.isRecordLocked() && !mainForm.postRecord())
-        return;
+    if (Status s = mainForm.isRecordLocked() ? mainForm.postRecord() : Status::ok(); !s)
+        return alreadyShown(s);
 
     auto request = readRequest(runtime);
     if (!request)

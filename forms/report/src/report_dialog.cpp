@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <string>
 
-#include "merrivan/db/cursor.h"
 #include "merrivan/form/event.h"
 #include "merrivan/form/form.h"
 #include "merrivan/form/object.h"
 #include "merrivan/form/runtime.h"
 #include "merrivan/forms/picture_buttons.h"
+#include "merrivan/tables/report_request.h"
 #include "merrivan/tables/tables.h"
 #include "report_dialog_parts.h"
 
@@ -36,20 +36,7 @@ void openForm(Event& e) {
         e.runtime().errorBox("Table Error", created.status().message());
         return;
     }
-    Result<db::Cursor> opened = session.open("sumupbox");
-    if (!opened) {
-        // The form's own table: its opening, right after this event, meets the same failure and
-        // shows it ("Can not open form ...").
-        bestEffort(opened);
-        return;
-    }
-    db::Cursor& TC = opened.value();
-    Status written = TC.edit();
-    if (written)
-        written = TC.insertRecord();
-    if (written)
-        written = std::move(TC).close();
-    e.runtime().showIfFailed(written);
+    e.runtime().showIfFailed(tables::addReportRequest(session));
 }
 
 bool isOn(const Form& f, const char* name) {
@@ -88,8 +75,8 @@ int sortCode(const Form& f) {
 void ok(Form& f) {
     // The dates typed so far go into the record first. A date the table refuses has been shown
     // ("Invalid value") and stays in its field to be corrected: the dialog does not answer yet.
-    if (f.isRecordLocked() && !f.postRecord())
-        return;
+    if (Status s = f.isRecordLocked() ? f.postRecord() : Status::ok(); !s)
+        return alreadyShown(s);
     const std::string START = text(f, "StartDate");
     std::string END = text(f, "EndDate");
     if (!START.empty() && END.empty())
@@ -97,20 +84,8 @@ void ok(Form& f) {
     const int WHICH = reportCode(choicesOf(f, !START.empty()));
     const int SORTHOW = sortCode(f);
 
-    Result<db::Cursor> opened = f.runtime().session().open("sumupbox");
-    Status written = opened.status();
-    if (written)
-        written = opened->edit();
-    if (written)
-        written = opened->setValue("which", db::Value(static_cast<std::int16_t>(WHICH)));
-    if (written)
-        written = opened->setValue("SortHow", db::Value(static_cast<std::int16_t>(SORTHOW)));
-    if (written)
-        written = opened->setText("StartDate", START);
-    if (written)
-        written = opened->setText("EndDate", END);
-    if (written)
-        written = std::move(opened.value()).close();
+    const Status written =
+        tables::writeReportRequest(f.runtime().session(), {WHICH, START, END, SORTHOW});
     if (!written) {
         f.runtime().errorBox("Table Error", written.message());
         return;
@@ -121,7 +96,7 @@ void ok(Form& f) {
 }  // namespace
 
 void registerReportDialog(form::ModuleRegistry& modules) {
-    form::FormModule& m = modules.add("SUMUPBOX");
+    form::FormModule& m = modules.add(kReportDialogForm);
     attachPictureButtons(m);
     attachHelpPush(m);
 

@@ -4,10 +4,13 @@
 #include "merrivan/db/transaction.h"
 #include "merrivan/forms/report_command.h"
 #include "merrivan/qbe/query.h"
+#include "merrivan/tables/contact.h"
 #include "merrivan/tables/report_query.h"
 #include "merrivan/tables/tables.h"
 
 namespace merrivan::forms {
+
+namespace contact = tables::contact;
 
 Result<std::int64_t> ReportProduction::produce(db::Session& session, const ReportRequest& request,
                                                const Progress& progress) {
@@ -49,12 +52,13 @@ Result<std::int64_t> ReportProduction::produce(db::Session& session, const Repor
     if (progress)
         progress("Sorting the report records...");
     if (Status s =
-            session.sort(tables::kReportTableName, {sortFieldFor(request.sortHow), "Company Name"});
+            session.sort(tables::kReportTableName,
+                         {sortFieldFor(request.sortHow), std::string(contact::kCompanyName.name)});
         !s)
         return s;
     // Leaving the browser looks for the records marked changed (ModRec "Y") through this index,
     // so that Return reads only those, however long the report.
-    if (Status s = session.createIndex(tables::kReportTableName, "ModRec"); !s)
+    if (Status s = session.createIndex(tables::kReportTableName, contact::kModRec.name); !s)
         return s;
     if (Status s = tx->commit(); !s)
         return s;

@@ -4,8 +4,11 @@
 // Date" views, to Follow Up Date in the "Followed Up by Date" views, and to Input Date in the
 // plain "by Date" views and the "Not ... by Date" views (whose own date must be blank).
 #include "merrivan/forms/report_command.h"
+#include "merrivan/tables/contact.h"
 
 namespace merrivan::forms {
+
+namespace contact = tables::contact;
 
 namespace {
 
@@ -65,11 +68,12 @@ ReportView reportView(const ReportRequest& request) {
 }
 
 std::string sortFieldFor(int sortHow) {
-    constexpr const char* kFields[] = {"Company Name", "Type of Job",    "Phone Number",
-                                       "Zip",          "Follow Up Date", "Contact Date"};
+    constexpr contact::Field kFields[] = {contact::kCompanyName,  contact::kTypeOfJob,
+                                          contact::kPhoneNumber,  contact::kZip,
+                                          contact::kFollowUpDate, contact::kContactDate};
     if (sortHow < 1 || sortHow > 6)
-        return kFields[0];
-    return kFields[sortHow - 1];
+        return std::string(kFields[0].name);
+    return std::string(kFields[sortHow - 1].name);
 }
 
 }  // namespace merrivan::forms

@@ -17,6 +17,7 @@
 #include "merrivan/db/transaction.h"
 #include "merrivan/form/runtime.h"
 #include "merrivan/forms/report_browser.h"
+#include "merrivan/tables/contact.h"
 #include "merrivan/tables/tables.h"
 
 namespace merrivan::forms {
@@ -30,7 +31,7 @@ const std::vector<db::FieldDef>& reportFields() {
 }
 
 bool isModRec(const std::string& field) {
-    return field == "ModRec";
+    return field == tables::contact::kModRec.name;
 }
 
 // One marked record over its contact record, the contact cursor standing on it. With `asMade`,
@@ -63,9 +64,9 @@ Status writeRecord(db::Cursor& contact, const db::Cursor& report,
             clash = true;
     }
     if (clash) {
-        auto company = contact.text("Company Name");
+        auto company = contact.text(tables::contact::kCompanyName.name);
         changedHere.company = company ? company.value() : std::string();
-        auto number = report.value("ThisRecNum");
+        auto number = report.value(tables::contact::kThisRecNum.name);
         changedHere.thisRecNum = number ? number.value() : db::Value();
         conflict = std::move(changedHere);
         return Status::ok();
@@ -83,11 +84,11 @@ WriteBackOutcome writeBackReport(db::Session& session, const ReportRecordsAsMade
     std::vector<WriteBackProblem>& problems = out.problems;
     // The box names the table, then gives the engine's reason ("... is in use by another
     // program.").
-    Result<db::Cursor> openedReport = session.open("MVREPORT");
+    Result<db::Cursor> openedReport = session.open(tables::kReportTableName);
     if (!openedReport)
         return {{{"Database Error", "Can not open MVREPORT: " + openedReport.status().message()}},
                 {}};
-    Result<db::Cursor> openedContact = session.open("MERRIVAN");
+    Result<db::Cursor> openedContact = session.open(tables::kContactTableName);
     if (!openedContact)
         return {{{"Database Error", "Can not open MERRIVAN: " + openedContact.status().message()}},
                 {}};
@@ -97,7 +98,7 @@ WriteBackOutcome writeBackReport(db::Session& session, const ReportRecordsAsMade
     // so the records nobody changed cost no reading here. With none marked there is nothing to
     // write and no transaction is begun.
     const db::Value marked("Y");
-    auto at = report.locateFirstValue("ModRec", marked);
+    auto at = report.locateFirstValue(tables::contact::kModRec.name, marked);
     if (!at)
         return {{{"Database Error", at.status().message()}}, {}};
     if (!at.value())
@@ -106,17 +107,19 @@ WriteBackOutcome writeBackReport(db::Session& session, const ReportRecordsAsMade
         auto tx = session.transaction();
         if (!tx)
             return {{{"Database Error", tx.status().message()}}, {}};
-        bestEffort(contact.edit());  // a refusal comes back from each record written below
-        at = report.locateFirstValue("ModRec", marked);  // again, now that the tables are held
+        bestEffort(contact.edit(), "a refusal comes back from each record written below");
+        // Again, now that the tables are held.
+        at = report.locateFirstValue(tables::contact::kModRec.name, marked);
         while (at && at.value()) {
-            auto number = report.value("ThisRecNum");
-            auto found = number ? contact.locateFirstValue("ThisRecNum", number.value())
-                                : Result<bool>(number.status());
+            auto number = report.value(tables::contact::kThisRecNum.name);
+            auto found =
+                number ? contact.locateFirstValue(tables::contact::kThisRecNum.name, number.value())
+                       : Result<bool>(number.status());
             Status written = found ? Status::ok() : found.status();
             if (written && !found.value()) {
                 problems.push_back({"Database Error", "Can not find this record"});
             } else if (written) {
-                auto key = report.text("ThisRecNum");
+                auto key = report.text(tables::contact::kThisRecNum.name);
                 auto made = key ? asMade.find(key.value()) : asMade.end();
                 std::optional<WriteBackConflict> conflict;
                 written = writeRecord(contact, report,
@@ -129,7 +132,7 @@ WriteBackOutcome writeBackReport(db::Session& session, const ReportRecordsAsMade
             if (!written)
                 problems.push_back(
                     {"Record not saved", written.message(), number ? number.value() : db::Value()});
-            at = report.locateNextValue("ModRec", marked);
+            at = report.locateNextValue(tables::contact::kModRec.name, marked);
         }
         if (!at)
             problems.push_back({"Database Error", at.status().message()});
@@ -147,11 +150,11 @@ WriteBackOutcome writeBackReport(db::Session& session, const ReportRecordsAsMade
 }
 
 Status overwriteContact(db::Session& session, const WriteBackConflict& conflict) {
-    Result<db::Cursor> opened = session.open("MERRIVAN");
+    Result<db::Cursor> opened = session.open(tables::kContactTableName);
     if (!opened)
         return opened.status();
     db::Cursor& contact = opened.value();
-    auto found = contact.locateFirstValue("ThisRecNum", conflict.thisRecNum);
+    auto found = contact.locateFirstValue(tables::contact::kThisRecNum.name, conflict.thisRecNum);
     if (!found)
         return found.status();
     if (!found.value())

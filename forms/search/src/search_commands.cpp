@@ -14,31 +14,14 @@
 #include "merrivan/db/session.h"
 #include "merrivan/form/event.h"
 #include "merrivan/form/runtime.h"
+#include "merrivan/forms/search_dialog.h"
+#include "merrivan/tables/search_entries.h"
 
 namespace merrivan::forms {
 namespace {
 
 constexpr std::string_view kSearchStarted = "SRCHSTART";
 constexpr const char* kNotFound = " not found";
-
-struct SeekBoxEntries {
-    std::string FIELDNAME;
-    std::string VALUE;
-};
-
-// What the search dialog left in SEEKBOX.DB, or why the table does not open.
-Result<SeekBoxEntries> readSeekBox(form::Runtime& runtime) {
-    Result<db::Cursor> opened = runtime.session().open("seekbox");
-    if (!opened)
-        return opened.status();
-    const db::Cursor& TC = opened.value();
-    SeekBoxEntries out;
-    if (auto v = TC.text("FieldName"))
-        out.FIELDNAME = v.value();
-    if (auto v = TC.text("Value"))
-        out.VALUE = v.value();
-    return out;  // it only read: the cursor closes with nothing to write
-}
 
 void showNotFound(form::Runtime& runtime, const std::string& value) {
     runtime.setStatus(value + kNotFound);
@@ -53,11 +36,11 @@ void clearStatus(form::Runtime& runtime) {
 
 void runSearch(form::Form& form) {
     form::Runtime& runtime = form.runtime();
-    if (!form.postRecord())
-        return;  // "Record not saved" is on the screen
+    if (Status s = form.postRecord(); !s)
+        return alreadyShown(s);  // "Record not saved" is on the screen
     form.vars().set(kSearchStarted, true);
 
-    auto opened = runtime.openForm("seekbox");
+    auto opened = runtime.openForm(kSearchDialogForm);
     if (!opened)
         return;  // the runtime has said why the dialog cannot open
     form::FormHandle F = opened.value();
@@ -72,8 +55,8 @@ void runSearch(form::Form& form) {
         alreadyShown(form.attachCursor());  // drops a blank new record: N counts stored records
         if (form.moveToRecord(N))
             clearStatus(runtime);
-    } else if (Result<SeekBoxEntries> TC = readSeekBox(runtime)) {
-        showNotFound(runtime, TC->VALUE);
+    } else if (Result<tables::SearchEntries> TC = tables::readSearchEntries(runtime.session())) {
+        showNotFound(runtime, TC->value);
     } else {
         runtime.setStatus(TC.status().message());
     }
@@ -86,17 +69,17 @@ void runSearchNext(form::Form& form) {
         return;
     }
     form::Runtime& runtime = form.runtime();
-    if (!form.postRecord())
-        return;
-    const Result<SeekBoxEntries> TC = readSeekBox(runtime);
+    if (Status s = form.postRecord(); !s)
+        return alreadyShown(s);  // "Record not saved" is on the screen
+    const Result<tables::SearchEntries> TC = tables::readSearchEntries(runtime.session());
     if (!TC) {
         runtime.setStatus(TC.status().message());
         return;
     }
     // An unknown field name finds nothing, as in the dialog.
-    auto found = form.locateNext(TC->FIELDNAME, TC->VALUE);
+    auto found = form.locateNext(TC->fieldName, TC->value);
     if (!found || !found.value())
-        showNotFound(runtime, TC->VALUE);
+        showNotFound(runtime, TC->value);
     else
         clearStatus(runtime);
 }

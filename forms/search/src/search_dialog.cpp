@@ -22,6 +22,7 @@
 #include "merrivan/form/runtime.h"
 #include "merrivan/forms/picture_buttons.h"
 #include "merrivan/forms/search_commands.h"
+#include "merrivan/tables/search_entries.h"
 #include "merrivan/tables/tables.h"
 
 namespace merrivan::forms {
@@ -79,23 +80,17 @@ void open(Event& e) {
 void arrive(Event& e) {
     Form& f = e.form();
     alreadyShown(f.enterEditMode());
-    Result<db::Cursor> opened = e.runtime().session().open("SEEKBOX");
-    if (!opened) {
-        e.runtime().showIfFailed(opened);
+    // The table's one record, added when there is none (what it holds is left as it is).
+    db::Session& session = e.runtime().session();
+    Result<tables::SearchEntries> entries = tables::readSearchEntries(session);
+    if (!entries) {
+        e.runtime().showIfFailed(entries);
         return;
     }
-    db::Cursor& TC = opened.value();
-    Status written = TC.edit();
-    bool inserted = false;
-    if (written && TC.recordCount() == 0) {
-        written = TC.insertRecord();
-        inserted = written.isOk();
-    }
-    if (written)
-        written = std::move(TC).close();
-    e.runtime().showIfFailed(written);
+    Result<bool> inserted = tables::writeSearchEntries(session, entries.value());
+    e.runtime().showIfFailed(inserted);
     // The dialog opened on the empty table: let it stand on the record just stored.
-    if (inserted)
+    if (inserted && inserted.value())
         alreadyShown(f.firstRecord());
     // The focus in Value, the value still shown from the last search selected: typing replaces it,
     // Enter searches for it again.
@@ -117,7 +112,7 @@ void pressOk(Event& e) {
 }  // namespace
 
 void registerSearchDialog(form::ModuleRegistry& modules) {
-    form::FormModule& m = modules.add("SEEKBOX");
+    form::FormModule& m = modules.add(kSearchDialogForm);
     attachPictureButtons(m);
     attachHelpPush(m);
 

@@ -1,7 +1,6 @@
 #include "merrivan/db/cursor.h"
 
 #include "cursor_impl.h"
-#include "merrivan/db/session.h"
 
 namespace merrivan::db {
 
@@ -18,7 +17,7 @@ Cursor::Cursor(Cursor&&) noexcept = default;
 Cursor& Cursor::operator=(Cursor&& other) noexcept {
     if (this != &other) {
         if (impl_) {
-            bestEffort(impl_->post());  // as the destructor: close() is the call that reports
+            bestEffort(impl_->post(), "as the destructor: close() is the call that reports");
         }
         impl_ = std::move(other.impl_);
     }
@@ -27,7 +26,7 @@ Cursor& Cursor::operator=(Cursor&& other) noexcept {
 
 Cursor::~Cursor() {
     if (impl_) {
-        bestEffort(impl_->post());  // close() is the call that reports a refusal
+        bestEffort(impl_->post(), "close() is the call that reports a refusal");
     }
 }
 

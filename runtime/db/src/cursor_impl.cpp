@@ -71,7 +71,8 @@ Result<Statement*> CursorImpl::statement(const std::string& id,
 void CursorImpl::bindKey(Statement& s, int first, const Row& row) const {
     if (table_->def.isKeyed()) {
         for (int i = 0; i < keyParams_; ++i) {
-            s.bindSql(first + i, row.key[static_cast<std::size_t>(i)]);
+            s.bindSql(first + i, row.key[static_cast<std::size_t>(i)],
+                      Statement::Hold::kUntilReset);
         }
     } else {
         s.bindInt(first, row.rowid);
@@ -80,19 +81,21 @@ void CursorImpl::bindKey(Statement& s, int first, const Row& row) const {
 
 Row CursorImpl::readRow(const Statement& s) const {
     const TableDef& def = table_->def;
+    // Filled in place: each value is read straight into its element.
     Row row;
     int col = 0;
     if (def.isKeyed()) {
+        row.key.resize(static_cast<std::size_t>(def.keyFieldCount));
         for (int i = 0; i < def.keyFieldCount; ++i) {
-            row.key.push_back(s.columnSql(i));
+            s.readSql(i, row.key[static_cast<std::size_t>(i)]);
         }
     } else {
         row.rowid = s.columnInt(0);
         col = 1;
     }
-    row.values.reserve(def.fields.size());
-    for (const auto& f : def.fields) {
-        row.values.push_back(s.columnValue(col++, f.type));
+    row.values.resize(def.fields.size());
+    for (std::size_t i = 0; i < def.fields.size(); ++i) {
+        s.readColumn(col++, def.fields[i].type, row.values[i]);
     }
     return row;
 }

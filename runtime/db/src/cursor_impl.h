@@ -109,6 +109,8 @@ class CursorImpl {
     // The statement `id`, prepared from makeSql() on first use, reset for this one.
     Result<Statement*> statement(const std::string& id,
                                  const std::function<std::string()>& makeSql);
+    // Binds the key of `row`, read from the row until `s` is reset: every caller steps and
+    // resets `s` before the row can change.
     void bindKey(Statement& s, int first, const Row& row) const;
     Row readRow(const Statement& s) const;
     Result<std::vector<Row>> fetch(Statement& s, std::size_t limit);
@@ -122,11 +124,14 @@ class CursorImpl {
     Status postNew();
     std::string insertSql() const;
     Status postChanges();
+    // The UPDATE of the fields marked in dirty_, prepared from makeSql() on first use.
+    Result<Statement*> updateStatement(const std::function<std::string()>& makeSql);
     Result<std::int64_t> rowidForInsert();
 
     std::shared_ptr<Engine> engine_;
     std::shared_ptr<TableState> table_;
     std::unordered_map<std::string, Statement> statements_;
+    std::unordered_map<std::uint64_t, Statement> updates_;  // by the fields they set, as bits
 
     State state_ = State::kEmpty;
     Row current_;                // kOnRecord: the stored record

@@ -214,7 +214,7 @@ bool CursorImpl::atEnd(bool first) {
 }
 
 std::int64_t CursorImpl::recordCount() {
-    bestEffort(sync());  // a failed refresh falls back to the stored count below
+    bestEffort(sync(), "a failed refresh falls back to the stored count below");
     auto count = engine_->count(*table_);
     const std::int64_t stored = count ? count.value() : std::max<std::int64_t>(table_->count, 0);
     return stored + (state_ == State::kNew ? 1 : 0);

@@ -322,17 +322,44 @@ Status CursorImpl::postNew() {
     return Status::ok();
 }
 
-Status CursorImpl::postChanges() {
-    const TableDef& def = table_->def;
-    std::string id = "update:";
-    bool keyChanged = false;
+Result<Statement*> CursorImpl::updateStatement(const std::function<std::string()>& makeSql) {
+    // One UPDATE per set of changed fields, found by the set as bits (a walk that changes the
+    // same fields of every record looks its statement up by one number); a table of more fields
+    // than bits names the set in text.
+    if (dirty_.size() > 64) {
+        std::string id = "update:";
+        for (std::size_t i = 0; i < dirty_.size(); ++i) {
+            if (dirty_[i]) {
+                id += std::to_string(i) + ",";
+            }
+        }
+        return statement(id, makeSql);
+    }
+    std::uint64_t fields = 0;
     for (std::size_t i = 0; i < dirty_.size(); ++i) {
         if (dirty_[i]) {
-            id += std::to_string(i) + ",";
-            keyChanged = keyChanged || static_cast<int>(i) < def.keyFieldCount;
+            fields |= std::uint64_t{1} << i;
         }
     }
-    auto s = statement(id, [&] {
+    auto it = updates_.find(fields);
+    if (it == updates_.end()) {
+        auto s = Statement::prepare(engine_->db(), makeSql());
+        if (!s) {
+            return s.status();
+        }
+        it = updates_.emplace(fields, std::move(s.value())).first;
+    }
+    it->second.reset();
+    return &it->second;
+}
+
+Status CursorImpl::postChanges() {
+    const TableDef& def = table_->def;
+    bool keyChanged = false;
+    for (int i = 0; i < def.keyFieldCount; ++i) {
+        keyChanged = keyChanged || dirty_[static_cast<std::size_t>(i)];
+    }
+    auto s = updateStatement([&] {
         std::string sets;
         int n = 1;
         for (std::size_t i = 0; i < dirty_.size(); ++i) {
@@ -351,10 +378,11 @@ Status CursorImpl::postChanges() {
     int p = 1;
     for (std::size_t i = 0; i < dirty_.size(); ++i) {
         if (dirty_[i]) {
+            // buffer_ stays as it is until the statement is reset below.
             if (static_cast<int>(i) < def.keyFieldCount) {
-                st.bindKeyValue(p++, buffer_[i]);
+                st.bindKeyValue(p++, buffer_[i], Statement::Hold::kUntilReset);
             } else {
-                st.bindValue(p++, buffer_[i]);
+                st.bindValue(p++, buffer_[i], Statement::Hold::kUntilReset);
             }
         }
     }
@@ -407,7 +435,7 @@ void CursorImpl::cancelEdits() {
         // The record another program removed goes now: stand where it was.
         storedGone_ = false;
         seenOrder_ = 0;
-        bestEffort(sync());  // the next move or read meets a failure again
+        bestEffort(sync(), "the next move or read meets the failure again");
     }
 }
 

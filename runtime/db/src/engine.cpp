@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "check_once.h"
+#include "check_stamp.h"
 #include "connection_limits.h"
 #include "merrivan/ascii_case.h"
 #include "merrivan/db/sql_access.h"
@@ -128,9 +129,16 @@ Status wholeCheck(sqlite3* db, const std::filesystem::path& path, const std::str
     return Status::ok();
 }
 
+// The whole check, or the stamp of an earlier one when the file's bytes are the bytes it passed.
+Status wholeCheckUnlessStamped(sqlite3* db, const std::filesystem::path& path,
+                               const std::string& fileName, const std::filesystem::path& stamps) {
+    return checkUnlessStamped(db, path, stamps, [&] { return wholeCheck(db, path, fileName); })
+        .status();
+}
+
 // The same on a read-only connection of its own, for a thread of its own.
 Status wholeCheckApart(const std::filesystem::path& path, const std::string& fileName,
-                       int busyTimeoutMs) {
+                       int busyTimeoutMs, const std::filesystem::path& stamps) {
     sqlite3* raw = nullptr;
     const int rc =
         sqlite3_open_v2(fileUri(path, "ro").c_str(), &raw,
@@ -142,13 +150,13 @@ Status wholeCheckApart(const std::filesystem::path& path, const std::string& fil
     sqlite3_busy_timeout(raw, busyTimeoutMs);
     sqlite3_extended_result_codes(raw, 1);
     limitConnection(raw);
-    return wholeCheck(raw, path, fileName);
+    return wholeCheckUnlessStamped(raw, path, fileName, stamps);
 }
 
 // The same, once per state of the file in this program (check_once.h).
 Status wholeCheckOnce(const std::filesystem::path& path, const std::string& fileName,
-                      int busyTimeoutMs) {
-    return checkOnce(path, [&] { return wholeCheckApart(path, fileName, busyTimeoutMs); });
+                      int busyTimeoutMs, const std::filesystem::path& stamps) {
+    return checkOnce(path, [&] { return wholeCheckApart(path, fileName, busyTimeoutMs, stamps); });
 }
 
 // True for an index of plain columns over every record (what Session::createIndex and a
@@ -460,7 +468,7 @@ Status Engine::checkTable(TableState& state, const TableFile& file) {
     // beside the reading (this connection has already rolled back what a killed program left in
     // the journal). Who waits for it is the table()'s caller's choice.
     state.pendingCheck = std::async(std::launch::async, wholeCheckOnce, file.path, file.fileName,
-                                    paths_.busyTimeoutMs);
+                                    paths_.busyTimeoutMs, paths_.checkStamps);
 
     auto info = Statement::prepare(
         raw, "SELECT name, type, pk, \"notnull\", dflt_value FROM pragma_table_info(?1)");
@@ -493,13 +501,19 @@ Status Engine::checkTable(TableState& state, const TableFile& file) {
         ours = ours && (key || (pk[i] == 0 && !notNull[i]));
     }
     state.def.keyFieldCount = keyCount;
-    if (!ours || !state.def.validate()) {
+    // A structure our tables can not have is another program's: not a table, whatever
+    // validate() finds wrong with it.
+    const Status valid = state.def.validate();
+    if (!ours || !valid) {
         return notATable(file.fileName);
     }
     return Status::ok();
 }
 
 void Engine::checkForeignWrites(TableState& state) {
+    if (depth_ > 0 && state.versionReadIn == transactions_) {
+        return;  // read in this transaction already, and nobody else can write the file now
+    }
     // Asked before every write and read-ahead: prepared once per schema.
     sqlite3_stmt* stmt = preparedOnce("PRAGMA " + quoteIdentifier(state.schema) + ".data_version");
     if (stmt == nullptr) {
@@ -511,6 +525,7 @@ void Engine::checkForeignWrites(TableState& state) {
     if (!read) {
         return;
     }
+    state.versionReadIn = depth_ > 0 ? transactions_ : 0;
     if (version != state.dataVersion) {
         if (state.dataVersion != -1) {
             state.count = -1;
@@ -583,7 +598,8 @@ Status Engine::awaitCheck(TableState& state) {
     }
     if (state.checked.code() == ErrorCode::kBusy) {
         // Another program held the file, so the check has no answer: it is asked again.
-        state.checked = wholeCheckOnce(state.path, state.fileName, paths_.busyTimeoutMs);
+        state.checked =
+            wholeCheckOnce(state.path, state.fileName, paths_.busyTimeoutMs, paths_.checkStamps);
     }
     return state.checked;
 }
@@ -608,7 +624,7 @@ std::optional<Status> Engine::checkAnswer(std::string_view name) {
     if (state.checked.code() == ErrorCode::kBusy) {
         // No answer while another program held the file: the check runs again.
         state.pendingCheck = std::async(std::launch::async, wholeCheckOnce, state.path,
-                                        state.fileName, paths_.busyTimeoutMs);
+                                        state.fileName, paths_.busyTimeoutMs, paths_.checkStamps);
         return std::nullopt;
     }
     return state.checked;
@@ -716,6 +732,7 @@ Result<int> Engine::begin(std::string_view writing) {
                                                     : openFiles());
     }
     if (depth_ == 0) {
+        ++transactions_;
         for (auto& [path, state] : tables_) {
             state->dataGenAtBegin = state->dataGen;
             state->writtenInTransaction = false;

@@ -91,7 +91,9 @@ class Engine {
     void invalidateAll();
 
     // Re-reads PRAGMA data_version; when another program has written the file since the last
-    // check, drops the table's cached count and bumps its generations.
+    // check, drops the table's cached count and bumps its generations. Inside a transaction the
+    // file is read once: BEGIN IMMEDIATE holds the write lock of every attached file until the
+    // end, so no other program writes it meanwhile.
     void checkForeignWrites(TableState& state);
 
     // Record count of a table (counted once, then kept current by the writers).
@@ -128,6 +130,7 @@ class Engine {
     std::map<std::string, std::shared_ptr<TableState>> tables_;  // by path
     int nextSchema_ = 1;
     int depth_ = 0;
+    std::uint64_t transactions_ = 0;  // outermost transactions begun (see checkForeignWrites)
     std::vector<std::shared_ptr<TableState>> abandoned_;
     std::map<std::string, sqlite3_stmt*> savepointStatements_;  // and the other preparedOnce()
 };

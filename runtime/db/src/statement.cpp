@@ -43,17 +43,18 @@ void Statement::bindInt(int i, std::int64_t v) {
 void Statement::bindDouble(int i, double v) {
     sqlite3_bind_double(stmt_, i, v);
 }
-void Statement::bindText(int i, std::string_view v) {
-    sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+void Statement::bindText(int i, std::string_view v, Hold hold) {
+    sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()),
+                      hold == Hold::kUntilReset ? SQLITE_STATIC : SQLITE_TRANSIENT);
 }
 
-void Statement::bindValue(int i, const Value& v) {
+void Statement::bindValue(int i, const Value& v, Hold hold) {
     if (v.isBlank()) {
         bindNull(i);
     } else if (v.isText()) {
-        bindText(i, v.text());
+        bindText(i, v.text(), hold);
     } else if (v.isDate()) {
-        bindText(i, v.date().iso());
+        bindText(i, v.date().iso());  // a text made here: copied
     } else if (v.isNumber()) {
         bindDouble(i, v.number());
     } else {
@@ -61,15 +62,15 @@ void Statement::bindValue(int i, const Value& v) {
     }
 }
 
-void Statement::bindKeyValue(int i, const Value& v) {
+void Statement::bindKeyValue(int i, const Value& v, Hold hold) {
     if (v.isBlank()) {
-        bindText(i, "");
+        bindText(i, "", Hold::kUntilReset);  // a literal: always there
     } else {
-        bindValue(i, v);
+        bindValue(i, v, hold);
     }
 }
 
-void Statement::bindSql(int i, const SqlValue& v) {
+void Statement::bindSql(int i, const SqlValue& v, Hold hold) {
     if (std::holds_alternative<std::monostate>(v)) {
         bindNull(i);
     } else if (const auto* n = std::get_if<std::int64_t>(&v)) {
@@ -77,7 +78,7 @@ void Statement::bindSql(int i, const SqlValue& v) {
     } else if (const auto* d = std::get_if<double>(&v)) {
         bindDouble(i, *d);
     } else {
-        bindText(i, std::get<std::string>(v));
+        bindText(i, std::get<std::string>(v), hold);
     }
 }
 
@@ -111,6 +112,25 @@ SqlValue Statement::columnSql(int col) const {
     }
 }
 
+void Statement::readSql(int col, SqlValue& into) const {
+    switch (sqlite3_column_type(stmt_, col)) {
+        case SQLITE_NULL:
+            into.emplace<std::monostate>();
+            return;
+        case SQLITE_INTEGER:
+            into.emplace<std::int64_t>(columnInt(col));
+            return;
+        case SQLITE_FLOAT:
+            into.emplace<double>(sqlite3_column_double(stmt_, col));
+            return;
+        default: {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+            const auto n = static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col));
+            into.emplace<std::string>(p ? p : "", p ? n : 0);
+        }
+    }
+}
+
 Value Statement::columnValue(int col, const FieldType& type) const {
     Value value;
     readColumn(col, type, value);
@@ -135,7 +155,7 @@ void Statement::readColumn(int col, const FieldType& type, Value& into) const {
         case FieldKind::kDate:
             if (t == SQLITE_TEXT) {
                 if (auto d = Date::parseIso(text())) {
-                    into = Value(d.value());
+                    into.assignDate(d.value());
                     return;
                 }
             }
@@ -144,7 +164,7 @@ void Statement::readColumn(int col, const FieldType& type, Value& into) const {
             if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) {
                 const double v = sqlite3_column_double(stmt_, col);
                 if (std::isfinite(v)) {
-                    into = Value(v);
+                    into.assignNumber(v);
                     return;
                 }
             }
@@ -153,13 +173,13 @@ void Statement::readColumn(int col, const FieldType& type, Value& into) const {
             if (t == SQLITE_INTEGER) {
                 const std::int64_t v = columnInt(col);
                 if (v >= -32768 && v <= 32767) {
-                    into = Value(static_cast<std::int16_t>(v));
+                    into.assignShort(static_cast<std::int16_t>(v));
                     return;
                 }
             }
             break;
     }
-    into = Value();
+    into.assignBlank();
 }
 
 int execute(sqlite3* db, std::string_view sql) {

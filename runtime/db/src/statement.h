@@ -37,14 +37,19 @@ class Statement {
     // Resets and clears bindings.
     void reset();
 
+    // How a bound text is held. kCopy: SQLite takes a copy at once. kUntilReset: SQLite reads the
+    // caller's text until reset() (which clears the bindings), so the text must stay as it is
+    // until then; for a statement bound, stepped and reset in one go (no copy per row of a walk).
+    enum class Hold { kCopy, kUntilReset };
+
     // Binders take a 1-based parameter index.
     void bindNull(int i);
     void bindInt(int i, std::int64_t v);
     void bindDouble(int i, double v);
-    void bindText(int i, std::string_view v);
-    void bindValue(int i, const Value& v);     // blank → NULL
-    void bindKeyValue(int i, const Value& v);  // blank → ''
-    void bindSql(int i, const SqlValue& v);
+    void bindText(int i, std::string_view v, Hold hold = Hold::kCopy);
+    void bindValue(int i, const Value& v, Hold hold = Hold::kCopy);     // blank → NULL
+    void bindKeyValue(int i, const Value& v, Hold hold = Hold::kCopy);  // blank → ''
+    void bindSql(int i, const SqlValue& v, Hold hold = Hold::kCopy);
 
     // SQLITE_ROW, SQLITE_DONE or an error code.
     int step();
@@ -54,6 +59,7 @@ class Statement {
     std::int64_t columnInt(int col) const;
     std::string columnText(int col) const;
     SqlValue columnSql(int col) const;
+    void readSql(int col, SqlValue& into) const;  // the same into `into`
     // Decodes a stored value as a value of `type`. Blank for NULL and ''; a stored value that is
     // not a value of the type (another program wrote it) also reads blank.
     Value columnValue(int col, const FieldType& type) const;

@@ -36,6 +36,9 @@ struct TableState {
     bool writtenInTransaction = false;
     // PRAGMA data_version at the last check: a change means another program wrote the file.
     std::int64_t dataVersion = -1;
+    // The transaction (Engine's count of outermost transactions) in which dataVersion was last
+    // read; 0 when outside one.
+    std::uint64_t versionReadIn = 0;
     // Bumped (with orderGen) each time a write by another program is found.
     std::uint64_t foreignGen = 1;
     // The transaction depth in which the file was created (0: created outside one, or committed).

@@ -27,8 +27,9 @@ FormView::FormView(form::Form& form) {
 
 FormView::~FormView() {
     // The page belongs to whoever placed it in a window once it has a parent.
-    if (owned_ && owned_->parent() != nullptr) {
-        (void)owned_.release();
+    QWidget* page = owned_.release();
+    if (page != nullptr && page->parent() == nullptr) {
+        delete page;
     }
 }
 

@@ -41,7 +41,7 @@ QtDesktop::QtDesktop(QtDesktopOptions options)
         if (input_ == nullptr || object == nullptr || object->form().isWaiting()) {
             return;
         }
-        (void)object->press();  // the runtime shows what went wrong
+        alreadyShown(object->press());  // the runtime shows what went wrong
         checkLoops();
     });
 }

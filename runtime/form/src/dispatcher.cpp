@@ -380,9 +380,12 @@ void Dispatcher::listItemChosen(Form& form, FormObject& object, int itemIndex) {
         return;
     if (itemIndex < 0 || static_cast<size_t>(itemIndex) >= object.items().size())
         return;
-    if (form.focus() != &object)
-        if (!moveFocus(form, &object) || form.focus() != &object)
-            return;
+    if (form.focus() != &object) {
+        if (Status s = moveFocus(form, &object); !s)
+            return alreadyShown(s);  // the field left refused its typing: its box is up
+        if (form.focus() != &object)
+            return;  // a handler moved the focus elsewhere
+    }
     editor_.chooseItem(form, object, itemIndex);
 }
 

@@ -96,8 +96,14 @@ void FieldEditor::type(Form& form, FormObject& object, const std::string& charac
     if (!canChange(form, object, true))
         return;
     RecordModel& rec = FormInternals::record(form);
-    if (object.binding() == Binding::kTableField && rec.cursor().isEmpty() && !rec.ensureRecord())
-        return;
+    if (object.binding() == Binding::kTableField && rec.cursor().isEmpty()) {
+        // The first character typed into an empty table starts its record; a table that refuses
+        // the new record says why, and the character goes nowhere.
+        if (Status s = rec.ensureRecord(); !s) {
+            host_.errorBox("Table Error", s.message());
+            return;
+        }
+    }
     // The character takes the place of the selected text, if any.
     auto [from, to] = selection(object);
     replaceText(form, object, replaced(object.value(), from, to, character), from + 1, true);

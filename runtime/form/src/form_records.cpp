@@ -33,6 +33,16 @@ Status noTable(const Form& form) {
     return Status::error(ErrorCode::kState, "The form " + form.moduleName() + " has no table.");
 }
 
+// For the questions a form answers with a figure (atFirst, isEmpty, recordCount...): whether
+// the form stands on its table, opening it at the first question. A table that does not open
+// reads as empty; the next record verb opens it again and returns why.
+bool opens(RecordModel* record) {
+    if (record == nullptr)
+        return false;
+    const Status opened = record->ensureOpen();
+    return opened.isOk();
+}
+
 }  // namespace
 
 bool Form::hasTable() const {
@@ -257,31 +267,31 @@ Status Form::moveToRecord(std::int64_t n) {
 }
 
 bool Form::atFirst() const {
-    if (!record_ || !record_->ensureOpen())
+    if (!opens(record_.get()))
         return false;
     return !record_->cursor().isEmpty() && record_->cursor().atFirst();
 }
 
 bool Form::atLast() const {
-    if (!record_ || !record_->ensureOpen())
+    if (!opens(record_.get()))
         return false;
     return !record_->cursor().isEmpty() && record_->cursor().atLast();
 }
 
 bool Form::isEmpty() const {
-    if (!record_ || !record_->ensureOpen())
+    if (!opens(record_.get()))
         return true;
     return record_->cursor().isEmpty();
 }
 
 std::int64_t Form::recordNumber() const {
-    if (!record_ || !record_->ensureOpen())
+    if (!opens(record_.get()))
         return 0;
     return record_->cursor().recNo();
 }
 
 std::int64_t Form::recordCount() const {
-    if (!record_ || !record_->ensureOpen())
+    if (!opens(record_.get()))
         return 0;
     return record_->cursor().recordCount();
 }
@@ -342,7 +352,8 @@ Result<bool> Form::locateNext(std::string_view field, std::string_view text) {
             // Not found: back where the dropped record stood; failing that, where the search left
             // off.
             if (found && !found.value())
-                bestEffort(c.moveTo(std::min(at, c.recordCount())));
+                bestEffort(c.moveTo(std::min(at, c.recordCount())),
+                           "failing that, the form stays where the search left off");
         }
         record_->refresh();
         return found;

@@ -170,14 +170,15 @@ void RecordModel::reread() {
         close();
         Result<db::Cursor> opened = session_.open(table);
         if (!opened) {
-            bestEffort(opened);  // the form has no cursor: its next record verb opens the table
-            return;              // again and returns why it does not open
+            bestEffort(opened,
+                       "the form has no cursor now: its next record verb opens the table "
+                       "again and returns why it does not open");
+            return;
         }
         cursor_.emplace(std::move(opened).value());
     }
-    // A refused edit is met again, and shown, by the next write of this record.
     if (editing)
-        bestEffort(cursor_->edit());
+        bestEffort(cursor_->edit(), "the next write of this record meets a refusal again");
     refresh();
 }
 

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "fdl_layout.h"
+#include "merrivan/tables/print_choices.h"
+#include "merrivan/tables/report_request.h"
+#include "merrivan/tables/search_entries.h"
 #include "merrivan/tables/tables.h"
 
 namespace merrivan::form {

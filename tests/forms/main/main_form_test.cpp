@@ -11,6 +11,7 @@
 #include "merrivan/db/cursor.h"
 #include "merrivan/form/keys.h"
 #include "merrivan/forms/main_form.h"
+#include "merrivan/tables/search_entries.h"
 #include "merrivan/tables/tables.h"
 #include "merrivan/testing/open_cursor.h"
 

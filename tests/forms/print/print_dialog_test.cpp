@@ -4,6 +4,7 @@
 #include "app_fixture.h"
 
 #include "merrivan/form/keys.h"
+#include "merrivan/tables/print_choices.h"
 #include "merrivan/testing/open_cursor.h"
 
 namespace merrivan::forms {

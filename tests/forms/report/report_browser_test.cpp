@@ -4,11 +4,14 @@
 // record, the menu bar, the keys and the buttons.
 #include "report_fixture.h"
 
+#include <filesystem>
 #include <optional>
 
 #include "merrivan/db/session.h"
 #include "merrivan/db/transaction.h"
 #include "merrivan/form/keys.h"
+#include "merrivan/forms/report_browser.h"
+#include "merrivan/tables/tables.h"
 #include "merrivan/testing/open_cursor.h"
 
 namespace merrivan::forms {
@@ -119,6 +122,36 @@ TEST_F(ReportBrowser, NoEditsNeedNoWriteLockOnTheContactTable) {
     EXPECT_EQ(openForm("MVREPORT"), nullptr);
     EXPECT_TRUE(desk().boxes().empty()) << desk().boxes().front().text;
     writing.reset();
+}
+
+// A table the write-back can not open is named in the box with the engine's reason; nothing is
+// written.
+TEST_F(ReportBrowser, ATableThatDoesNotOpenIsNamedWithTheEnginesReason) {
+    struct Case {
+        bool contacts;  // MERRIVAN.DB is there
+        bool report;    // MVREPORT.DB is there
+        const char* text;
+    };
+    const Case cases[] = {
+        {true, false, "Can not open MVREPORT: MVREPORT.DB does not exist."},
+        {false, true, "Can not open MERRIVAN: MERRIVAN.DB does not exist."},
+    };
+    for (const Case& k : cases) {
+        std::filesystem::remove(workDir() / "MERRIVAN.DB");
+        std::filesystem::remove(workDir() / "MVREPORT.DB");
+        if (k.contacts)
+            createFixtureContacts();
+        if (k.report) {
+            ASSERT_TRUE(
+                tables::createIfMissing(session(), tables::kReportTableName, tables::reportTable())
+                    .isOk());
+        }
+        WriteBackOutcome out = writeBackReport(session());
+        ASSERT_EQ(out.problems.size(), 1u) << k.text;
+        EXPECT_EQ(out.problems[0].title, "Database Error");
+        EXPECT_EQ(out.problems[0].text, k.text);
+        EXPECT_TRUE(out.conflicts.empty());
+    }
 }
 
 TEST_F(ReportBrowser, ClosingTheWindowWritesBackAsReturnDoes) {

@@ -266,6 +266,54 @@ TEST_F(DbTest, ADamagedFileOrOneThatIsNotATableIsRefusedByNameAndNeverWritten) {
     EXPECT_EQ(c->recordCount(), 3000);
 }
 
+// Both kinds of session keep a stamp of a table's bytes once its whole check passed, and open the
+// same bytes again on the stamp; a byte changed afterwards, in a way only the whole check finds,
+// is refused by either, and the file is left as it is.
+TEST_F(DbTest, AStampedTableWithOneByteChangedIsStillRefusedAsDamaged) {
+    create("MERRIVAN.DB", {{"Company Name", "A60"}, {"City", "A20"}}, 1);
+    ASSERT_TRUE(session().createIndex("MERRIVAN", "City"));
+    insertRows("MERRIVAN", {{"Acme", "Springfield"}});
+    merrivan::testing::TempDir stamps("merrivan-db-stamps");
+    auto use = [&](bool readOnly) -> Status {
+        db::SessionPaths paths{workPath(""), privPath("")};
+        paths.readOnly = readOnly;
+        paths.checkStamps = stamps.path();
+        auto s = db::Session::open(paths);
+        if (!s) {
+            return s.status();
+        }
+        auto scope = db::SqlScope::open(s.value(), {"MERRIVAN"});
+        if (!scope) {
+            return scope.status();
+        }
+        Status read = scope->forEachRow("SELECT * FROM " + scope->sqlName(0), {}, {},
+                                        [](auto&) { return Status::ok(); });
+        if (!read) {
+            return read;
+        }
+        return s->open("MERRIVAN").status();
+    };
+    for (bool readOnly : {false, true, false, true}) {
+        Status used = use(readOnly);
+        EXPECT_TRUE(used) << (readOnly ? "read-only: " : "read-write: ") << used.message();
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(stamps.path()), {}), 1);
+
+    std::string bytes = readFile(workPath("MERRIVAN.DB"));
+    const std::size_t at = bytes.rfind("Springfield");  // the City index's copy
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 10] = 'e';
+    writeFile(workPath("MERRIVAN.DB"), bytes);
+    ASSERT_EQ(sqliteCheck(workPath("MERRIVAN.DB"), "quick_check"), "ok");
+    ASSERT_NE(sqliteCheck(workPath("MERRIVAN.DB")), "ok");
+    for (bool readOnly : {true, false, true}) {
+        EXPECT_EQ(use(readOnly).code(), ErrorCode::kDamaged)
+            << (readOnly ? "read-only" : "read-write");
+    }
+    EXPECT_EQ(readFile(workPath("MERRIVAN.DB")), bytes);
+    EXPECT_FALSE(std::filesystem::exists(workPath("MERRIVAN.DB-journal")));
+}
+
 TEST_F(DbTest, AZeroLengthFileIsMissingAndCreationPutsTheTableInItsPlace) {
     // What a creation cut short by an older build left.
     writeFile(workPath("MERRIVAN.DB"), "");
@@ -438,6 +486,30 @@ TEST_F(TransactionTest, AnotherProgramHoldingTheTableMeansWaitThenAClearError) {
     sqlite3_close(other);
     ASSERT_TRUE(mine->post());
     EXPECT_EQ(column("T", "N"), "7|2|3");
+}
+
+// close() posts first: a refused post is returned and the changes go with the cursor, so nothing
+// writes them later, once the other program has let go.
+TEST_F(TransactionTest, ARefusedCloseIsReturnedAndWritesNothingLater) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(workPath("T.DB").c_str(), &other), SQLITE_OK);
+    SessionPaths paths = session().paths();
+    paths.busyTimeoutMs = 50;
+    auto second = Session::open(paths);
+    ASSERT_TRUE(second);
+    {
+        auto mine = second->open("T");
+        ASSERT_TRUE(mine);
+        ASSERT_TRUE(mine->edit());
+        ASSERT_TRUE(mine->setText("N", "7"));
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        Status closed = std::move(mine.value()).close();
+        EXPECT_EQ(closed.code(), ErrorCode::kBusy);
+        EXPECT_EQ(closed.message(), "T.DB is in use by another program.");
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(other);
+    EXPECT_EQ(column("T", "N"), "1|2|3");
 }
 
 TEST_F(TransactionTest, ABatchThatMeetsABusyTableNamesIt) {

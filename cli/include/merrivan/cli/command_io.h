@@ -25,11 +25,19 @@ struct CommandIo {
     std::filesystem::path dataDir = {};
     // What "-" reads (import, restore): unset, the program's standard input.
     std::istream* in = nullptr;
+    // Where the reading commands keep the stamps of table files that passed the whole check
+    // (db::SessionPaths::checkStamps): the program gives userCheckStampFolder(), a test a folder
+    // of its own. Empty: every check is whole and nothing is kept.
+    std::filesystem::path checkStamps = {};
 };
 
 // Starts this program (/proc/self/exe) on `dataDir` in a session of its own, so that it outlives
 // the command; kIo when it cannot be started.
 Status startDesktop(const std::filesystem::path& dataDir);
+
+// The user's cache folder for check stamps: $XDG_CACHE_HOME/merrivan/check-stamps, else
+// $HOME/.cache/merrivan/check-stamps; empty when neither is set to an absolute folder.
+std::filesystem::path userCheckStampFolder();
 
 // today() and now() from the system clock, in local time.
 db::Date systemToday();

@@ -11,6 +11,7 @@
 #include "merrivan/db/session.h"
 #include "merrivan/db/value.h"
 #include "merrivan/status.h"
+#include "merrivan/tables/contact.h"
 
 namespace merrivan::cli {
 
@@ -22,8 +23,10 @@ class DataSession {
     enum class Access { kReadWrite, kReadOnly };
 
     // kNotFound "The folder DIR does not exist." / kIo when no private folder can be made.
+    // `checkStamps`: see db::SessionPaths::checkStamps (CommandIo::checkStamps).
     static Result<DataSession> open(const std::filesystem::path& dataDir,
-                                    Access access = Access::kReadWrite);
+                                    Access access = Access::kReadWrite,
+                                    const std::filesystem::path& checkStamps = {});
 
     DataSession(DataSession&&) noexcept;
     DataSession& operator=(DataSession&&) = delete;
@@ -42,7 +45,10 @@ class DataSession {
     std::optional<db::Session> session_;
 };
 
-// One contact record: the sixteen values in the contact table's field order.
+namespace contact = tables::contact;
+
+// One contact record: the sixteen values in the contact table's field order (a field's value is
+// row[contact::kCompanyName.position]).
 using ContactRow = std::vector<db::Value>;
 
 // Calls `visit` with every contact in key order; stops at the first error `visit` returns.
@@ -68,20 +74,7 @@ struct ContactQuery {
 Status forEachContactOf(db::Session& session, const ContactQuery& query,
                         const std::function<Status(const std::vector<db::Value>&)>& visit);
 
-// Field positions in a ContactRow.
-namespace field {
-inline constexpr int kCompany = 0;
-inline constexpr int kPhone = 1;
-inline constexpr int kJob = 2;
-inline constexpr int kFax = 3;
-inline constexpr int kContactName = 9;
-inline constexpr int kContactDate = 10;
-inline constexpr int kFollowUpDate = 11;
-inline constexpr int kInputDate = 13;
-inline constexpr int kResponse = 15;
-}  // namespace field
-
 // The text of a text field of a row ("" when blank).
-const std::string& textOf(const ContactRow& row, int index);
+const std::string& textOf(const ContactRow& row, const contact::Field& field);
 
 }  // namespace merrivan::cli

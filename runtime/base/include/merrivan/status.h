@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -71,17 +72,18 @@ class [[nodiscard]] Result {
 };
 
 // A Status (or Result) a caller goes on without, named for why, where a bare (void) would hide
-// the reason:
+// the reason (scripts/check_discards.py finds a bare one in the program's layers):
 //   alreadyShown  the callee has shown the user every error worth showing (the form runtime's
 //                 operations show a refused write in an error box; a move past the last record
-//                 shows nothing because nothing went wrong);
+//                 shows nothing because nothing went wrong). Its name is the reason.
 //   bestEffort    nobody is left to tell (a destructor, the program quitting), or the next call
-//                 that matters meets and returns the same failure.
+//                 that matters meets and returns the same failure: `why` says which, at the call
+//                 ("the next move meets the failure again").
 inline void alreadyShown(const Status&) {}
 template <typename T>
 void alreadyShown(const Result<T>&) {}
-inline void bestEffort(const Status&) {}
+inline void bestEffort(const Status&, std::string_view /*why*/) {}
 template <typename T>
-void bestEffort(const Result<T>&) {}
+void bestEffort(const Result<T>&, std::string_view /*why*/) {}
 
 }  // namespace merrivan

@@ -1,8 +1,9 @@
 #pragma once
 // The numbering walk over the contact table: every record of MERRIVAN.DB, in key order from the
-// first, gets its position in "ThisRecNum" (1, 2, 3, ...) and the mark "N" in "ModRec". The
-// report command walks before it selects (so the report browser can write each changed record
-// back over the contact record it came from), and so does a range print from the main form.
+// first, gets its position in "ThisRecNum" (1, 2, 3, ...) and the mark "N" in "ModRec". Two
+// commands walk: the report command before it selects (so the report browser can write each
+// changed record back over the contact record it came from), and the print command before it
+// prints a range from the main form (so the range is of the positions the counter shows).
 //
 // A walk that has nothing to renumber costs next to nothing: the object remembers the table's
 // mark (db::Session::mark) after its last walk, and when the table has not changed since, no
@@ -10,7 +11,11 @@
 // is not right yet are written. The walk is one transaction (a savepoint inside the caller's):
 // after a failure the table is as it was before the walk.
 //
-//   tables::ContactNumbering& numbering = form.local<tables::ContactNumbering>();
+// The report command's object lives as long as the main form (forms::ReportProduction holds it),
+// so a second report over an unchanged table skips the walk; a range print walks with an object
+// of its own each time, and so reads every record.
+//
+//   tables::ContactNumbering numbering;
 //   Status s = numbering.run(session, [&](std::int64_t done, std::int64_t total) { ... });
 
 #include <cstdint>

@@ -36,12 +36,8 @@ db::TableDef contactTable();
 std::vector<std::string> contactTableIndexes();
 // MVREPORT.DB: the same fields, no key (records stay in the order written).
 db::TableDef reportTable();
-// SEEKBOX.DB: "Value" A30, "FieldName" A30, no key.
-db::TableDef seekBoxTable();
-// PAPERBOX.DB: "From" N, "To" N, "Type" A1, "List" A1, no key.
-db::TableDef paperBoxTable();
-// SUMUPBOX.DB: "Which" S, "StartDate" D, "EndDate" D, "SortHow" S, no key.
-db::TableDef sumUpBoxTable();
+// The dialogs' tables are defined beside their typed reads and writes: seekBoxTable() in
+// search_entries.h, paperBoxTable() in print_choices.h, sumUpBoxTable() in report_request.h.
 
 // Creates `name` with `def` (and secondary indexes on `indexedFields`) when no table of that name
 // exists. true: created now; false: it was there, is ours and is left unchanged. kNotATable

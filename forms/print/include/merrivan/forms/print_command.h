@@ -14,8 +14,9 @@
 //      ":PRIV:ANSWER.DB":
 //        1 all records
 //        2 the records whose ThisRecNum lies between From and To, given as query variables (bound
-//          values in the SQL); on the main form the records are numbered in key order first, so
-//          the range is of the positions the counter shows
+//          values in the SQL); on the main form the contact records are numbered first, by the
+//          numbering walk the report command uses (tables::ContactNumbering: ThisRecNum 1..n in
+//          key order, ModRec "N"), so the range is of the positions the counter shows
 //        3 exactly the record on screen: an answer of the same structure with no record (the
 //          ThisRecNum condition "BLANK, NOT BLANK") and the form's record copied into it, in one
 //          transaction; a blank new record (after Add Record) goes in as the blank record it is
@@ -38,6 +39,7 @@
 
 #include "merrivan/form/form.h"
 #include "merrivan/form/module.h"
+#include "merrivan/tables/tables.h"
 
 namespace merrivan::forms {
 
@@ -49,12 +51,14 @@ enum class ListReport {
 
 struct PrintSettings {
     std::string_view table;  // the table printed from: "MERRIVAN.DB"
-    bool numberBeforeRange;  // number the records 1..n in key order before a range
+    bool numberBeforeRange;  // the contact table's numbering walk before a range
     ListReport listReport;
 };
 
-inline constexpr PrintSettings kContactPrint{"MERRIVAN.DB", true, ListReport::kContactList};
-inline constexpr PrintSettings kReportBrowserPrint{"MVREPORT.DB", false, ListReport::kByReportKind};
+inline constexpr PrintSettings kContactPrint{tables::kContactTableName, true,
+                                             ListReport::kContactList};
+inline constexpr PrintSettings kReportBrowserPrint{tables::kReportTableName, false,
+                                                   ListReport::kByReportKind};
 
 // The list report of a report kind: 1–10 "MVADRLST", 11–20 "MVPHNLST", 21–30 "MVMNLST";
 // nullopt for any other kind (nothing is printed then).

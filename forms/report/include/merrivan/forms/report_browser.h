@@ -22,13 +22,18 @@
 #include <utility>
 #include <vector>
 
+#include <string_view>
 #include "merrivan/db/session.h"
 #include "merrivan/db/value.h"
+
 #include "merrivan/form/module.h"
 
 namespace merrivan::forms {
 
-// Registers the report browser's handlers under the module name "MVREPORT".
+// The form's name, under which it is opened (MVREPORT.FDL) and its module registered.
+inline constexpr std::string_view kReportBrowserForm = "MVREPORT";
+
+// Registers the handlers under the module name kReportBrowserForm.
 void registerReportBrowser(form::ModuleRegistry& modules);
 
 // The report records as they were made, by their ThisRecNum (as text): the browser remembers a

@@ -35,20 +35,15 @@
 #include "merrivan/qbe/query.h"
 #include "merrivan/status.h"
 #include "merrivan/tables/numbering.h"
+#include "merrivan/tables/report_request.h"
 
 namespace merrivan::forms {
 
 // Runs the Report command over `mainForm`, whose menu bar `mainMenu` is shown again afterwards.
 void runReportCommand(form::Form& mainForm, const form::MenuBar& mainMenu);
 
-// What the report dialog asked for (the first record of SUMUPBOX.DB).
-struct ReportRequest {
-    int which = 0;      // report code 1..30
-    std::string start;  // StartDate as text ("3/1/1993"), "" blank
-    std::string end;    // EndDate as text
-    int sortHow = 1;    // sort code 1..6
-    friend bool operator==(const ReportRequest&, const ReportRequest&) = default;
-};
+// What the report dialog asked for (the first record of SUMUPBOX.DB): tables/report_request.h.
+using ReportRequest = tables::ReportRequest;
 
 // One report view: the browser's title and the six query variables (PH, FAX, ADDR, CDATE, FDATE,
 // DATE; "" = no condition). The date range R is ">=start,<=end". A code outside 1..30 gives no

@@ -1,22 +1,27 @@
 #pragma once
 // The report dialog SUMUPBOX ("Choose Report Type"): which report view to produce.
 //
-// The Report command of the main form opens it by the name "sumupbox" and waits. Each opening
-// puts a fresh blank record in front of the records of SUMUPBOX.DB (the table is created when it
-// is missing); the choices start at All Information and Company, without dates. OK reduces the
-// choices to the report code Which (1 to 30) and the sort code SortHow (1 to 6), writes them and
-// the two dates into that first record and returns 1; Cancel returns 0 and writes nothing. The
+// The Report command of the main form opens it by its name (kReportDialogForm) and waits. Each
+// opening puts a fresh blank record in front of the records of SUMUPBOX.DB (the table is created
+// when it is missing); the choices start at All Information and Company, without dates. OK reduces
+// the choices to the report code Which (1 to 30) and the sort code SortHow (1 to 6), writes them
+// and the two dates into that first record and returns 1; Cancel returns 0 and writes nothing. The
 // caller closes the dialog and reads the first record.
 //
 // Enter presses OK, Esc Cancel and F1 Help at once; the first mouse press on OK or Cancel is
 // swallowed until the dialog has seen a click, the pointer on Help, or the focus leaving All
 // Information (so a stray click that opened the dialog cannot also answer it).
 
+#include <string_view>
+
 #include "merrivan/form/module.h"
 
 namespace merrivan::forms {
 
-// Registers the report dialog's handlers under the module name "SUMUPBOX".
+// The form's name, under which it is opened (SUMUPBOX.FDL) and its module registered.
+inline constexpr std::string_view kReportDialogForm = "SUMUPBOX";
+
+// Registers the handlers under the module name kReportDialogForm.
 void registerReportDialog(form::ModuleRegistry& modules);
 
 // The choices of the dialog, as its buttons stand.

@@ -49,6 +49,11 @@ inline constexpr DosError kGeneralFailure = 31;
 inline constexpr DosError kDiskFull = 39;
 }  // namespace error
 
+// A DOS error the installer goes on without, named for why where a bare (void) would hide the
+// reason (scripts/check_discards.py finds a bare one): an earlier failure is being reported
+// already, or the step is a courtesy whose failure changes nothing the user can do.
+inline void best_effort(DosError /*error*/, const char* /*why*/) {}
+
 // A value or the DOS error that prevented it.
 template <class T>
 class [[nodiscard]] Outcome {

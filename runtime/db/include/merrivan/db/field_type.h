@@ -26,10 +26,10 @@ struct FieldType {
     FieldKind kind = FieldKind::kAlpha;
     int size = 0;  // "A" only: the most characters the field holds; 0 for the other kinds
 
-    static FieldType alpha(int size) { return {FieldKind::kAlpha, size}; }
-    static FieldType date() { return {FieldKind::kDate, 0}; }
-    static FieldType number() { return {FieldKind::kNumber, 0}; }
-    static FieldType shortInt() { return {FieldKind::kShort, 0}; }
+    static constexpr FieldType alpha(int size) { return {FieldKind::kAlpha, size}; }
+    static constexpr FieldType date() { return {FieldKind::kDate, 0}; }
+    static constexpr FieldType number() { return {FieldKind::kNumber, 0}; }
+    static constexpr FieldType shortInt() { return {FieldKind::kShort, 0}; }
 
     // "A60", "D", "N", "S" (letters in any case). An unknown code or an "A" size outside 1..255 is
     // an kInvalidValue error naming the code.

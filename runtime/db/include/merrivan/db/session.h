@@ -78,6 +78,11 @@ struct SessionPaths {
     // before it must be taken back by a caller that kept them); every other use of the table waits
     // for the check first. A table that fails it fails every later use too.
     bool readOnly = false;
+    // Where the whole check of a table file leaves its stamp once the file passed it, so that a
+    // later check of the same bytes is a hash of the file instead (the user's cache folder). A
+    // file whose bytes differ in any way from those that passed is checked whole. Empty: no stamp
+    // is read or kept, every check is whole.
+    std::filesystem::path checkStamps = {};
 };
 
 class Session {

@@ -50,6 +50,11 @@ class Value {
             data_.emplace<std::string>(text);
         }
     }
+    // The same for the other kinds, without a Value in between.
+    void assignBlank() { data_.emplace<Blank>(); }
+    void assignDate(Date date) { data_.emplace<Date>(date); }
+    void assignNumber(double number) { data_.emplace<double>(number); }
+    void assignShort(std::int16_t shortInt) { data_.emplace<std::int16_t>(shortInt); }
 
     bool isBlank() const { return std::holds_alternative<Blank>(data_); }
     bool isText() const { return std::holds_alternative<std::string>(data_); }

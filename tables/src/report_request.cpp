@@ -1,0 +1,91 @@
+#include "merrivan/tables/report_request.h"
+
+#include <cstdint>
+#include <string_view>
+
+#include "merrivan/db/cursor.h"
+#include "merrivan/tables/tables.h"
+
+namespace merrivan::tables {
+
+namespace {
+
+constexpr std::string_view kWhich = "Which";
+constexpr std::string_view kStartDate = "StartDate";
+constexpr std::string_view kEndDate = "EndDate";
+constexpr std::string_view kSortHow = "SortHow";
+
+int codeOf(const db::Cursor& TC, std::string_view field) {
+    auto v = TC.value(field);
+    if (!v)
+        return 0;
+    if (v->isShort())
+        return v->shortInt();
+    if (v->isNumber())
+        return static_cast<int>(v->number());
+    return 0;
+}
+
+std::string textOf(const db::Cursor& TC, std::string_view field) {
+    auto t = TC.text(field);
+    return t ? t.value() : std::string();
+}
+
+}  // namespace
+
+db::TableDef sumUpBoxTable() {
+    return db::TableDef{{{std::string(kWhich), db::FieldType::shortInt()},
+                         {std::string(kStartDate), db::FieldType::date()},
+                         {std::string(kEndDate), db::FieldType::date()},
+                         {std::string(kSortHow), db::FieldType::shortInt()}},
+                        0};
+}
+
+Status addReportRequest(db::Session& session) {
+    Result<db::Cursor> opened = session.open(kSumUpBoxName);
+    if (!opened)
+        return opened.status();
+    db::Cursor& TC = opened.value();
+    Status written = TC.edit();
+    if (written)
+        written = TC.insertRecord();
+    if (written)
+        written = std::move(TC).close();
+    return written;
+}
+
+Result<ReportRequest> readReportRequest(db::Session& session) {
+    Result<db::Cursor> opened = session.open(kSumUpBoxName);
+    if (!opened)
+        return opened.status();
+    const db::Cursor& TC = opened.value();
+    ReportRequest r;
+    r.which = codeOf(TC, kWhich);
+    r.start = textOf(TC, kStartDate);
+    r.end = textOf(TC, kEndDate);
+    r.sortHow = codeOf(TC, kSortHow);
+    return r;  // it only read: the cursor closes with nothing to write
+}
+
+Status writeReportRequest(db::Session& session, const ReportRequest& request) {
+    Result<db::Cursor> opened = session.open(kSumUpBoxName);
+    if (!opened)
+        return opened.status();
+    db::Cursor& TC = opened.value();
+    Status written = TC.edit();
+    if (written)
+        written = TC.setValue(kWhich, db::Value(static_cast<std::int16_t>(request.which)));
+    if (written)
+        written = TC.setValue(kSortHow, db::Value(static_cast<std::int16_t>(request.sortHow)));
+    if (written)
+        written = TC.setText(kStartDate, request.start);
+    if (written)
+        written = TC.setText(kEndDate, request.end);
+    if (!written) {
+        std::move(TC).abandon();  // all or nothing: no request half written
+        return written;
+    }
+    return std::move(TC).close();
+}
+
+}  // namespace merrivan::tables
