@@ -108,7 +108,21 @@ Status forEachFollowUp(db::Session& session, int afterDays, std::optional<db::Da
         query.fields.emplace_back(f.name);
     }
     const std::string contacted = db::quoteIdentifier(contact::kContactDate.name);
-    query.where = contacted + " >= '0001-01-01' AND " + contacted + " <= ?1";
+    const std::string followedUp = db::quoteIdentifier(contact::kFollowUpDate.name);
+    const std::string response = db::quoteIdentifier(contact::kResponse.name);
+    // Only contacts that may wait are read and ordered: a Follow Up Date that is not stored as
+    // a date (blank, or a text another program wrote that reads blank), and a Response without
+    // text. The condition keeps every contact the rule below may take, never fewer: a stored
+    // YYYY-MM-DD that date(..., '+0 days') gives back unchanged is a day of the calendar (the
+    // modifier makes SQLite carry 2026-02-30 over into March), which the rule reads as a date.
+    // The cheap tests come first (SQLite tests the terms in the order written): the Response,
+    // the Contact Date's range, a blank Follow Up Date; the date test only for a filled one.
+    query.where =
+        "(" + response + " IS NULL OR length(" + response + ") = 0) AND " + contacted +
+        " >= '0001-01-01' AND " + contacted + " <= ?1 AND (" + followedUp + " IS NULL OR " +
+        followedUp + " = '' OR NOT (typeof(" + followedUp + ") = 'text' AND " + followedUp +
+        " GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND " + followedUp +
+        " >= '0001-01-01' AND date(" + followedUp + ", '+0 days') IS " + followedUp + "))";
     query.params = {db::Value(lastContact)};
     if (byDueDay) {
         query.orderBy = {std::string(contact::kContactDate.name)};

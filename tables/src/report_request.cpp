@@ -5,6 +5,7 @@
 
 #include "merrivan/db/cursor.h"
 #include "merrivan/tables/tables.h"
+#include "record_write.h"
 
 namespace merrivan::tables {
 
@@ -42,16 +43,8 @@ db::TableDef sumUpBoxTable() {
 }
 
 Status addReportRequest(db::Session& session) {
-    Result<db::Cursor> opened = session.open(kSumUpBoxName);
-    if (!opened)
-        return opened.status();
-    db::Cursor& TC = opened.value();
-    Status written = TC.edit();
-    if (written)
-        written = TC.insertRecord();
-    if (written)
-        written = std::move(TC).close();
-    return written;
+    return writeAllOrNothing(session, kSumUpBoxName,
+                             [](db::Cursor& TC) { return TC.insertRecord(); });
 }
 
 Result<ReportRequest> readReportRequest(db::Session& session) {
@@ -68,24 +61,16 @@ Result<ReportRequest> readReportRequest(db::Session& session) {
 }
 
 Status writeReportRequest(db::Session& session, const ReportRequest& request) {
-    Result<db::Cursor> opened = session.open(kSumUpBoxName);
-    if (!opened)
-        return opened.status();
-    db::Cursor& TC = opened.value();
-    Status written = TC.edit();
-    if (written)
-        written = TC.setValue(kWhich, db::Value(static_cast<std::int16_t>(request.which)));
-    if (written)
-        written = TC.setValue(kSortHow, db::Value(static_cast<std::int16_t>(request.sortHow)));
-    if (written)
-        written = TC.setText(kStartDate, request.start);
-    if (written)
-        written = TC.setText(kEndDate, request.end);
-    if (!written) {
-        std::move(TC).abandon();  // all or nothing: no request half written
+    return writeAllOrNothing(session, kSumUpBoxName, [&request](db::Cursor& TC) {
+        Status written = TC.setValue(kWhich, db::Value(static_cast<std::int16_t>(request.which)));
+        if (written)
+            written = TC.setValue(kSortHow, db::Value(static_cast<std::int16_t>(request.sortHow)));
+        if (written)
+            written = TC.setText(kStartDate, request.start);
+        if (written)
+            written = TC.setText(kEndDate, request.end);
         return written;
-    }
-    return std::move(TC).close();
+    });
 }
 
 }  // namespace merrivan::tables

@@ -4,6 +4,7 @@
 
 #include "merrivan/db/cursor.h"
 #include "merrivan/tables/tables.h"
+#include "record_write.h"
 
 namespace merrivan::tables {
 
@@ -34,24 +35,18 @@ Result<SearchEntries> readSearchEntries(db::Session& session) {
 }
 
 Result<bool> writeSearchEntries(db::Session& session, const SearchEntries& entries) {
-    Result<db::Cursor> opened = session.open(kSeekBoxName);
-    if (!opened)
-        return opened.status();
-    db::Cursor& TC = opened.value();
-    Status written = TC.edit();
-    const bool adding = TC.recordCount() == 0;
-    if (written && adding)
-        written = TC.insertRecord();
-    if (written)
-        written = TC.setValue(kValue, db::Value(entries.value));
-    if (written)
-        written = TC.setValue(kFieldName, db::Value(entries.fieldName));
-    if (!written) {
-        std::move(TC).abandon();  // all or nothing: no half-written record, no blank one
-        return written;
-    }
-    if (Status s = std::move(TC).close(); !s)
+    bool adding = false;
+    Status written = writeAllOrNothing(session, kSeekBoxName, [&](db::Cursor& TC) {
+        adding = TC.recordCount() == 0;
+        Status s = adding ? TC.insertRecord() : Status::ok();
+        if (s)
+            s = TC.setValue(kValue, db::Value(entries.value));
+        if (s)
+            s = TC.setValue(kFieldName, db::Value(entries.fieldName));
         return s;
+    });
+    if (!written)
+        return written;
     return adding;
 }
 

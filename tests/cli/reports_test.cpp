@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <strings.h>
 
 #include <algorithm>
 
@@ -107,6 +108,77 @@ TEST(DueCommand, TheCountInSqlAgreesWithTheList) {
         EXPECT_EQ(counted->late, std::count_if(listed.begin(), listed.end(),
                                                [](const DueContact& d) { return d.daysToGo < 0; }));
     }
+}
+
+// SQLite picks the contacts that may wait before they are read and ordered; what another program
+// stored decides as the cursor reads it: a Follow Up Date that is not a date reads blank (the
+// contact waits), a Response of any text, a number too, is an answer.
+TEST(DueCommand, StoredValuesAnotherProgramWroteCountAsTheyRead) {
+    DataDir dir;
+    struct Case {
+        const char* company;
+        const char* set;  // SQL assignments for the contact
+        bool listed;
+    };
+    const Case cases[] = {
+        {"Blank", "\"Follow Up Date\" = NULL, \"Response\" = NULL", true},
+        {"Empty", "\"Follow Up Date\" = '', \"Response\" = ''", true},
+        {"Followed", "\"Follow Up Date\" = '2026-03-02'", false},
+        {"LeapDay", "\"Follow Up Date\" = '2024-02-29'", false},
+        {"NoSuchDay", "\"Follow Up Date\" = '2026-02-30'", true},
+        {"NoLeapDay", "\"Follow Up Date\" = '1900-02-29'", true},
+        {"YearNought", "\"Follow Up Date\" = '0000-01-01'", true},
+        {"Words", "\"Follow Up Date\" = 'next week'", true},
+        {"Spaced", "\"Follow Up Date\" = ' 2026-03-02'", true},
+        {"Number", "\"Follow Up Date\" = 20260302", true},
+        {"Answered", "\"Response\" = 'No'", false},
+        {"NumberAnswer", "\"Response\" = 0", false},
+        {"EmptyBlob", "\"Response\" = X''", true},
+    };
+    std::vector<Fields> contacts;
+    for (const Case& c : cases) {
+        contacts.push_back({{"Company Name", c.company}, {"Contact Date", "3/1/2026"}});
+    }
+    dir.add(contacts);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path() / "MERRIVAN.DB").c_str(), &db), SQLITE_OK);
+    for (const Case& c : cases) {
+        const std::string sql = std::string("UPDATE MERRIVAN SET ") + c.set +
+                                " WHERE \"Company Name\" = '" + c.company + "'";
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    }
+    sqlite3_close(db);
+
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        if (c.listed) {
+            expected.push_back(c.company);
+        }
+    }
+    std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
+        return strcasecmp(a.c_str(), b.c_str()) < 0;
+    });
+    // The list as the cursors read the table, and as the command reads it.
+    std::vector<std::string> fromRows;
+    for (const DueContact& d : dueContacts(dir.contacts(), db::Date(2026, 3, 10), {})) {
+        fromRows.push_back(textOf(d.row, contact::kCompanyName));
+    }
+    EXPECT_EQ(fromRows, expected);
+    CommandRun due = dir.run({"due"});
+    ASSERT_EQ(due.status, 0) << due.err;
+    std::vector<std::string> listed;
+    std::istringstream lines(due.out);
+    std::string header;
+    std::getline(lines, header);
+    const std::size_t from = header.find("Company");
+    const std::size_t to = header.find("Contact ");
+    ASSERT_LT(from, to) << header;
+    for (std::string line; std::getline(lines, line);) {
+        std::string company = line.substr(from, to - from);
+        company.erase(company.find_last_not_of(' ') + 1);
+        listed.push_back(company);
+    }
+    EXPECT_EQ(listed, expected);
 }
 
 TEST(DueCommand, CsvAndJsonForAnotherProgram) {

@@ -502,6 +502,8 @@ TEST_F(TransactionTest, ARefusedCloseIsReturnedAndWritesNothingLater) {
         ASSERT_TRUE(mine);
         ASSERT_TRUE(mine->edit());
         ASSERT_TRUE(mine->setText("N", "7"));
+        // The other program waits for the whole check that reads the file beside the new cursor.
+        sqlite3_busy_timeout(other, 5000);
         ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
         Status closed = std::move(mine.value()).close();
         EXPECT_EQ(closed.code(), ErrorCode::kBusy);
@@ -596,6 +598,37 @@ TEST_F(TwoProgramsTest, AnUpdateFromAnotherProgramIsNeverLostSilently) {
     ASSERT_TRUE(mine.post());
     EXPECT_TRUE(c.post());
     EXPECT_EQ(column("T", "N"), "13|2|3");
+}
+
+// Inside a transaction the file's version is read once (no other program can write it then),
+// but every transaction reads it again: a write made between two transactions is found by the
+// first post of the second.
+TEST_F(TwoProgramsTest, AWriteBetweenTwoTransactionsIsFoundByTheSecond) {
+    Cursor c = open("T");
+    ASSERT_TRUE(c.edit());
+    {
+        auto tx = session().transaction();
+        ASSERT_TRUE(tx);
+        ASSERT_TRUE(c.setText("N", "5"));
+        ASSERT_TRUE(c.post());
+        ASSERT_TRUE(c.next());
+        ASSERT_TRUE(c.setText("N", "6"));
+        ASSERT_TRUE(c.post());
+        ASSERT_TRUE(tx->commit());
+    }
+    ASSERT_TRUE(c.first());
+    ASSERT_TRUE(c.setText("N", "10"));
+    otherWrites("a", "N", "99");
+    auto tx = session().transaction();
+    ASSERT_TRUE(tx);
+    EXPECT_EQ(c.post().code(), ErrorCode::kConflict);
+    c.cancelEdits();
+    EXPECT_EQ(c.text("N").value(), "99");
+    ASSERT_TRUE(c.next());
+    ASSERT_TRUE(c.setText("N", "7"));
+    ASSERT_TRUE(c.post());
+    ASSERT_TRUE(tx->commit());
+    EXPECT_EQ(column("T", "N"), "99|7|3");
 }
 
 TEST_F(TwoProgramsTest, ARecordAnotherProgramRemovedKeepsItsTypingUntilTheUserDecides) {
