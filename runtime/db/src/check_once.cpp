@@ -1,9 +1,11 @@
 #include "check_once.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <future>
 #include <map>
@@ -84,12 +86,54 @@ Answers& answers() {
     return all;
 }
 
+// The checks running on their threads. A process that forks while one of them is inside SQLite
+// would leave the child with SQLite's own locks held by a thread it does not have (the child's
+// first use of SQLite then never returns): fork waits until none runs, and none starts meanwhile.
+struct RunningChecks {
+    std::mutex mutex;
+    std::condition_variable done;
+    int running = 0;
+
+    RunningChecks() {
+        pthread_atfork([] { runningChecks().holdForFork(); },
+                       [] { runningChecks().mutex.unlock(); },
+                       [] { runningChecks().mutex.unlock(); });
+    }
+    void holdForFork() {
+        std::unique_lock<std::mutex> lock(mutex);
+        done.wait(lock, [this] { return running == 0; });
+        lock.release();  // let go of by the parent and the child once forked
+    }
+    static RunningChecks& runningChecks();
+};
+
+RunningChecks& RunningChecks::runningChecks() {
+    static RunningChecks checks;
+    return checks;
+}
+
+// Runs `check` counted among the running checks.
+Status runCounted(const std::function<Status()>& check) {
+    RunningChecks& checks = RunningChecks::runningChecks();
+    {
+        std::lock_guard<std::mutex> lock(checks.mutex);
+        ++checks.running;
+    }
+    Status answer = check();
+    {
+        std::lock_guard<std::mutex> lock(checks.mutex);
+        --checks.running;
+    }
+    checks.done.notify_all();
+    return answer;
+}
+
 }  // namespace
 
 Status checkOnce(const std::filesystem::path& path, const std::function<Status()>& check) {
     const std::optional<FileState> state = stateOf(path);
     if (!state) {
-        return check();
+        return runCounted(check);
     }
     std::promise<std::optional<Status>> mine;
     if (std::optional<Answer> known = answers().joinOrRegister(*state, mine.get_future().share())) {
@@ -101,12 +145,12 @@ Status checkOnce(const std::filesystem::path& path, const std::function<Status()
         // The other gave no answer: this check answers for the state from now on.
         std::promise<std::optional<Status>> again;
         answers().joinOrRegister(*state, again.get_future().share());
-        Status checked = check();
+        Status checked = runCounted(check);
         again.set_value(checked);
         mine.set_value(std::nullopt);
         return checked;
     }
-    Status checked = check();
+    Status checked = runCounted(check);
     mine.set_value(checked);
     return checked;
 }
