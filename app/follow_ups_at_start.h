@@ -4,6 +4,7 @@
 // takes a second or two to count, and the startup form shows meanwhile. The main form waits only
 // for what is left when it first shows.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <future>
@@ -21,6 +22,10 @@ class FollowUpsDueAtStart {
     FollowUpsDueAtStart(std::filesystem::path workDir, db::Date today,
                         std::filesystem::path checkStamps = {});
 
+    // Whether the count is done.
+    bool ready() const {
+        return count_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }
     // The count, waiting for it when it is not done; the same answer every time.
     Result<std::int64_t> get() const { return count_.get(); }
 

@@ -8,7 +8,9 @@
 // For measuring and looking: MERRIVAN_QUIT_AFTER_FIRST_PAINT=1 ends the program as soon
 // as the startup form has been painted; MERRIVAN_SCREENSHOT=FILE.png saves the desktop
 // window at that moment. MERRIVAN_INPUT_SCRIPT=FILE plays the keys and clicks of FILE into
-// the program (app/input_script.h), for the end-to-end tests.
+// the program (app/input_script.h), for the end-to-end tests. MERRIVAN_MAIN_FORM_PAINT_FILE=FILE
+// presses Enter on the startup form as soon as it has been painted (as a user at once would) and
+// writes FILE at the main form's first paint, with the record it shows, for the start bench.
 
 #include <QApplication>
 #include <QIcon>
@@ -37,6 +39,7 @@
 #include "merrivan/cli/command_line.h"
 #include "merrivan/desktop/main_window.h"
 #include "merrivan/desktop/qt_desktop.h"
+#include "merrivan/form/keys.h"
 #include "merrivan/form/runtime.h"
 #include "merrivan/form/unsaved_text.h"
 #include "merrivan/forms/main_form.h"
@@ -100,6 +103,27 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext&, const QStr
         ::_exit(1);
     }
     gHeldMessages.push_back(text);
+}
+
+// Whether the main form is open (the run's forms, any of them waiting for a dialog).
+bool mainFormOpen(const merrivan::form::Runtime& runtime) {
+    for (const merrivan::form::FormHandle& form : runtime.openForms()) {
+        if (form->moduleName() == "MVMAIN") {
+            return true;
+        }
+    }
+    return false;
+}
+
+// "record 1 of 1000000: Acme" for the main form's first paint.
+std::string paintedRecord(merrivan::form::Form& form) {
+    std::string shown = "record";
+    for (const char* name : {"Record_Number", "Number_of_Records", "Company_Name"}) {
+        if (const merrivan::form::FormObject* object = form.object(name)) {
+            shown += std::string(" ") + name + "=" + object->value();
+        }
+    }
+    return shown;
 }
 
 bool hasScreen() {
@@ -176,10 +200,19 @@ int main(int argc, char** argv) {
     }
     // The main form's first status text: the follow-ups `merrivan due` would list, counted beside
     // the startup form.
+    // When the count is not done as the main form shows, it is said once it is (the watch below).
     merrivan::app::FollowUpsDueAtStart followUpsDue(workDir, merrivan::cli::systemToday(),
                                                     checkStamps);
+    bool followUpsLeftToSay = false;
     merrivan::forms::sayFollowUpsDueOnOpening(
-        ready.modules, [&followUpsDue](merrivan::db::Session&) { return followUpsDue.get(); });
+        ready.modules,
+        [&](merrivan::db::Session&) -> std::optional<merrivan::Result<std::int64_t>> {
+            if (!followUpsDue.ready()) {
+                followUpsLeftToSay = true;
+                return std::nullopt;
+            }
+            return followUpsDue.get();
+        });
 
     merrivan::desktop::QtDesktopOptions options;
     options.productDirs = ready.productDirs;
@@ -192,9 +225,36 @@ int main(int argc, char** argv) {
     bool quitAfterPaint = qEnvironmentVariableIntValue("MERRIVAN_QUIT_AFTER_FIRST_PAINT") != 0;
     QString screenshot = qEnvironmentVariable("MERRIVAN_SCREENSHOT");
     QString paintedFile = qEnvironmentVariable("MERRIVAN_FIRST_PAINT_FILE");
+    QString mainPaintedFile = qEnvironmentVariable("MERRIVAN_MAIN_FORM_PAINT_FILE");
     bool quitting = false;
-    if (quitAfterPaint || !screenshot.isEmpty() || !paintedFile.isEmpty()) {
-        desktop.setFirstPaintHook([&](merrivan::form::Form&) {
+    bool firstPainted = false;
+    merrivan::form::Runtime* running = nullptr;  // the runtime, once there is one
+    if (quitAfterPaint || !screenshot.isEmpty() || !paintedFile.isEmpty() ||
+        !mainPaintedFile.isEmpty()) {
+        desktop.setFirstPaintHook([&](merrivan::form::Form& form) {
+            if (!mainPaintedFile.isEmpty() && form.moduleName() == "MVMAIN") {
+                // The main form's first paint shows its first record: say which, for the bench.
+                std::ofstream(mainPaintedFile.toStdString()) << paintedRecord(form) << "\n";
+            }
+            if (firstPainted) {
+                return;
+            }
+            firstPainted = true;
+            if (!mainPaintedFile.isEmpty()) {
+                merrivan::form::Form* startup = &form;
+                QTimer::singleShot(0, [&running, startup] {
+                    if (running == nullptr) {
+                        return;
+                    }
+                    for (const merrivan::form::FormHandle& open : running->openForms()) {
+                        if (open.get() == startup) {
+                            running->input().keyPressed(*startup, merrivan::form::vk::kReturn, 0,
+                                                        "");
+                            return;
+                        }
+                    }
+                });
+            }
             if (!paintedFile.isEmpty()) {
                 std::ofstream(paintedFile.toStdString()) << "painted\n";
             }
@@ -220,22 +280,45 @@ int main(int argc, char** argv) {
     }
 
     merrivan::form::Runtime runtime(desktop, *ready.session, ready.modules, ready.formDir);
-    // The day's backup runs beside the forms; a failure is said once it is known.
-    QTimer backupWatch;
-    backupWatch.setInterval(50);
-    QObject::connect(&backupWatch, &QTimer::timeout, [&] {
-        if (!dataDir->problem.valid() ||
-            dataDir->problem.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    running = &runtime;
+    // What runs beside the forms is said once it is known: the day's backup's failure, the
+    // follow-ups due when they were not counted as the main form showed, and the answer of the
+    // whole check of MERRIVAN.DB, which the main form does not wait for (a damaged table ends
+    // the run as at the form's opening).
+    QTimer besideWatch;
+    besideWatch.setInterval(50);
+    bool backupSaid = false;
+    bool contactsChecked = false;
+    QObject::connect(&besideWatch, &QTimer::timeout, [&] {
+        if (QApplication::activeModalWidget() != nullptr) {
+            return;  // a box is up: its answer first
+        }
+        if (!backupSaid && dataDir->problem.valid() &&
+            dataDir->problem.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            backupSaid = true;
+            const std::string problem = dataDir->problem.get();
+            if (!problem.empty()) {
+                std::fprintf(stderr, "merrivan: %s\n", problem.c_str());
+                runtime.setStatus(problem);
+            }
+        }
+        if (!mainFormOpen(runtime)) {
             return;
         }
-        backupWatch.stop();
-        const std::string problem = dataDir->problem.get();
-        if (!problem.empty()) {
-            std::fprintf(stderr, "merrivan: %s\n", problem.c_str());
-            runtime.setStatus(problem);
+        if (followUpsLeftToSay && followUpsDue.ready()) {
+            followUpsLeftToSay = false;
+            merrivan::forms::sayFollowUpsDue(runtime, followUpsDue.get());
+        }
+        if (!contactsChecked) {
+            const merrivan::forms::ContactCheck check =
+                merrivan::forms::takeContactCheckAnswer(runtime);
+            contactsChecked = check != merrivan::forms::ContactCheck::kRunning;
+            if (check == merrivan::forms::ContactCheck::kRefused) {
+                desktop.quit();
+            }
         }
     });
-    backupWatch.start();
+    besideWatch.start();
     merrivan::app::StopSignals stopSignals([&] { desktop.quit(); });
     if (std::optional<std::string> unsaved = merrivan::form::takeUnsavedText(workDir)) {
         // What the tables did not take when the program was last stopped (unsaved_text.h).
@@ -246,7 +329,7 @@ int main(int argc, char** argv) {
                                " in the data folder.\n\n" + *unsaved);
     }
     merrivan::Status run = runtime.run("MERRIVAN");
-    backupWatch.stop();
+    besideWatch.stop();
     if (dataDir->problem.valid()) {
         // The forms closed before the backup was done: it is waited for, and a failure still said.
         const std::string problem = dataDir->problem.get();

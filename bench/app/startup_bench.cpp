@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -152,6 +154,119 @@ void BM_StartupFormWithTheDaysBackup(benchmark::State& state) {
     std::filesystem::remove_all(data);
 }
 
+// Starts `program` with `arg` and the environment `env` (NAME=VALUE), waits for `marker` to
+// appear, then (`stop`) stops the program as a user's logout would (SIGTERM: it ends normally)
+// and waits for its end, which is not counted. The seconds to the marker, or -1 when it never came
+// or the program failed; `text` gets the marker's contents.
+double secondsToMarker(const std::string& program, const std::string& arg,
+                       const std::vector<std::string>& env, const std::string& marker, bool stop,
+                       std::string& text) {
+    std::filesystem::remove(marker);
+    // The marker's own time stamp says when it was made, wherever the polling below stands.
+    const auto start = std::filesystem::file_time_type::clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        unsetenv("MERRIVAN_QUIT_AFTER_FIRST_PAINT");
+        for (const std::string& setting : env) {
+            const std::size_t eq = setting.find('=');
+            setenv(setting.substr(0, eq).c_str(), setting.substr(eq + 1).c_str(), 1);
+        }
+        execl(program.c_str(), program.c_str(), arg.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    auto made = [&] {
+        std::error_code ec;
+        return std::filesystem::file_size(marker, ec) > 0 && !ec;
+    };
+    bool stopped = false;
+    int status = 0;
+    bool ended = false;
+    while (pid > 0 && !ended) {
+        if (stop && !stopped && made()) {
+            stopped = true;
+            kill(pid, SIGTERM);
+        }
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        ended = done == pid || done < 0;
+        if (!ended) {
+            usleep(200);
+        }
+    }
+    double seen = -1;
+    if (made()) {
+        seen =
+            std::chrono::duration<double>(std::filesystem::last_write_time(marker) - start).count();
+    }
+    std::ifstream in(marker);
+    std::getline(in, text);
+    std::filesystem::remove(marker);
+    if (pid < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return -1;
+    }
+    return seen;
+}
+
+// Start to the main form painted with its first record, paired with its floor: the plain Qt
+// window of qt_floor_window that first makes one keyed read of the same MERRIVAN.DB (its first
+// record in key order) into its fields. merrivan presses Enter on its startup form as soon as it
+// is painted (MERRIVAN_MAIN_FORM_PAINT_FILE) and marks the main form's first paint with the
+// record it shows, which must be the table's first. Arguments: the number of records, and 1 for
+// the day's first start (backups/ removed before each start: the day's backup is made beside the
+// forms) or 0 for a later start of the day. Floor and program start in turn in each iteration.
+void BM_MainFormFirstRecordPairedWithFloor(benchmark::State& state) {
+    const std::int64_t records = state.range(0);
+    const bool firstOfDay = state.range(1) != 0;
+    std::filesystem::path data = merrivan::bench::freshCopy(records, "main-form");
+    std::filesystem::path backups = data / "backups";
+    const std::string marker = data.string() + ".painted";
+    const std::string expected = "Record_Number=1 Number_of_Records=" + std::to_string(records) +
+                                 " Company_Name=" + merrivan::bench::companyAt(1);
+    std::string text;
+    // A start beforehand makes the day's backup (and warms the file cache for both).
+    if (secondsToMarker(MERRIVAN_PROGRAM, data.string(),
+                        {"MERRIVAN_MAIN_FORM_PAINT_FILE=" + marker}, marker, true, text) < 0) {
+        state.SkipWithError("merrivan did not show its main form");
+        return;
+    }
+    double floorTotal = 0;
+    double merrivanTotal = 0;
+    for (auto _ : state) {
+        std::string floorText;
+        const double floor =
+            secondsToMarker(MERRIVAN_FLOOR_PROGRAM, (data / "MERRIVAN.DB").string(),
+                            {"MERRIVAN_FIRST_PAINT_FILE=" + marker}, marker, false, floorText);
+        if (firstOfDay) {
+            std::filesystem::remove_all(backups);
+        }
+        const double ours =
+            secondsToMarker(MERRIVAN_PROGRAM, data.string(),
+                            {"MERRIVAN_MAIN_FORM_PAINT_FILE=" + marker}, marker, true, text);
+        if (floor < 0 || ours < 0) {
+            state.SkipWithError(("the floor or merrivan failed or did not paint: " +
+                                 std::to_string(floor) + " " + std::to_string(ours))
+                                    .c_str());
+            break;
+        }
+        if (text.find(expected) == std::string::npos) {
+            state.SkipWithError(("the main form showed " + text + ", not " + expected).c_str());
+            break;
+        }
+        floorTotal += floor;
+        merrivanTotal += ours;
+        state.SetIterationTime(ours);
+    }
+    if (firstOfDay && !std::filesystem::exists(backups)) {
+        state.SkipWithError("the day's first start made no backup");
+    }
+    if (state.iterations() > 0 && floorTotal > 0) {
+        double n = static_cast<double>(state.iterations());
+        state.counters["floor_ms"] = floorTotal / n * 1000;
+        state.counters["merrivan_ms"] = merrivanTotal / n * 1000;
+        state.counters["ratio"] = merrivanTotal / floorTotal;
+    }
+    std::filesystem::remove_all(data);
+}
+
 BENCHMARK(BM_StartupFormPairedWithQtFloor)
     ->Arg(0)
     ->Arg(1000)
@@ -168,6 +283,24 @@ BENCHMARK(BM_StartupFormWithTheDaysBackup)
 // At a million records each start waits at its end for the backup (a few seconds): a few rounds.
 BENCHMARK(BM_StartupFormWithTheDaysBackup)
     ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+
+BENCHMARK(BM_MainFormFirstRecordPairedWithFloor)
+    ->ArgNames({"records", "first_of_day"})
+    ->Args({1000, 1})
+    ->Args({1000, 0})
+    ->Args({100000, 1})
+    ->Args({100000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(2.0);
+
+BENCHMARK(BM_MainFormFirstRecordPairedWithFloor)
+    ->ArgNames({"records", "first_of_day"})
+    ->Args({1000000, 1})
+    ->Args({1000000, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(5);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include "contact_data.h"
 #include "merrivan/db/cursor.h"
@@ -576,17 +577,34 @@ void floorWriteBackRun(benchmark::State& state) {
 }
 
 // --- opening a table ---------------------------------------------------------------------------
-// The engine checks a table file (SQLite's whole integrity check) before it is first read or
-// written; "ours" is a fresh session opening a cursor on MERRIVAN.DB and reading its first record.
-// The floor is SQLite's own PRAGMA integrity_check on the same file and the same first record; the
-// floor-only "open_unchecked" shows what opening costs without any check.
+// The engine checks a table file (SQLite's whole check) before it is first written, on a thread
+// of its own beside the first reading, once per state of the file in the program; "ours" is a
+// fresh session opening a cursor on MERRIVAN.DB, reading its first record and taking the check's
+// answer. Each iteration first changes the file's header (its user_version, untimed), so that the
+// check runs again. The floor is SQLite's own PRAGMA integrity_check on the same file and the
+// same first record; the floor-only "open_quick_check" and "open_unchecked" show what opening
+// costs with SQLite's quick check and without any check.
 
 void oursOpenChecked(benchmark::State& state) {
     const auto dir = freshCopy(state.range(0), "open");
+    std::int64_t round = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        {
+            RawDb db(dir / "MERRIVAN.DB");
+            db.exec("PRAGMA user_version = " + std::to_string(++round));
+        }
+        state.ResumeTiming();
         Session s = openSession(dir);
         Cursor c = openCursor(s);
         benchmark::DoNotOptimize(c.text("Company Name").value());
+        std::optional<Status> answer;
+        while (!(answer = s.wholeCheckAnswer("MERRIVAN"))) {
+            std::this_thread::yield();
+        }
+        if (!*answer) {
+            state.SkipWithError("the file is damaged");
+        }
     }
 }
 
@@ -605,6 +623,14 @@ void oursOpenStamped(benchmark::State& state) {
         }
         Cursor c = openCursor(s.value());
         benchmark::DoNotOptimize(c.text("Company Name").value());
+        // The check (here: the stamp) runs beside the reading; its answer is part of the open.
+        std::optional<Status> answer;
+        while (!(answer = s->wholeCheckAnswer("MERRIVAN"))) {
+            std::this_thread::yield();
+        }
+        if (!*answer) {
+            throw std::runtime_error(answer->message());
+        }
     };
     open();
     if (std::filesystem::is_empty(stamps)) {
@@ -612,6 +638,13 @@ void oursOpenStamped(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
+        // The program remembers the answer for a state of the file it checked (check_once.h): a
+        // new time of change, untimed, makes the file another state with the same bytes, so that
+        // the stamp is what answers.
+        state.PauseTiming();
+        std::filesystem::last_write_time(dir / "MERRIVAN.DB",
+                                         std::filesystem::file_time_type::clock::now());
+        state.ResumeTiming();
         open();
     }
 }

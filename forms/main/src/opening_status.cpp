@@ -23,11 +23,16 @@ void sayFollowUpsDueOnOpening(form::ModuleRegistry& modules, FollowUpsDueCounter
         if (!count || !runtime.statusText().empty()) {
             return;
         }
-        Result<std::int64_t> due = count(runtime.session());
-        if (due && due.value() > 0) {
-            runtime.setStatus(followUpsDueText(due.value()));
+        if (std::optional<Result<std::int64_t>> due = count(runtime.session())) {
+            sayFollowUpsDue(runtime, *due);
         }
     });
+}
+
+void sayFollowUpsDue(form::Runtime& runtime, const Result<std::int64_t>& due) {
+    if (runtime.statusText().empty() && due && due.value() > 0) {
+        runtime.setStatus(followUpsDueText(due.value()));
+    }
 }
 
 }  // namespace merrivan::forms

@@ -24,6 +24,11 @@ Status CursorImpl::post(bool overwrite) {
     if (!isLocked()) {
         return Status::ok();
     }
+    // The table may be read while its whole check runs; it is written only once the check
+    // passed. The wait and a refusal change nothing here.
+    if (Status checked = engine_->awaitCheck(*table_); !checked) {
+        return checked;
+    }
     // The stored record must still be the one the changes were made to: a write by another
     // program since then is merged in, and where it touched what was changed here, or removed
     // the record, nothing is written until the user says so.
@@ -200,7 +205,9 @@ Status CursorImpl::appendRecord(std::vector<Value> values) {
         }
         values[i] = std::move(checked.value());
     }
-    engine_->willWrite(*table_);
+    if (Status checked = engine_->willWrite(*table_); !checked) {
+        return checked;
+    }
     auto s = statement("insert", [&] { return insertSql(); });
     if (!s) {
         return s.status();
@@ -245,13 +252,15 @@ Status CursorImpl::postNew() {
         }
         tx = begun.value();
     }
-    engine_->willWrite(*table_);
     auto undo = [&](Status why) {
         if (tx) {
             engine_->rollback(*tx);
         }
         return why;
     };
+    if (Status checked = engine_->willWrite(*table_); !checked) {
+        return undo(checked);
+    }
     std::optional<std::int64_t> rowid;
     if (!keyed && hasAnchor_) {
         auto id = rowidForInsert();
@@ -473,6 +482,9 @@ Status CursorImpl::deleteRecord() {
     if (state_ == State::kEmpty) {
         return Status::error(ErrorCode::kState,
                              "There is no record in " + table_->fileName + " to delete.");
+    }
+    if (Status checked = engine_->willWrite(*table_); !checked) {
+        return checked;
     }
     auto del = statement("delete", [&] {
         return std::string("DELETE FROM " + table_->qualified + " WHERE " + keyExpr_ + " = " +

@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <system_error>
 
+#include "check_once.h"
 #include "connection_limits.h"
 #include "file_publish.h"
 #include "sqlite.h"
@@ -175,7 +177,16 @@ Status copyDatabaseFile(const std::filesystem::path& source, const std::filesyst
     }
     ::close(fd);
     const std::filesystem::path partial = pattern;
+    // A sound copy of an unchanged source proves the source sound to whole checks of it that
+    // are asked for meanwhile (check_once.h): the copy's pages are the source's.
+    std::optional<detail::SourceProof> proof;
+    if (check == CopyCheck::kMustBeSound) {
+        proof.emplace(source);
+    }
     Status status = copyPages(from.db, source, partial, target, check);
+    if (status && proof) {
+        proof->prove();
+    }
     if (status) {
         if (int err = syncPath(partial, O_RDONLY); err != 0) {
             status = cannotWrite(target, systemReason(err));

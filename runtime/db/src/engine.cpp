@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <future>
 #include <system_error>
 
+#include "check_once.h"
 #include "check_stamp.h"
 #include "connection_limits.h"
 #include "merrivan/ascii_case.h"
@@ -149,6 +151,12 @@ Status wholeCheckApart(const std::filesystem::path& path, const std::string& fil
     sqlite3_extended_result_codes(raw, 1);
     limitConnection(raw);
     return wholeCheckUnlessStamped(raw, path, fileName, stamps);
+}
+
+// The same, once per state of the file in this program (check_once.h).
+Status wholeCheckOnce(const std::filesystem::path& path, const std::string& fileName,
+                      int busyTimeoutMs, const std::filesystem::path& stamps) {
+    return checkOnce(path, [&] { return wholeCheckApart(path, fileName, busyTimeoutMs, stamps); });
 }
 
 // True for an index of plain columns over every record (what Session::createIndex and a
@@ -367,6 +375,13 @@ Result<std::shared_ptr<TableState>> Engine::attach(const TableFile& file) {
     // A file is checked before it joins the session, so that one that is refused never does.
     Status checked = checkTable(*state, file);
     if (!checked) {
+        // What the whole check finds (damage above all) is the file's first fault, as when it
+        // ran before the fields were read.
+        if (state->pendingCheck.valid()) {
+            if (Status whole = state->pendingCheck.get(); !whole) {
+                return whole;
+            }
+        }
         return checked;
     }
     auto attachStmt = Statement::prepare(db_, "ATTACH DATABASE ?1 AS " + schema);
@@ -449,16 +464,11 @@ Status Engine::checkTable(TableState& state, const TableFile& file) {
                              file.fileName + " is not a table of Merrivan's: it holds " + foreign +
                                  ", which Merrivan does not make; the file is left as it is.");
     }
-    // Before anything is believed or written: SQLite's whole check. A read-only session, which
-    // writes nothing, runs it beside its reading and believes the reading only after it.
-    if (paths_.readOnly) {
-        state.pendingCheck = std::async(std::launch::async, wholeCheckApart, file.path,
-                                        file.fileName, paths_.busyTimeoutMs, paths_.checkStamps);
-    } else if (Status whole =
-                   wholeCheckUnlessStamped(raw, file.path, file.fileName, paths_.checkStamps);
-               !whole) {
-        return whole;
-    }
+    // Before anything is believed or written: SQLite's whole check, on a connection of its own
+    // beside the reading (this connection has already rolled back what a killed program left in
+    // the journal). Who waits for it is the table()'s caller's choice.
+    state.pendingCheck = std::async(std::launch::async, wholeCheckOnce, file.path, file.fileName,
+                                    paths_.busyTimeoutMs, paths_.checkStamps);
 
     auto info = Statement::prepare(
         raw, "SELECT name, type, pk, \"notnull\", dflt_value FROM pragma_table_info(?1)");
@@ -554,17 +564,68 @@ Result<std::shared_ptr<TableState>> Engine::table(std::string_view name, Check c
         }
         state = attached.value();
     }
-    if (check == Check::kWait) {
+    if (check == Check::kWait || (check == Check::kBeforeWrites && paths_.readOnly)) {
         if (Status whole = awaitCheck(*state); !whole) {
+            forgetRefused(state);
             return whole;
         }
     }
     return state;
 }
 
+void Engine::forgetRefused(const std::shared_ptr<TableState>& state) {
+    auto it = tables_.find(state->path.string());
+    // Held by the session's map and by the caller's copy only.
+    if (it == tables_.end() || it->second != state || state.use_count() > 2 || depth_ != 0) {
+        return;
+    }
+    if (execute(db_, "DETACH DATABASE " + quoteIdentifier(state->schema)) == SQLITE_OK) {
+        tables_.erase(it);
+    }
+}
+
+Status Engine::willWrite(TableState& state) {
+    if (Status whole = awaitCheck(state); !whole) {
+        return whole;
+    }
+    state.writtenInTransaction = depth_ > 0;
+    return Status::ok();
+}
+
 Status Engine::awaitCheck(TableState& state) {
     if (state.pendingCheck.valid()) {
         state.checked = state.pendingCheck.get();
+    }
+    if (state.checked.code() == ErrorCode::kBusy) {
+        // Another program held the file, so the check has no answer: it is asked again.
+        state.checked =
+            wholeCheckOnce(state.path, state.fileName, paths_.busyTimeoutMs, paths_.checkStamps);
+    }
+    return state.checked;
+}
+
+std::optional<Status> Engine::checkAnswer(std::string_view name) {
+    auto file = resolve(name);
+    if (!file) {
+        return Status::ok();
+    }
+    auto it = tables_.find(file->path.string());
+    if (it == tables_.end()) {
+        return Status::ok();
+    }
+    TableState& state = *it->second;
+    if (state.pendingCheck.valid() &&
+        state.pendingCheck.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        return std::nullopt;
+    }
+    if (state.pendingCheck.valid()) {
+        state.checked = state.pendingCheck.get();
+    }
+    if (state.checked.code() == ErrorCode::kBusy) {
+        // No answer while another program held the file: the check runs again.
+        state.pendingCheck = std::async(std::launch::async, wholeCheckOnce, state.path,
+                                        state.fileName, paths_.busyTimeoutMs, paths_.checkStamps);
+        return std::nullopt;
     }
     return state.checked;
 }
@@ -655,6 +716,13 @@ int Engine::executeSavepoint(const std::string& sql) {
 }
 
 Result<int> Engine::begin(std::string_view writing) {
+    for (auto& [path, state] : tables_) {
+        if (writing.empty() || state->fileName == writing) {
+            if (Status whole = awaitCheck(*state); !whole) {
+                return whole;
+            }
+        }
+    }
     const int rc = depth_ == 0 ? execute(db_, "BEGIN IMMEDIATE")
                                : executeSavepoint("SAVEPOINT mv" + std::to_string(depth_ + 1));
     if (rc != SQLITE_OK) {

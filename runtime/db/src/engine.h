@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,14 +38,24 @@ class Engine {
     Result<TableFile> resolve(std::string_view name) const;
 
     // The state of an existing table, attaching and checking it when needed. kNotFound when there
-    // is no such file; kNotATable when the file is not one of ours. In a read-only session the
-    // whole check of the file is waited for, unless `checkBeside` says the caller reads the table
-    // meanwhile and calls awaitCheck before it believes what it read.
-    enum class Check { kWait, kBeside };
+    // is no such file; kNotATable when the file is not one of ours. The file's table and fields are
+    // checked at once; SQLite's whole check of the file runs on a connection and thread of its own
+    // (TableState::pendingCheck). `check` says who waits for it:
+    //   kWait          this call (the caller writes, or believes what it reads at once);
+    //   kBeside        nobody here: the caller reads meanwhile and calls awaitCheck before it
+    //                  believes what it read (SqlScope);
+    //   kBeforeWrites  in a read-only session this call; in a session that writes, each write of
+    //                  the table (a cursor's post, insert or delete, a transaction begun for it)
+    //                  waits instead, so the table is read and shown while the check runs and a
+    //                  damaged file is still never written.
+    enum class Check { kWait, kBeside, kBeforeWrites };
     Result<std::shared_ptr<TableState>> table(std::string_view name, Check check = Check::kWait);
-    // The answer of the whole check a read-only session runs beside the first reading of a table;
-    // ok at once when none runs. Kept: a table that failed it fails every later use.
+    // The answer of the whole check of the table, waiting for it while it runs; ok at once when
+    // none runs. Kept: a table that failed it fails every later use.
     Status awaitCheck(TableState& state);
+    // The answer of the whole check of an attached table without waiting: nullopt while it runs;
+    // ok for a table not attached (nothing was checked, nothing is known against it).
+    std::optional<Status> checkAnswer(std::string_view name);
     // Creates a new table file with its SQL table and secondary indexes, all or nothing (see
     // table_builder.h). The caller has checked that no file exists; when another program creates
     // the same table at the same moment, that table is used.
@@ -64,12 +75,16 @@ class Engine {
     // Transaction scopes: begin returns the new depth (1 = outermost).
     // `writing`: the one file the transaction is for, named when it can not begin for a cause
     // other than a lock (a full disk while a journal is rolled back); else every open file is.
+    // The whole check of that file (or of every attached one) is waited for first, and a failed
+    // check is the answer: nothing begins on a damaged file.
     Result<int> begin(std::string_view writing = {});
     Status commit(int depth);
     void rollback(int depth);
     int depth() const { return depth_; }
-    // Tells the transaction that `state` is written in it, so that a commit that fails names it.
-    void willWrite(TableState& state) { state.writtenInTransaction = depth_ > 0; }
+    // Before `state` is written: waits for its whole check (a failed one is the answer, and
+    // nothing may be written), then tells the transaction that it is written in it, so that a
+    // commit that fails names it.
+    Status willWrite(TableState& state);
 
     // After a rollback nothing cached can be trusted: every table counts again and every cursor
     // re-reads its record.
@@ -89,10 +104,13 @@ class Engine {
     // Attaches an existing file and checks it (checkTable) before anything else reads or writes it.
     Result<std::shared_ptr<TableState>> attach(const TableFile& file);
     // The file holds a table of ours, undamaged: its SQL table found, SQLite's integrity check,
-    // its columns of our kinds and its key. Fills state.sqlTable and state.def. In a read-only
-    // session the integrity check is started on a thread of its own (state.pendingCheck).
+    // its columns of our kinds and its key. Fills state.sqlTable and state.def. The integrity
+    // check is started on a thread of its own (state.pendingCheck).
     Status checkTable(TableState& state, const TableFile& file);
     Status makeRoom();
+    // Lets go of a table whose whole check failed, unless a cursor or a transaction holds it: a
+    // refused file does not stay in the session (and is found refused again by its next use).
+    void forgetRefused(const std::shared_ptr<TableState>& state);
     // Names for messages about a whole transaction: every table attached; the tables written
     // since the outermost scope began (or all); the tables another program holds (or all).
     std::string openFiles() const;

@@ -69,7 +69,9 @@ Status Session::create(std::string_view tableName, const TableDef& def,
 }
 
 Result<TableDef> Session::describe(std::string_view tableName) {
-    auto state = engine_->table(tableName);
+    // The structure is known before the whole check of the file has answered; what writes the
+    // table waits for that answer.
+    auto state = engine_->table(tableName, Engine::Check::kBeforeWrites);
     if (!state) {
         return state.status();
     }
@@ -77,7 +79,8 @@ Result<TableDef> Session::describe(std::string_view tableName) {
 }
 
 Result<TableMark> Session::mark(std::string_view tableName) {
-    auto state = engine_->table(tableName);  // notices another program's writes first
+    // Notices another program's writes first.
+    auto state = engine_->table(tableName, Engine::Check::kBeforeWrites);
     if (!state) {
         return state.status();
     }
@@ -90,6 +93,9 @@ Status Session::empty(std::string_view tableName) {
         return state.status();
     }
     auto& table = *state.value();
+    if (Status checked = engine_->willWrite(table); !checked) {
+        return checked;
+    }
     const int rc = detail::execute(engine_->db(), "DELETE FROM " + table.qualified);
     if (rc != SQLITE_OK) {
         return engine_->fail(rc, table.fileName);
@@ -134,7 +140,9 @@ Status Session::sort(std::string_view tableName, const std::vector<std::string>&
     if (!tx) {
         return tx.status();
     }
-    engine_->willWrite(table);
+    if (Status checked = engine_->willWrite(table); !checked) {
+        return checked;
+    }
     // Copies go after the last row in sorted order; then the originals go.
     auto maxRow = Statement::prepare(engine_->db(), "SELECT max(rowid) FROM " + table.qualified);
     if (!maxRow) {
@@ -183,6 +191,9 @@ Status Session::createIndex(std::string_view tableName, std::string_view fieldNa
                              table.fileName + " has no field \"" + std::string(fieldName) + "\".");
     }
     const std::string& field = table.def.fields[static_cast<std::size_t>(*index)].name;
+    if (Status checked = engine_->willWrite(table); !checked) {
+        return checked;
+    }
     const int rc = detail::execute(
         engine_->db(), "CREATE INDEX IF NOT EXISTS " + quoteIdentifier(table.schema) + "." +
                            quoteIdentifier(table.sqlTable + " by " + field) + " ON " +
@@ -193,14 +204,23 @@ Status Session::createIndex(std::string_view tableName, std::string_view fieldNa
     return Status::ok();
 }
 
+std::optional<Status> Session::wholeCheckAnswer(std::string_view tableName) {
+    return engine_->checkAnswer(tableName);
+}
+
 Result<Cursor> Session::open(std::string_view tableName) {
-    auto table = engine_->table(tableName);
+    // Reading starts while the whole check of the file runs; the cursor's writes wait for it.
+    auto table = engine_->table(tableName, Engine::Check::kBeforeWrites);
     if (!table) {
         return table.status();
     }
     auto impl = std::make_unique<detail::CursorImpl>(engine_, table.value());
     Status started = impl->start();
     if (!started) {
+        // A first record that can not be read: the whole check says why, when it finds a fault.
+        if (Status whole = engine_->awaitCheck(*table.value()); !whole) {
+            return whole;
+        }
         return started;
     }
     return Cursor(std::move(impl));

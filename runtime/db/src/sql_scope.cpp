@@ -104,7 +104,9 @@ Result<std::int64_t> SqlScope::replaceAnswer(std::string_view answerName, const 
         answer = created.value();
     }
 
-    engine.willWrite(*answer);
+    if (Status checked = engine.willWrite(*answer); !checked) {
+        return undo(checked);
+    }
     std::string columns;
     for (const auto& f : answerDef.fields) {
         columns += (columns.empty() ? "" : ", ") + quoteIdentifier(f.name);

@@ -148,6 +148,89 @@ TEST_F(MainForm, AContactTableThatIsRefusedIsNotOpenedNorWritten) {
     }
 }
 
+// The main form shows its first record while SQLite's whole check of MERRIVAN.DB still runs. A
+// table whose pages hold together but whose record-number index misses a record (damage only
+// that check finds) is never written: the user's edit, made at once, waits for the check and is
+// refused with the table's own words, and the answer of the check ends the run with them.
+TEST_F(MainForm, ATableOnlyTheWholeCheckFindsDamagedIsNotWrittenByAnEditMadeAtOnce) {
+    {
+        auto other = db::Session::open(session().paths());
+        ASSERT_TRUE(other);
+        ASSERT_TRUE(tables::createContactTableIfMissing(other.value()));
+        db::Cursor c = merrivan::testing::openCursor(other.value(), "MERRIVAN.DB");
+        ASSERT_TRUE(c.edit());
+        for (const char* company : {"Acme", "Bolt"}) {
+            ASSERT_TRUE(c.insertRecord());
+            ASSERT_TRUE(c.setValue("Company Name", company));
+            ASSERT_TRUE(c.post());
+        }
+        ASSERT_TRUE(std::move(c).close());
+    }
+    const std::string file = (workDir() / "MERRIVAN.DB").string();
+    for (const char* sql :
+         {"CREATE TABLE saved AS SELECT * FROM sqlite_schema WHERE type = 'index';"
+          "PRAGMA writable_schema = ON; DELETE FROM sqlite_schema WHERE type = 'index';",
+          "INSERT INTO MERRIVAN (\"Company Name\", ThisRecNum) VALUES ('Globex', 7);",
+          "PRAGMA writable_schema = ON; INSERT INTO sqlite_schema SELECT * FROM saved;"
+          "PRAGMA writable_schema = OFF; DROP TABLE saved;"}) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(db);
+    }
+    auto read = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    const std::string before = read();
+    const std::string damaged =
+        "MERRIVAN.DB is damaged, so Merrivan will not use it; the file is left as it is. Close "
+        "Merrivan and copy MERRIVAN.DB back from your backup, as READ.ME says under \"Where your "
+        "data lives, and backing it up\".";
+
+    auto f = open("mvmain");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(fieldText(*f, "Company_Name"), "Acme");
+    EXPECT_TRUE(desk().boxes().empty());
+    // At once: a change to the first record, then the next record, which posts it.
+    desk().type("Z").key(vk::kNext);
+    desk().runPending();
+    ASSERT_FALSE(desk().boxes().empty());
+    EXPECT_EQ(desk().boxes().back().title, "Record not saved");
+    EXPECT_EQ(desk().boxes().back().text, damaged);
+    const std::size_t told = desk().boxes().size();
+    // A new record is refused all the same.
+    desk().key(vk::kInsert).type("New Co").key(vk::kNext);
+    desk().runPending();
+    EXPECT_GT(desk().boxes().size(), told);
+    EXPECT_EQ(desk().boxes().back().text, damaged);
+
+    // The program's watch of the check's answer: the box, and the run fails with it.
+    const std::size_t shown = desk().boxes().size();
+    EXPECT_EQ(takeContactCheckAnswer(runtime()), ContactCheck::kRefused);
+    ASSERT_EQ(desk().boxes().size(), shown + 1);
+    EXPECT_EQ(desk().boxes().back().title, "Table Error");
+    EXPECT_EQ(desk().boxes().back().text, damaged);
+    EXPECT_EQ(runtime().runFailure().code(), ErrorCode::kDamaged);
+    EXPECT_EQ(runtime().runFailure().message(), damaged);
+    EXPECT_TRUE(read() == before);
+    EXPECT_FALSE(std::filesystem::exists(workDir() / "MERRIVAN.DB-journal"));
+}
+
+// A sound table: the check's answer comes and says nothing.
+TEST_F(MainForm, ASoundTableIsWrittenOnceItsWholeCheckHasAnswered) {
+    createContacts(2);
+    auto f = open("mvmain");
+    ASSERT_TRUE(f);
+    desk().type("Z").key(vk::kNext);
+    desk().runPending();
+    EXPECT_TRUE(desk().boxes().empty());
+    EXPECT_EQ(takeContactCheckAnswer(runtime()), ContactCheck::kSound);
+    EXPECT_TRUE(desk().boxes().empty());
+    EXPECT_TRUE(runtime().runFailure());
+    EXPECT_EQ(column("MERRIVAN", "Company Name"), (std::vector<std::string>{"Company 02", "Z"}));
+}
+
 TEST_F(MainForm, AnExistingContactTableIsKeptAsItIs) {
     createContacts(3);
     auto f = open("mvmain");

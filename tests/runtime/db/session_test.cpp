@@ -224,12 +224,34 @@ TEST_F(DbTest, ADamagedFileOrOneThatIsNotATableIsRefusedByNameAndNeverWritten) {
             EXPECT_EQ(sqliteCheck(workPath("MERRIVAN.DB"), "quick_check"), "ok") << c.what;
         }
         EXPECT_TRUE(session().exists("MERRIVAN")) << c.what;
-        auto cursor = session().open("MERRIVAN");
-        ASSERT_FALSE(cursor) << c.what;
-        EXPECT_EQ(cursor.status().code(), c.code) << c.what << ": " << cursor.status().message();
-        EXPECT_EQ(cursor.status().message(), c.code == ErrorCode::kDamaged ? damaged : notATable)
-            << c.what;
-        EXPECT_EQ(session().describe("merrivan.db").status().code(), c.code) << c.what;
+        const std::string refusal = c.code == ErrorCode::kDamaged ? damaged : notATable;
+        {
+            // A session that writes reads beside the whole check as well: a cursor opens on
+            // what can be read, but its first write waits for the check and is refused.
+            auto cursor = session().open("MERRIVAN");
+            Status first = cursor.status();
+            if (cursor) {
+                ASSERT_TRUE(cursor->edit()) << c.what;
+                first = cursor->deleteRecord();
+                ASSERT_FALSE(first) << c.what;
+                Status inserted = cursor->insertRecord();
+                if (inserted) {
+                    inserted = cursor->setText("City", "x");
+                }
+                if (inserted) {
+                    inserted = cursor->post();
+                }
+                EXPECT_EQ(inserted.code(), c.code) << c.what << ": " << inserted.message();
+                cursor->cancelEdits();
+                auto transaction = session().transaction();
+                EXPECT_EQ(transaction.status().code(), c.code) << c.what;
+            }
+            EXPECT_EQ(first.code(), c.code) << c.what << ": " << first.message();
+            EXPECT_EQ(first.message(), refusal) << c.what;
+        }
+        if (auto described = session().describe("merrivan.db"); !described) {
+            EXPECT_EQ(described.status().code(), c.code) << c.what;
+        }
         EXPECT_FALSE(session().create("MERRIVAN.DB", makeTableDef({{"X", "N"}}).value()));
         EXPECT_FALSE(session().empty("MERRIVAN"));
         EXPECT_FALSE(session().transaction() && session().sort("MERRIVAN", {"City"}));
@@ -454,6 +476,9 @@ TEST_F(TransactionTest, AnotherProgramHoldingTheTableMeansWaitThenAClearError) {
     ASSERT_TRUE(mine);
     ASSERT_TRUE(mine->edit());
     ASSERT_TRUE(mine->setText("N", "7"));
+    // The other program waits, as ours does, for the whole check that reads the file beside the
+    // new cursor.
+    sqlite3_busy_timeout(other, 5000);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     EXPECT_EQ(mine->post().code(), ErrorCode::kBusy);
     EXPECT_TRUE(mine->isLocked());
@@ -477,6 +502,8 @@ TEST_F(TransactionTest, ARefusedCloseIsReturnedAndWritesNothingLater) {
         ASSERT_TRUE(mine);
         ASSERT_TRUE(mine->edit());
         ASSERT_TRUE(mine->setText("N", "7"));
+        // The other program waits for the whole check that reads the file beside the new cursor.
+        sqlite3_busy_timeout(other, 5000);
         ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
         Status closed = std::move(mine.value()).close();
         EXPECT_EQ(closed.code(), ErrorCode::kBusy);

@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -145,8 +146,17 @@ class Session {
     // "unchanged". Errors as describe().
     Result<TableMark> mark(std::string_view tableName);
 
+    // SQLite's whole check of a table file runs on a connection and thread of its own from the
+    // table's first use: a session that writes reads and shows the table meanwhile (a cursor,
+    // describe, mark), and every write of the table waits for the check and is refused when it
+    // fails (kDamaged, and the file is never written); a read-only session waits as described
+    // at SessionPaths::readOnly. This is the check's answer without waiting: nullopt while it
+    // runs; ok for a table not in use (nothing is known against it).
+    std::optional<Status> wholeCheckAnswer(std::string_view tableName);
+
     // Opens a cursor on the first record of the table (see cursor.h): the cursor, or why there is
-    // none (the errors of describe(), kBusy, kDamaged).
+    // none (the errors of describe(), kBusy, kDamaged). The cursor reads while the table's whole
+    // check runs (in a session that writes); its writes wait for it.
     Result<Cursor> open(std::string_view tableName);
 
     // Starts a transaction scope (see transaction.h). Scopes nest.
