@@ -22,7 +22,8 @@ else
 fi
 
 started=$SECONDS
-cmake -S . -B "$build_dir" -G Ninja -DMERRIVAN_WERROR=ON "${extra[@]}"
+# The tests run with every form's invariants checked after each operation of the form runtime.
+cmake -S . -B "$build_dir" -G Ninja -DMERRIVAN_WERROR=ON -DMERRIVAN_FORM_CHECKS=ON "${extra[@]}"
 cmake --build "$build_dir" -j "$(nproc)"
 echo "test.sh: the build in $build_dir took $((SECONDS - started)) s"
 

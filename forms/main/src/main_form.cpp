@@ -12,6 +12,7 @@ namespace merrivan::forms {
 
 void registerMainForm(form::ModuleRegistry& modules) {
     form::FormModule& m = modules.add("MVMAIN");
+    m.keepsState<main_form::MainFormState>();
     main_form::registerFormEvents(m);
     main_form::registerRecordCommands(m);
     attachToolBarStatusTexts(m, mainToolBar());
@@ -22,7 +23,8 @@ void registerMainForm(form::ModuleRegistry& modules) {
     main_form::registerRepeatEmployerWord(m);
     attachPrintCommand(m, kContactPrint);
     m.on("ReportBtn", form::EventKind::kPushButton, [](form::Event& e) {
-        runReportCommand(e.form(), e.form().local<main_form::MainFormState>().MVMENU);
+        main_form::MainFormState& s = e.form().state<main_form::MainFormState>();
+        runReportCommand(e.form(), s.MVMENU, s.reports);
     });
 }
 

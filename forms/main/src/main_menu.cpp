@@ -39,7 +39,7 @@ constexpr MenuCommand kMenuCommands[] = {
 }  // namespace
 
 void buildAndShowMenu(form::Form& f) {
-    MainFormState& s = f.local<MainFormState>();
+    MainFormState& s = f.state<MainFormState>();
     buildAndShowMenuBar(f, kMenuCommands, {s.P1, s.P2, s.P3, s.P4, s.MVMENU});
 }
 

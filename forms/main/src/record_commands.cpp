@@ -48,7 +48,9 @@ void registerRecordCommands(form::FormModule& m) {
     for (const RecordCommand& c : kRecordCommands) {
         m.on(c.button, EventKind::kPushButton, [run = c.run](Event& e) { run(e.form()); });
     }
-    attachRecordMoves(m);  // the six moves, shared with the report browser
+    // The six moves, shared with the report browser.
+    attachRecordMoves(m,
+                      [](form::Form& f) -> MovesCursor& { return f.state<MainFormState>().moves; });
 }
 
 }  // namespace merrivan::forms::main_form

@@ -60,7 +60,7 @@ void rememberAsMade(form::Form& f) {
             return;
         values.push_back(v.value());
     }
-    f.local<BrowserState>().asMade.emplace(number.value(), std::move(values));
+    f.state<BrowserState>().asMade.emplace(number.value(), std::move(values));
 }
 
 void markChanged(Event& e) {
@@ -132,7 +132,7 @@ void editsBackOnScreen(form::Form& f, const ReportRecordsAsMade& asMade, const d
 
 void closeWritingBack(Event& e) {
     form::Form& f = e.form();
-    BrowserState& state = f.local<BrowserState>();
+    BrowserState& state = f.state<BrowserState>();
     std::vector<RefusedRecord> refused = writeBack(e.runtime(), state.asMade);
     if (refused.empty())
         return;

@@ -48,7 +48,7 @@ constexpr KeyCommand kKeyCommands[] = {
 }  // namespace
 
 void buildAndShowMenu(Form& f) {
-    BrowserState& s = f.local<BrowserState>();
+    BrowserState& s = f.state<BrowserState>();
     buildAndShowMenuBar(f, kMenuCommands, {s.P1, s.P2, s.P3, s.P4, s.MVRMENU});
 }
 

@@ -1,24 +1,13 @@
 #pragma once
-// The parts of the report browser's module, each registering its handlers on the module, and
-// what the browser keeps while it is open.
+// The parts of the report browser's module, each registering its handlers on the module. What
+// the browser keeps while it is open is its BrowserState (browser_state.h).
 
+#include "browser_state.h"
 #include "merrivan/form/form.h"
-#include "merrivan/form/menu.h"
 #include "merrivan/form/module.h"
 #include "merrivan/forms/report_browser.h"
 
 namespace merrivan::forms::report_browser {
-
-// Form::local<BrowserState>(): the menu bar and its four pop-ups; the records as they were made,
-// remembered when each is first changed.
-struct BrowserState {
-    form::MenuBar MVRMENU;
-    form::Menu P1;  // File
-    form::Menu P2;  // Edit
-    form::Menu P3;  // Movement
-    form::Menu P4;  // Help
-    ReportRecordsAsMade asMade;
-};
 
 void registerFormEvents(form::FormModule& m);  // open, arrive, close, changeValue
 void registerMenu(form::FormModule& m);        // the menu handler

@@ -16,8 +16,11 @@ using form::EventKind;
 
 void registerReportBrowser(form::ModuleRegistry& modules) {
     form::FormModule& m = modules.add(kReportBrowserForm);
+    m.keepsState<report_browser::BrowserState>();
     report_browser::registerFormEvents(m);
-    attachRecordMoves(m);
+    attachRecordMoves(m, [](form::Form& f) -> MovesCursor& {
+        return f.state<report_browser::BrowserState>().moves;
+    });
     attachToolBarStatusTexts(m, reportBrowserToolBar());
     report_browser::registerMenu(m);
     report_browser::registerKeys(m);
@@ -27,7 +30,7 @@ void registerReportBrowser(form::ModuleRegistry& modules) {
     attachPrintCommand(m, kReportBrowserPrint);  // no numbering; the list layout by report kind
     attachHelpPush(m);                           // help at context 4
     m.on("btnAbout", EventKind::kPushButton, [](Event& e) {
-        openAboutBox(e.form(), e.form().local<report_browser::BrowserState>().MVRMENU);
+        openAboutBox(e.form(), e.form().state<report_browser::BrowserState>().MVRMENU);
     });
     // Return: the record on screen is written and the browser closes; its close writes the
     // marked records back.

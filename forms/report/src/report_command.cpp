@@ -79,7 +79,8 @@ void browse(form::Runtime& runtime, const std::string& title) {
 
 }  // namespace
 
-void runReportCommand(form::Form& mainForm, const form::MenuBar& mainMenu) {
+void runReportCommand(form::Form& mainForm, const form::MenuBar& mainMenu,
+                      ReportProduction& production) {
     form::Runtime& runtime = mainForm.runtime();
     if (!askForView(runtime))
         return;
@@ -96,8 +97,7 @@ void runReportCommand(form::Form& mainForm, const form::MenuBar& mainMenu) {
         return;
     auto rows = [&] {
         StatusProgress progress(runtime);
-        return mainForm.local<ReportProduction>().produce(runtime.session(), *request,
-                                                          std::ref(progress));
+        return production.produce(runtime.session(), *request, std::ref(progress));
     }();
     if (!rows) {
         runtime.errorBox("Report Error", rows.status().message());

@@ -33,19 +33,18 @@ void minusOne(Form& f) {
 // Attaching TC writes a changed record first; when the table refuses it the runtime has shown
 // why and the form must stay where the user's typing is, so the move does not happen (nullptr).
 // The callers have seen that the table opens and is not empty.
-db::Cursor* attachTC(Form& f) {
+db::Cursor* attachTC(Form& f, MovesCursor& moves) {
     Result<db::Cursor> attached = f.attachCursor();
     if (!attached) {
         alreadyShown(attached);  // the refused write's error box
         return nullptr;
     }
-    std::optional<db::Cursor>& TC = f.local<MovesCursor>().TC;
-    TC = std::move(attached).value();
-    return &*TC;
+    moves.TC = std::move(attached).value();
+    return &*moves.TC;
 }
 
-void plusTen(Form& f) {
-    db::Cursor* TC = f.isEmpty() ? nullptr : attachTC(f);
+void plusTen(Form& f, MovesCursor& moves) {
+    db::Cursor* TC = f.isEmpty() ? nullptr : attachTC(f, moves);
     if (!TC)
         return;
     const std::int64_t p = TC->recNo();
@@ -57,8 +56,8 @@ void plusTen(Form& f) {
     }
 }
 
-void minusTen(Form& f) {
-    db::Cursor* TC = f.isEmpty() ? nullptr : attachTC(f);
+void minusTen(Form& f, MovesCursor& moves) {
+    db::Cursor* TC = f.isEmpty() ? nullptr : attachTC(f, moves);
     if (!TC)
         return;
     const std::int64_t p = TC->recNo();
@@ -75,16 +74,31 @@ struct Move {
     void (*run)(Form&);
 };
 
+struct TenMove {
+    const char* button;
+    void (*run)(Form&, MovesCursor&);
+};
+
 constexpr Move kMoves[] = {
-    {"BeginBtn", beginning}, {"Minus10Btn", minusTen}, {"Minus1Btn", minusOne},
-    {"Plus1Btn", plusOne},   {"Plus10Btn", plusTen},   {"EndBtn", end},
+    {"BeginBtn", beginning},
+    {"Minus1Btn", minusOne},
+    {"Plus1Btn", plusOne},
+    {"EndBtn", end},
+};
+constexpr TenMove kTenMoves[] = {
+    {"Minus10Btn", minusTen},
+    {"Plus10Btn", plusTen},
 };
 
 }  // namespace
 
-void attachRecordMoves(form::FormModule& module) {
+void attachRecordMoves(form::FormModule& module, MovesCursorOf movesOf) {
     for (const Move& m : kMoves) {
         module.on(m.button, EventKind::kPushButton, [run = m.run](Event& e) { run(e.form()); });
+    }
+    for (const TenMove& m : kTenMoves) {
+        module.on(m.button, EventKind::kPushButton,
+                  [run = m.run, movesOf](Event& e) { run(e.form(), movesOf(e.form())); });
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "dispatcher.h"
 
+#include "checked_operation.h"
 #include "form_host.h"
 #include "form_internals.h"
 #include "handler_table.h"
@@ -294,6 +295,7 @@ void Dispatcher::mouseDown(Form& form, FormObject& object, const MouseState& sta
     FormHandle keep = form.shared_from_this();  // a handler may close the form
     if (!takesInput(form))
         return;
+    CheckedOperation checked(form);
     FormObject& t = mouseTarget(object);
     FormInternals::mouseDownOn(form) = &t;
     Event ev = send(EventKind::kMouseDown, form, &t, [&](Event& e) {
@@ -309,6 +311,7 @@ void Dispatcher::mouseUp(Form& form, FormObject& object, const MouseState& state
     FormHandle keep = form.shared_from_this();  // a handler may close the form
     if (!takesInput(form))
         return;
+    CheckedOperation checked(form);
     FormObject& t = mouseTarget(object);
     bool pressedHere = FormInternals::mouseDownOn(form) == &t;
     FormInternals::mouseDownOn(form) = nullptr;
@@ -330,6 +333,7 @@ void Dispatcher::mouseEnter(Form& form, FormObject& object, const MouseState& st
     FormHandle keep = form.shared_from_this();  // a handler may close the form
     if (!takesInput(form))
         return;
+    CheckedOperation checked(form);
     send(EventKind::kMouseEnter, form, &mouseTarget(object),
          [&](Event& e) { FormInternals::setMouse(e, state.leftDown, true, state.shiftState); });
 }
@@ -338,6 +342,7 @@ void Dispatcher::mouseExit(Form& form, FormObject& object, const MouseState& sta
     FormHandle keep = form.shared_from_this();  // a handler may close the form
     if (!takesInput(form))
         return;
+    CheckedOperation checked(form);
     send(EventKind::kMouseExit, form, &mouseTarget(object),
          [&](Event& e) { FormInternals::setMouse(e, state.leftDown, false, state.shiftState); });
 }
@@ -345,6 +350,7 @@ void Dispatcher::mouseExit(Form& form, FormObject& object, const MouseState& sta
 void Dispatcher::keyPressed(Form& form, int virtualKey, int shiftState, const std::string& text) {
     if (!takesInput(form))
         return;
+    CheckedOperation checked(form);
     key(form, form.focus(), virtualKey, shiftState, text);
 }
 
@@ -362,6 +368,7 @@ void Dispatcher::menuChosen(int popupIndex, int itemIndex) {
     if (item.separator)
         return;
     std::string text = item.text;
+    CheckedOperation checked(*form);
     send(EventKind::kMenuAction, *form, nullptr,
          [&](Event& e) { FormInternals::setMenuChoice(e, text); });
 }
@@ -370,6 +377,7 @@ void Dispatcher::focusRequested(Form& form, FormObject& object) {
     FormHandle keep = form.shared_from_this();  // a handler may close the form
     if (!takesInput(form))
         return;
+    CheckedOperation checked(form);
     if (object.isTabStop() && object.isShown() && !object.isReadOnly())
         alreadyShown(moveFocus(form, &object));
 }
@@ -380,6 +388,7 @@ void Dispatcher::listItemChosen(Form& form, FormObject& object, int itemIndex) {
         return;
     if (itemIndex < 0 || static_cast<size_t>(itemIndex) >= object.items().size())
         return;
+    CheckedOperation checked(form);
     if (form.focus() != &object) {
         if (Status s = moveFocus(form, &object); !s)
             return alreadyShown(s);  // the field left refused its typing: its box is up
@@ -392,18 +401,21 @@ void Dispatcher::listItemChosen(Form& form, FormObject& object, int itemIndex) {
 void Dispatcher::caretMoved(Form& form, FormObject& object, int caret) {
     if (!takesInput(form) || form.focus() != &object)
         return;
+    CheckedOperation checked(form);
     editor_.moveCaret(object, caret);
 }
 
 void Dispatcher::textSelected(Form& form, FormObject& object, int anchor, int caret) {
     if (!takesInput(form) || form.focus() != &object)
         return;
+    CheckedOperation checked(form);
     editor_.select(object, anchor, caret);
 }
 
 void Dispatcher::closeRequested(Form& form) {
     if (!takesInput(form))
         return;
+    CheckedOperation checked(form);
     alreadyShown(form.close());
 }
 

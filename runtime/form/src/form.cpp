@@ -5,6 +5,7 @@
 #include "merrivan/form/form.h"
 #include "merrivan/form/module.h"
 
+#include "checked_operation.h"
 #include "field_typing.h"
 #include "form_host.h"
 #include "form_internals.h"
@@ -88,6 +89,7 @@ std::vector<FormObject*> Form::allObjects() const {
 // --- window -------------------------------------------------------------------------------------
 
 Status Form::setTitle(std::string title) {
+    CheckedOperation checked(*this);
     if (!open_)
         return closedError();
     title_ = std::move(title);
@@ -97,6 +99,7 @@ Status Form::setTitle(std::string title) {
 }
 
 Status Form::hide() {
+    CheckedOperation checked(*this);
     if (!open_)
         return closedError();
     if (!hidden_) {
@@ -108,6 +111,7 @@ Status Form::hide() {
 }
 
 Status Form::show() {
+    CheckedOperation checked(*this);
     if (!open_)
         return closedError();
     if (hidden_) {
@@ -121,6 +125,7 @@ Status Form::show() {
 // --- wait, return, close -----------------------------------------------------------------------
 
 Result<Value> Form::wait() {
+    CheckedOperation checked(*this);
     if (!open_)
         return closedError();
     FormHandle self = shared_from_this();
@@ -155,6 +160,7 @@ Result<Value> Form::wait() {
 }
 
 Status Form::formReturn(Value value) {
+    CheckedOperation checked(*this);
     if (!open_)
         return closedError();
     if (Status s = leaveRecord(); !s)
@@ -168,6 +174,7 @@ Status Form::close() {
     if (!open_)
         return closedError();
     FormHandle self = shared_from_this();
+    CheckedOperation checked(*this);
     if (Status s = leaveRecord(); !s)
         return s;
     Event ev = host_->send(EventKind::kClose, *this, nullptr);
@@ -179,15 +186,17 @@ Status Form::close() {
     focus_ = nullptr;
     record_->close();
     host_->formClosed(*this);
-    if (onDesktop_)
-        host_->desktop().formClosed(*this);
+    const bool wasOnDesktop = onDesktop_;
     onDesktop_ = false;
+    if (wasOnDesktop)
+        host_->desktop().formClosed(*this);
     return Status::ok();
 }
 
 // --- focus, buttons, keys ----------------------------------------------------------------------
 
 Status Form::moveFocus(FormObject& object) {
+    CheckedOperation checked(*this);
     if (!open_)
         return closedError();
     return host_->moveFocus(*this, &object);
@@ -205,12 +214,14 @@ Status Form::pressButton(std::string_view objectName) {
 }
 
 Status Form::pressButton(FormObject& object) {
+    CheckedOperation checked(*this);
     if (!open_)
         return closedError();
     return host_->press(*this, object);
 }
 
 Status Form::sendKey(int character, int virtualKey, int shiftState) {
+    CheckedOperation checked(*this);
     if (!open_)
         return closedError();
     host_->key(*this, nullptr, virtualKey, shiftState,
@@ -232,6 +243,9 @@ void FormInternals::setHandlers(Form& form, std::unique_ptr<HandlerTable> handle
 }
 void FormInternals::setRecord(Form& form, std::unique_ptr<RecordModel> record) {
     form.record_ = std::move(record);
+}
+void FormInternals::setState(Form& form, std::unique_ptr<FormState> state) {
+    form.state_ = std::move(state);
 }
 std::vector<FormObject*>& FormInternals::tabOrder(Form& form) {
     return form.tabOrder_;
@@ -295,6 +309,7 @@ bool FormObject::hasFocus() const {
 }
 
 Status FormObject::setValue(std::string_view text) {
+    CheckedOperation checked(*form_);
     if (!form_->isOpen())
         return FormInternals::closedError(*form_);
     if (desc_.binding == Binding::kRecordNumber || desc_.binding == Binding::kRecordCount)

@@ -29,6 +29,8 @@ Result<std::shared_ptr<Form>> FormBuilder::build(Runtime& runtime, FormHost& hos
     ObjectDescription pageDesc = desc.page;
     pageDesc.children = std::move(pageChildren);
     std::shared_ptr<Form> form = FormInternals::newForm(runtime, host, std::move(desc), module);
+    if (module)
+        FormInternals::setState(*form, module->makeState());
     const FormDescription& d = form->description();
 
     // The tree: each object keeps its description without children; the children become objects.

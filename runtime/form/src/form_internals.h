@@ -24,6 +24,7 @@ class Form;
 class FormHost;
 class FormModule;
 class FormObject;
+class FormState;
 class RecordModel;
 class Runtime;
 struct HandlerTable;
@@ -40,6 +41,8 @@ class FormInternals {
     static void setPage(Form& form, std::unique_ptr<FormObject> page);
     static void setHandlers(Form& form, std::unique_ptr<HandlerTable> handlers);
     static void setRecord(Form& form, std::unique_ptr<RecordModel> record);
+    // The state the form's module keeps for it (FormModule::makeState).
+    static void setState(Form& form, std::unique_ptr<FormState> state);
     // The focus order: the FDL's taborder first, then the remaining tab stops in object order.
     static std::vector<FormObject*>& tabOrder(Form& form);
     static const FormModule* module(const Form& form);  // nullptr: default actions only
@@ -69,6 +72,7 @@ class FormInternals {
     static std::string& committed(FormObject& object);
     // The value holds typing not yet committed.
     static bool& editing(FormObject& object);
+    static bool isEditing(const FormObject& object);
     // The object's changeValue is running.
     static bool& committing(FormObject& object);
     static int& caret(FormObject& object);

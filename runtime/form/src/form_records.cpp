@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <string>
 
+#include "checked_operation.h"
 #include "field_typing.h"
 #include "form_host.h"
 #include "form_internals.h"
@@ -126,6 +127,7 @@ Status Form::readyForRecordVerb(bool commitTyping) {
 }
 
 Status Form::recordOp(Status (*op)(db::Cursor&)) {
+    CheckedOperation checked(*this);
     if (Status s = readyForRecordVerb(false); !s)
         return s;
     if (Status s = leaveRecord(); !s)
@@ -139,6 +141,7 @@ Status Form::recordOp(Status (*op)(db::Cursor&)) {
 
 Status Form::moveOp(Status (*op)(db::Cursor&),
                     Result<std::int64_t> (*target)(std::int64_t at, std::int64_t count)) {
+    CheckedOperation checked(*this);
     if (Status s = readyForRecordVerb(true); !s)
         return s;
     if (!record_->isBlankNew())
@@ -160,6 +163,7 @@ Status Form::moveOp(Status (*op)(db::Cursor&),
 }
 
 Status Form::enterEditMode() {
+    CheckedOperation checked(*this);
     // Entering edit mode leaves nothing: what is typed stays where it is, unwritten.
     if (Status s = readyForRecordVerb(false); !s)
         return s;
@@ -191,6 +195,7 @@ Status Form::insertRecord() {
 }
 
 Status Form::deleteRecord() {
+    CheckedOperation checked(*this);
     if (Status s = readyForRecordVerb(false); !s)
         return s;
     // The typing in the record that goes is dropped with it.
@@ -244,6 +249,7 @@ Status Form::priorRecord() {
 }
 
 Status Form::moveToRecord(std::int64_t n) {
+    CheckedOperation checked(*this);
     if (Status s = readyForRecordVerb(true); !s)
         return s;
     db::Cursor& c = record_->cursor();
@@ -310,6 +316,7 @@ bool Form::isRecordLocked() const {
 }
 
 Status Form::postRecord() {
+    CheckedOperation checked(*this);
     if (Status s = readyForRecordVerb(true); !s)
         return s;
     // A blank new record is not written; the form stays on it, ready for typing.
@@ -319,6 +326,7 @@ Status Form::postRecord() {
 }
 
 Status Form::cancelEdits() {
+    CheckedOperation checked(*this);
     if (!open_)
         return closedError();
     if (focus_ && FormInternals::editing(*focus_)) {
@@ -335,6 +343,7 @@ Status Form::cancelEdits() {
 }
 
 Result<bool> Form::locateNext(std::string_view field, std::string_view text) {
+    CheckedOperation checked(*this);
     if (Status s = readyForRecordVerb(true); !s)
         return s;
     db::Cursor& c = record_->cursor();
@@ -366,6 +375,7 @@ Result<bool> Form::locateNext(std::string_view field, std::string_view text) {
 }
 
 Result<db::Cursor> Form::attachCursor() {
+    CheckedOperation checked(*this);
     if (Status s = readyForRecordVerb(false); !s)
         return s;
     if (Status s = leaveRecord(); !s)

@@ -3,6 +3,7 @@
 #include "merrivan/form/event.h"
 #include "merrivan/form/fdl.h"
 #include "merrivan/form/form.h"
+#include "merrivan/form/form_state.h"
 #include "merrivan/form/keys.h"
 #include "merrivan/form/menu.h"
 #include "merrivan/form/module.h"

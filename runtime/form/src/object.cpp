@@ -76,6 +76,9 @@ std::string& FormInternals::committed(FormObject& object) {
 bool& FormInternals::editing(FormObject& object) {
     return object.editing_;
 }
+bool FormInternals::isEditing(const FormObject& object) {
+    return object.editing_;
+}
 bool& FormInternals::committing(FormObject& object) {
     return object.committing_;
 }

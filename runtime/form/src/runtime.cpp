@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "checked_operation.h"
 #include "dispatcher.h"
 #include "form_builder.h"
 #include "form_host.h"
@@ -144,6 +145,7 @@ Result<FormHandle> Runtime::openForm(std::string_view name) {
     if (!built)
         return fail(built.status());
     FormHandle form = std::move(built.value());
+    CheckedOperation checked(*form);
 
     forms_.push_back(form);
     FormInternals::setOpen(*form, true);

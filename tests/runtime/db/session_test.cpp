@@ -573,6 +573,37 @@ TEST_F(TwoProgramsTest, AnUpdateFromAnotherProgramIsNeverLostSilently) {
     EXPECT_EQ(column("T", "N"), "13|2|3");
 }
 
+// Inside a transaction the file's version is read once (no other program can write it then),
+// but every transaction reads it again: a write made between two transactions is found by the
+// first post of the second.
+TEST_F(TwoProgramsTest, AWriteBetweenTwoTransactionsIsFoundByTheSecond) {
+    Cursor c = open("T");
+    ASSERT_TRUE(c.edit());
+    {
+        auto tx = session().transaction();
+        ASSERT_TRUE(tx);
+        ASSERT_TRUE(c.setText("N", "5"));
+        ASSERT_TRUE(c.post());
+        ASSERT_TRUE(c.next());
+        ASSERT_TRUE(c.setText("N", "6"));
+        ASSERT_TRUE(c.post());
+        ASSERT_TRUE(tx->commit());
+    }
+    ASSERT_TRUE(c.first());
+    ASSERT_TRUE(c.setText("N", "10"));
+    otherWrites("a", "N", "99");
+    auto tx = session().transaction();
+    ASSERT_TRUE(tx);
+    EXPECT_EQ(c.post().code(), ErrorCode::kConflict);
+    c.cancelEdits();
+    EXPECT_EQ(c.text("N").value(), "99");
+    ASSERT_TRUE(c.next());
+    ASSERT_TRUE(c.setText("N", "7"));
+    ASSERT_TRUE(c.post());
+    ASSERT_TRUE(tx->commit());
+    EXPECT_EQ(column("T", "N"), "99|7|3");
+}
+
 TEST_F(TwoProgramsTest, ARecordAnotherProgramRemovedKeepsItsTypingUntilTheUserDecides) {
     Cursor c = open("T");
     ASSERT_TRUE(c.edit());

@@ -39,8 +39,13 @@
 
 namespace merrivan::forms {
 
-// Runs the Report command over `mainForm`, whose menu bar `mainMenu` is shown again afterwards.
-void runReportCommand(form::Form& mainForm, const form::MenuBar& mainMenu);
+class ReportProduction;
+
+// Runs the Report command over `mainForm`, whose menu bar `mainMenu` is shown again afterwards;
+// the report is made by `production`, which the main form keeps while it is open (so that its
+// last answer can stand).
+void runReportCommand(form::Form& mainForm, const form::MenuBar& mainMenu,
+                      ReportProduction& production);
 
 // What the report dialog asked for (the first record of SUMUPBOX.DB): tables/report_request.h.
 using ReportRequest = tables::ReportRequest;
@@ -60,9 +65,9 @@ std::string sortFieldFor(int sortHow);
 
 // Fills MVREPORT.DB for a request: the numbering walk, the query and the sort, in one
 // transaction, so that no reader ever sees half an answer and a crash leaves the tables as they
-// were. Kept by the main form for as long as it is open: when neither the contact table nor the
-// report table changed since the last answer to the same request, that answer stands and nothing
-// is read again.
+// were. Kept by the main form for as long as it is open (its MainFormState): when neither the
+// contact table nor the report table changed since the last answer to the same request, that answer
+// stands and nothing is read again.
 class ReportProduction {
   public:
     // Told the work in hand as a status text, every few hundred records while numbering.

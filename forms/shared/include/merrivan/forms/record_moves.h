@@ -15,13 +15,16 @@
 
 namespace merrivan::forms {
 
-// The form-level table cursor of the ten-record moves (Form::local<MovesCursor>()): none until
-// the first ten-record move attaches it to the form's record.
+// The form-level table cursor of the ten-record moves: none until the first ten-record move
+// attaches it to the form's record. Each module that attaches the moves keeps one in its own form
+// state and says where (MovesCursorOf).
 struct MovesCursor {
     std::optional<db::Cursor> TC;
 };
+using MovesCursorOf = MovesCursor& (*)(form::Form& form);
 
-// Registers the push handlers of the six buttons on `module`.
-void attachRecordMoves(form::FormModule& module);
+// Registers the push handlers of the six buttons on `module`; the ten-record moves use the cursor
+// `movesOf` finds in the form's state.
+void attachRecordMoves(form::FormModule& module, MovesCursorOf movesOf);
 
 }  // namespace merrivan::forms

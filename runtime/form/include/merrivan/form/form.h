@@ -3,7 +3,8 @@
 //
 // Ownership: the Runtime owns open forms; Runtime::openForm hands out a FormHandle (shared), so
 // a handler may keep a form after it closed ("close F" on a form that closed itself): every
-// operation on a closed form is kState "The form … is closed." and changes nothing.
+// operation on a closed form is kState "The form … is closed." and changes nothing. The form owns
+// its objects, its record and the state its module keeps for it (form_state.h, state<S>()).
 //
 // The record model (forms with a data model table): the form stands on one record of its table
 // through its own table cursor (runtime/db). Typing goes into the focused field; the value is
@@ -17,18 +18,16 @@
 // table, a number out of range) return kNotFound without a box. The counter fields (bind
 // record-number / record-count) are kept current by every operation.
 
-#include <any>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <vector>
 
 #include "merrivan/form/desktop.h"
 #include "merrivan/form/fdl.h"
+#include "merrivan/form/form_state.h"
 #include "merrivan/form/object.h"
 #include "merrivan/form/value.h"
 #include "merrivan/form/variables.h"
@@ -72,13 +71,14 @@ class Form : public std::enable_shared_from_this<Form> {
     const SpokenText* spokenText(const FormObject& object) const;
 
     Variables& vars() { return vars_; }
-    // A C++ object a module keeps per open form (its table cursors, menus): created on first use.
-    template <typename T>
-    T& local() {
-        std::any& slot = locals_[std::type_index(typeid(T))];
-        if (!slot.has_value())
-            slot = std::make_shared<T>();
-        return *std::any_cast<std::shared_ptr<T>&>(slot);
+    // The state the form's module keeps for it (form_state.h, FormModule::keepsState<State>).
+    // Asking for any other type than the one the module keeps is a programming error: the program
+    // stops, naming the form.
+    template <typename State>
+    State& state() {
+        if (auto* s = dynamic_cast<State*>(state_.get()))
+            return *s;
+        stopWithoutState();
     }
 
     // --- the window
@@ -177,12 +177,33 @@ class Form : public std::enable_shared_from_this<Form> {
     // open, an empty table (kNotFound), a refused post (its error box shown).
     Result<db::Cursor> attachCursor();
 
+    // --- invariants
+    // ------------------------------------------------------------------------------------
+    // What holds of an open or closed form between any two operations, each by its name:
+    //   "focus on the page"          focus() is nullptr or an object of this form (its page or
+    //                                one inside it); a closed form has no focus.
+    //   "on the desktop only when open"  the desktop knows the form (formOpened sent, formClosed
+    //                                not yet) only while it is open.
+    //   "a locked record only with a locked cursor"  the record's changes are held only by the
+    //                                form's own cursor, in edit mode (an unposted or a new
+    //                                record), and by the focused field's typing; no other object
+    //                                holds typing, and typing for the record needs the form to
+    //                                have its cursor.
+    //   "a modal wait only while shown"  isWaiting() only while the form is open and on the
+    //                                desktop.
+    // Ok, or kState naming the first that does not hold and how: "The form MVMAIN breaks its
+    // invariant "focus on the page": ...". A build with MERRIVAN_FORM_CHECKS (Debug builds and
+    // the tests') checks them after every operation of the runtime and stops the program with that
+    // message when one does not hold.
+    Status checkInvariants() const;
+
   private:
     friend class FormInternals;  // the runtime's own access (src/form_internals.h)
     Form(Runtime& runtime, FormHost& host, FormDescription desc, const FormModule* module);
     // Sends objectChanged once the desktop knows the form.
     void notify(const FormObject& object, Change what);
     Status closedError() const;
+    [[noreturn]] void stopWithoutState() const;
     // Commits the focused field's typing and writes a Locked record; refused → error box.
     Status leaveRecord();
     // A handler's value for a bound object, into the record (FormObject::setValue).
@@ -204,7 +225,7 @@ class Form : public std::enable_shared_from_this<Form> {
     std::vector<FormObject*> tabOrder_;
     std::unique_ptr<HandlerTable> handlers_;
     std::unique_ptr<RecordModel> record_;
-    std::map<std::type_index, std::any> locals_;
+    std::unique_ptr<FormState> state_;  // the module's (form_state.h); nullptr when it keeps none
     Variables vars_;
     std::optional<std::string> title_;
     FormObject* focus_ = nullptr;

@@ -20,10 +20,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "merrivan/form/event.h"
+#include "merrivan/form/form_state.h"
 
 namespace merrivan::db {
 class Cursor;
@@ -66,6 +68,18 @@ class FormModule {
     // name in object order) or a path "container.object" ("btnOK.btnUp").
     FormModule& on(std::string_view object, EventKind kind, Handler handler);
 
+    // Each open form of this module keeps a `State` (form_state.h): made when the form is built,
+    // owned by the Form, reached by Form::state<State>(). A later call replaces the earlier one.
+    template <typename State>
+    FormModule& keepsState() {
+        static_assert(std::is_base_of_v<FormState, State>,
+                      "a module's state derives from FormState");
+        makeState_ = []() -> std::unique_ptr<FormState> { return std::make_unique<State>(); };
+        return *this;
+    }
+    // A new state for a form of this module; nullptr when the module keeps none.
+    std::unique_ptr<FormState> makeState() const { return makeState_ ? makeState_() : nullptr; }
+
     // After a new record is written (see RecordWrittenHandler); in the order registered.
     FormModule& onNewRecordWritten(RecordWrittenHandler handler);
     const std::vector<RecordWrittenHandler>& newRecordWrittenHandlers() const {
@@ -91,6 +105,7 @@ class FormModule {
     std::vector<ObjectHandlers> objectHandlers_;
     std::vector<RecordWrittenHandler> newRecordWritten_;
     std::vector<std::pair<std::string, SpokenText>> spoken_;
+    std::function<std::unique_ptr<FormState>()> makeState_;
 };
 
 class ModuleRegistry {

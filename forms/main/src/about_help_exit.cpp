@@ -17,7 +17,7 @@ void registerPictureButtons(form::FormModule& m) {
     attachPictureButtons(m);
     attachHelpPush(m);
     m.on("btnAbout", EventKind::kPushButton,
-         [](Event& e) { openAboutBox(e.form(), e.form().local<MainFormState>().MVMENU); });
+         [](Event& e) { openAboutBox(e.form(), e.form().state<MainFormState>().MVMENU); });
     m.on("btnExit", EventKind::kPushButton, [](Event& e) { alreadyShown(e.form().close()); });
 }
 
