@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
-  python3 python3-openpyxl
+  python3 python3-openpyxl python3-icalendar
   fonts-liberation2
   poppler-utils
   libcsv-dev libical-dev libuchardet-dev libxlsxwriter-dev libcli11-dev

@@ -1,37 +1,39 @@
 #include "merrivan/cli/calendar_file.h"
 
-#include <libical/ical.h>
-
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 
 #include "merrivan/cli/day_count.h"
 #include "merrivan/cli/follow_ups.h"
+#include "merrivan/cli/icalendar_lines.h"
 
 namespace merrivan::cli {
 
 namespace {
 
-icaltimetype icalDate(const db::Date& date) {
-    icaltimetype t = icaltime_null_date();
-    t.year = date.year();
-    t.month = date.month();
-    t.day = date.day();
-    t.is_date = 1;
-    return t;
+// "20261231": a date as an iCalendar DATE value.
+void appendDate(std::string& out, const db::Date& date) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d%02d%02d", date.year(), date.month(), date.day());
+    out += text;
 }
 
-std::string description(const ContactRow& row) {
-    std::string text = "Contacted: " + row[contact::kContactDate.position].date().display();
+// The Contact Date, then the contact, phone and job that are filled, a line each.
+void appendDescription(std::string& out, const ContactRow& row) {
+    out += "Contacted: ";
+    out += row[contact::kContactDate.position].date().display();
     auto line = [&](const char* label, const contact::Field& field) {
-        if (!textOf(row, field).empty()) {
-            text += "\n" + std::string(label) + textOf(row, field);
+        const std::string& text = textOf(row, field);
+        if (!text.empty()) {
+            out += '\n';
+            out += label;
+            out += text;
         }
     };
     line("Contact: ", contact::kContactName);
     line("Phone: ", contact::kPhoneNumber);
     line("Job: ", contact::kTypeOfJob);
-    return text;
 }
 
 }  // namespace
@@ -50,52 +52,45 @@ std::string followUpUid(const ContactRow& row) {
     return text;
 }
 
-namespace {
-
-// A component's text as libical writes it.
-std::string icalText(icalcomponent* component) {
-    char* text = icalcomponent_as_ical_string_r(component);
-    std::string result = text ? text : "";
-    icalmemory_free_buffer(text);
-    return result;
-}
-
-}  // namespace
-
 Status writeCalendar(db::Session& session, std::time_t now, int afterDays, std::ostream& out) {
-    // The calendar's own lines, then each event as it is read, then its end: the text libical
-    // makes of the whole calendar, without ever holding it.
-    icalcomponent* calendar = icalcomponent_new(ICAL_VCALENDAR_COMPONENT);
-    icalcomponent_add_property(calendar, icalproperty_new_version("2.0"));
-    icalcomponent_add_property(calendar,
-                               icalproperty_new_prodid("-//The Merrivan Project//Merrivan//EN"));
-    icalcomponent_add_property(calendar, icalproperty_new_calscale("GREGORIAN"));
-    std::string head = icalText(calendar);
-    icalcomponent_free(calendar);
-    const std::string end = "END:VCALENDAR\r\n";
-    if (head.size() >= end.size() && head.compare(head.size() - end.size(), end.size(), end) == 0) {
-        head.erase(head.size() - end.size());
-    }
-    out << head;
-    icaltimetype stamp = icaltime_from_timet_with_zone(now, 0, icaltimezone_get_utc_timezone());
+    // The calendar's own lines, then each event as it is read (its lines made in one buffer
+    // that every event reuses), then its end: the file is never held whole.
+    std::string lines;
+    appendContentLine(lines, "BEGIN", "VCALENDAR");
+    appendContentLine(lines, "VERSION", "2.0");
+    appendContentLine(lines, "PRODID", "-//The Merrivan Project//Merrivan//EN");
+    appendContentLine(lines, "CALSCALE", "GREGORIAN");
+    out << lines;
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[96];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02dT%02d%02d%02dZ", utc.tm_year + 1900,
+                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+    std::string value;
     Status read = forEachFollowUp(
         session, afterDays, std::nullopt, false, [&](const ContactRow& row, const db::Date& due) {
-            icalcomponent* event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
-            icalcomponent_add_property(event, icalproperty_new_uid(followUpUid(row).c_str()));
-            icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
-            icalcomponent_add_property(event, icalproperty_new_dtstart(icalDate(due)));
-            icalcomponent_add_property(
-                event, icalproperty_new_dtend(icalDate(dateOfDayNumber(dayNumber(due) + 1))));
-            std::string summary = "Follow up: " + textOf(row, contact::kCompanyName);
-            icalcomponent_add_property(event, icalproperty_new_summary(summary.c_str()));
-            icalcomponent_add_property(event,
-                                       icalproperty_new_description(description(row).c_str()));
-            icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
-            out << icalText(event);
-            icalcomponent_free(event);
+            lines.clear();
+            appendContentLine(lines, "BEGIN", "VEVENT");
+            appendContentLine(lines, "UID", followUpUid(row));
+            appendContentLine(lines, "DTSTAMP", stamp);
+            value.clear();
+            appendDate(value, due);
+            appendContentLine(lines, "DTSTART;VALUE=DATE", value);
+            value.clear();
+            appendDate(value, dateOfDayNumber(dayNumber(due) + 1));
+            appendContentLine(lines, "DTEND;VALUE=DATE", value);
+            value.assign("Follow up: ");
+            value += textOf(row, contact::kCompanyName);
+            appendTextLine(lines, "SUMMARY", value);
+            value.clear();
+            appendDescription(value, row);
+            appendTextLine(lines, "DESCRIPTION", value);
+            appendContentLine(lines, "TRANSP", "TRANSPARENT");
+            appendContentLine(lines, "END", "VEVENT");
+            out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
             return Status::ok();
         });
-    out << end;
+    out << "END:VCALENDAR\r\n";
     return read;
 }
 

@@ -175,10 +175,12 @@ TEST(DebPackage, NamesItselfAndDeclaresWhatItNeedsToRun) {
     // the chart, xxhash for the check stamps) and the fonts the forms and reports are drawn in.
     for (const char* package :
          {"libc6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6printsupport6",
-          "libqt6dbus6", "libqt6charts6", "libqt6svg6", "libsqlite3-0", "libcsv3", "libical3",
-          "libuchardet0", "libxlsxwriter4", "libxxhash0", "fonts-liberation2"}) {
+          "libqt6dbus6", "libqt6charts6", "libqt6svg6", "libsqlite3-0", "libcsv3", "libuchardet0",
+          "libxlsxwriter4", "libxxhash0", "fonts-liberation2"}) {
         EXPECT_EQ(packages.count(package), 1u) << package << " missing from " << line;
     }
+    // The calendar's text is the program's own: libical only reads it back in the tests.
+    EXPECT_EQ(packages.count("libical3"), 0u) << line;
 }
 
 // lintian, as Debian checks a package: any error or warning fails (the hardening flags, the

@@ -1,5 +1,6 @@
 #pragma once
-// The follow-ups as an iCalendar file (RFC 5545), built with libical: one all-day event on the
+// The follow-ups as an iCalendar file (RFC 5545), its content lines
+// written by icalendar_lines.h: one all-day event on the
 // day each waiting contact's follow-up falls due (follow_ups.h), summary "Follow up: COMPANY",
 // the Contact Date, contact, phone and job in the description. A contact whose Follow Up Date or
 // Response has been filled waits for nothing and has no event. The UID comes from the contact's
