@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include "cli_fixture.h"
+#include "merrivan/testing/index_damage.h"
 
 namespace merrivan::cli::testing {
 namespace {
@@ -155,17 +156,7 @@ TEST(ContactExport, ATableOnlyTheWholeCheckFindsDamagedGivesNoExportAndNoListing
     DataDir dir;
     dir.add({{{"Company Name", "Acme"}, {"Follow Up Date", "3/9/2026"}}});
     const std::string file = (dir.path() / "MERRIVAN.DB").string();
-    for (const char* sql :
-         {"CREATE TABLE saved AS SELECT * FROM sqlite_schema WHERE type = 'index';"
-          "PRAGMA writable_schema = ON; DELETE FROM sqlite_schema WHERE type = 'index';",
-          "INSERT INTO MERRIVAN (\"Company Name\", ThisRecNum) VALUES ('Globex', 7);",
-          "PRAGMA writable_schema = ON; INSERT INTO sqlite_schema SELECT * FROM saved;"
-          "PRAGMA writable_schema = OFF; DROP TABLE saved;"}) {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
-        sqlite3_close(db);
-    }
+    ASSERT_NO_FATAL_FAILURE(merrivan::testing::addARecordTheIndexesMiss(file));
     expectEveryReadingRefused(dir);
 }
 

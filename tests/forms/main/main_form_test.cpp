@@ -13,6 +13,7 @@
 #include "merrivan/forms/main_form.h"
 #include "merrivan/tables/search_entries.h"
 #include "merrivan/tables/tables.h"
+#include "merrivan/testing/index_damage.h"
 #include "merrivan/testing/open_cursor.h"
 
 namespace merrivan::forms {
@@ -167,17 +168,7 @@ TEST_F(MainForm, ATableOnlyTheWholeCheckFindsDamagedIsNotWrittenByAnEditMadeAtOn
         ASSERT_TRUE(std::move(c).close());
     }
     const std::string file = (workDir() / "MERRIVAN.DB").string();
-    for (const char* sql :
-         {"CREATE TABLE saved AS SELECT * FROM sqlite_schema WHERE type = 'index';"
-          "PRAGMA writable_schema = ON; DELETE FROM sqlite_schema WHERE type = 'index';",
-          "INSERT INTO MERRIVAN (\"Company Name\", ThisRecNum) VALUES ('Globex', 7);",
-          "PRAGMA writable_schema = ON; INSERT INTO sqlite_schema SELECT * FROM saved;"
-          "PRAGMA writable_schema = OFF; DROP TABLE saved;"}) {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
-        sqlite3_close(db);
-    }
+    ASSERT_NO_FATAL_FAILURE(merrivan::testing::addARecordTheIndexesMiss(file));
     auto read = [&] {
         std::ifstream in(file, std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), {});
