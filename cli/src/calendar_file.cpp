@@ -67,29 +67,34 @@ Status writeCalendar(db::Session& session, std::time_t now, int afterDays, std::
     std::snprintf(stamp, sizeof stamp, "%04d%02d%02dT%02d%02d%02dZ", utc.tm_year + 1900,
                   utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
     std::string value;
-    Status read = forEachFollowUp(
-        session, afterDays, std::nullopt, false, [&](const ContactRow& row, const db::Date& due) {
-            lines.clear();
-            appendContentLine(lines, "BEGIN", "VEVENT");
-            appendContentLine(lines, "UID", followUpUid(row));
-            appendContentLine(lines, "DTSTAMP", stamp);
-            value.clear();
-            appendDate(value, due);
-            appendContentLine(lines, "DTSTART;VALUE=DATE", value);
-            value.clear();
-            appendDate(value, dateOfDayNumber(dayNumber(due) + 1));
-            appendContentLine(lines, "DTEND;VALUE=DATE", value);
-            value.assign("Follow up: ");
-            value += textOf(row, contact::kCompanyName);
-            appendTextLine(lines, "SUMMARY", value);
-            value.clear();
-            appendDescription(value, row);
-            appendTextLine(lines, "DESCRIPTION", value);
-            appendContentLine(lines, "TRANSP", "TRANSPARENT");
-            appendContentLine(lines, "END", "VEVENT");
-            out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
-            return Status::ok();
-        });
+    // The key (the UID) and the texts the event shows.
+    const std::vector<contact::Field> shown = {contact::kCompanyName, contact::kPhoneNumber,
+                                               contact::kTypeOfJob, contact::kFaxNumber,
+                                               contact::kContactName};
+    Status read =
+        forEachFollowUp(session, afterDays, std::nullopt, false, shown,
+                        [&](const ContactRow& row, const db::Date& due) {
+                            lines.clear();
+                            appendContentLine(lines, "BEGIN", "VEVENT");
+                            appendContentLine(lines, "UID", followUpUid(row));
+                            appendContentLine(lines, "DTSTAMP", stamp);
+                            value.clear();
+                            appendDate(value, due);
+                            appendContentLine(lines, "DTSTART;VALUE=DATE", value);
+                            value.clear();
+                            appendDate(value, dateOfDayNumber(dayNumber(due) + 1));
+                            appendContentLine(lines, "DTEND;VALUE=DATE", value);
+                            value.assign("Follow up: ");
+                            value += textOf(row, contact::kCompanyName);
+                            appendTextLine(lines, "SUMMARY", value);
+                            value.clear();
+                            appendDescription(value, row);
+                            appendTextLine(lines, "DESCRIPTION", value);
+                            appendContentLine(lines, "TRANSP", "TRANSPARENT");
+                            appendContentLine(lines, "END", "VEVENT");
+                            out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
+                            return Status::ok();
+                        });
     out << "END:VCALENDAR\r\n";
     return read;
 }

@@ -34,6 +34,37 @@ std::optional<db::Date> followUpDueDay(const ContactRow& row, int afterDays) {
     return dateOfDayNumber(due);
 }
 
+namespace {
+
+// followUpDueDay's rule as SQLite decides it on the stored values, read as the cursors read
+// them. A date field reads as a date only when it holds text YYYY-MM-DD of a day of the calendar
+// from 0001-01-01 on: date(..., '+0 days') always answers YYYY-MM-DD, and gives the text back
+// unchanged only when it is exactly that (it carries 2026-02-30 over into March, drops a time or
+// a space, reads text only up to a NUL); anything else, a number too, reads blank. A text field
+// reads blank when it holds no bytes: NULL, '' or an empty blob; a number reads as its digits.
+std::string storedDateSql(const std::string& column) {
+    return "(typeof(" + column + ") = 'text' AND " + column + " >= '0001-01-01' AND date(" +
+           column + ", '+0 days') IS " + column + ")";
+}
+
+std::string storedBlankTextSql(const std::string& column) {
+    return "(" + column + " IS NULL OR " + column + " = '' OR " + column + " = X'')";
+}
+
+// True for the contacts followUpDueDay gives a due day whose Contact Date is on or before the
+// ISO date bound to `lastContactParam` (at most 9999-12-31 less afterDays, so that the due day is
+// one a date can hold). The cheap terms come first: SQLite tests them in the order written.
+std::string followUpWaitsSql(const std::string& lastContactParam) {
+    const std::string contacted = db::quoteIdentifier(contact::kContactDate.name);
+    const std::string followedUp = db::quoteIdentifier(contact::kFollowUpDate.name);
+    const std::string response = db::quoteIdentifier(contact::kResponse.name);
+    return storedBlankTextSql(response) + " AND " + contacted + " <= " + lastContactParam +
+           " AND (" + followedUp + " IS NULL OR " + followedUp + " = '' OR NOT " +
+           storedDateSql(followedUp) + ") AND " + storedDateSql(contacted);
+}
+
+}  // namespace
+
 std::vector<DueContact> dueContacts(const std::vector<ContactRow>& rows, const db::Date& today,
                                     const FollowUpWindow& window) {
     std::vector<DueContact> due;
@@ -87,56 +118,37 @@ std::string formatDueTable(const std::vector<DueContact>& due) {
 }
 
 Status forEachFollowUp(db::Session& session, int afterDays, std::optional<db::Date> lastDueDay,
-                       bool byDueDay,
+                       bool byDueDay, const std::vector<contact::Field>& shown,
                        const std::function<Status(const ContactRow&, const db::Date&)>& visit) {
-    // The contacts whose due day can be on or before the last one: a Contact Date up to
-    // lastDueDay - afterDays (dates are stored as ISO text, in the dates' order). The rule itself
-    // is followUpDueDay's, on the values as a cursor reads them.
-    std::string lastContact = "9999-12-31";
-    if (lastDueDay) {
-        const std::int64_t last = dayNumber(*lastDueDay) - afterDays;
-        if (last < dayNumber(db::Date(1, 1, 1))) {
-            return Status::ok();  // no date is that early
-        }
-        lastContact = dateOfDayNumber(last).iso();
+    // A due day is on or before the last one (or the last day a date can hold) when the Contact
+    // Date is afterDays before it or earlier; dates are stored as ISO text, in the dates' order.
+    const std::int64_t last = dayNumber(lastDueDay.value_or(db::Date(9999, 12, 31))) - afterDays;
+    if (last < dayNumber(db::Date(1, 1, 1))) {
+        return Status::ok();  // no date is that early
     }
-    static constexpr contact::Field kRead[] = {
-        contact::kCompanyName, contact::kPhoneNumber, contact::kTypeOfJob,    contact::kFaxNumber,
-        contact::kContactName, contact::kContactDate, contact::kFollowUpDate, contact::kResponse};
     ContactQuery query;
-    for (const contact::Field& f : kRead) {
+    query.fields.emplace_back(contact::kContactDate.name);
+    for (const contact::Field& f : shown) {
         query.fields.emplace_back(f.name);
     }
-    const std::string contacted = db::quoteIdentifier(contact::kContactDate.name);
-    const std::string followedUp = db::quoteIdentifier(contact::kFollowUpDate.name);
-    const std::string response = db::quoteIdentifier(contact::kResponse.name);
-    // Only contacts that may wait are read and ordered: a Follow Up Date that is not stored as
-    // a date (blank, or a text another program wrote that reads blank), and a Response without
-    // text. The condition keeps every contact the rule below may take, never fewer: a stored
-    // YYYY-MM-DD that date(..., '+0 days') gives back unchanged is a day of the calendar (the
-    // modifier makes SQLite carry 2026-02-30 over into March), which the rule reads as a date.
-    // The cheap tests come first (SQLite tests the terms in the order written): the Response,
-    // the Contact Date's range, a blank Follow Up Date; the date test only for a filled one.
-    query.where =
-        "(" + response + " IS NULL OR length(" + response + ") = 0) AND " + contacted +
-        " >= '0001-01-01' AND " + contacted + " <= ?1 AND (" + followedUp + " IS NULL OR " +
-        followedUp + " = '' OR NOT (typeof(" + followedUp + ") = 'text' AND " + followedUp +
-        " GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND " + followedUp +
-        " >= '0001-01-01' AND date(" + followedUp + ", '+0 days') IS " + followedUp + "))";
-    query.params = {db::Value(lastContact)};
+    query.where = followUpWaitsSql("?1");
+    query.params = {db::Value(dateOfDayNumber(last).iso())};
     if (byDueDay) {
         query.orderBy = {std::string(contact::kContactDate.name)};
     }
     ContactRow row(contact::kFields.size());
     return forEachContactOf(session, query, [&](const std::vector<db::Value>& values) {
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            row[static_cast<std::size_t>(kRead[i].position)] = values[i];
+        row[contact::kContactDate.position] = values[0];
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            row[static_cast<std::size_t>(shown[i].position)] = values[i + 1];
         }
-        std::optional<db::Date> due = followUpDueDay(row, afterDays);
-        if (!due || (lastDueDay && *lastDueDay < *due)) {
-            return Status::ok();
+        const db::Value& contacted = row[contact::kContactDate.position];
+        if (!contacted.isDate()) {
+            // The condition reads a date exactly where a cursor does; a fault there says so.
+            return Status::error(ErrorCode::kState,
+                                 "A Contact Date read for a follow-up is not a date.");
         }
-        return visit(row, *due);
+        return visit(row, dateOfDayNumber(dayNumber(contacted.date()) + afterDays));
     });
 }
 
@@ -150,6 +162,7 @@ Result<FollowUpSummary> tabulateDueContacts(db::Session& session, const db::Date
     }
     Status read = forEachFollowUp(
         session, window.afterDays, lastDueDay, true,
+        {contact::kCompanyName, contact::kContactName, contact::kPhoneNumber, contact::kTypeOfJob},
         [&](const ContactRow& row, const db::Date& day) {
             DueContact d{day, dayNumber(day) - todayNumber,
                          todayNumber - dayNumber(row[contact::kContactDate.position].date()), row};

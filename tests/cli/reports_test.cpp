@@ -181,6 +181,117 @@ TEST(DueCommand, StoredValuesAnotherProgramWroteCountAsTheyRead) {
     EXPECT_EQ(listed, expected);
 }
 
+// The same for the Contact Date, a text that holds a NUL, and the last day a date can hold: the
+// due list and the calendar take exactly the contacts the rule takes on the rows the cursors read.
+TEST(DueCommand, StoredContactDatesCountAsTheyReadInTheListAndTheCalendar) {
+    DataDir dir;
+    struct Case {
+        const char* company;
+        const char* set;  // SQL assignments for the contact
+        bool listed;      // in the due list of 3/10/2026
+        bool inCalendar;  // waits at all
+    };
+    const Case cases[] = {
+        {"Dated", "\"Contact Date\" = '2026-03-01'", true, true},
+        {"LeapDay", "\"Contact Date\" = '2024-02-29'", true, true},
+        {"NoContact", "\"Contact Date\" = NULL", false, false},
+        {"EmptyDate", "\"Contact Date\" = ''", false, false},
+        {"Spaced", "\"Contact Date\" = ' 2026-03-01'", false, false},
+        {"SpaceAfter", "\"Contact Date\" = '2026-03-01 '", false, false},
+        {"WithTime", "\"Contact Date\" = '2026-03-01 10:00'", false, false},
+        {"NoSuchDay", "\"Contact Date\" = '2026-02-30'", false, false},
+        {"NoLeapDay", "\"Contact Date\" = '1900-02-29'", false, false},
+        {"YearNought", "\"Contact Date\" = '0000-12-31'", false, false},
+        {"Typed", "\"Contact Date\" = '3/1/2026'", false, false},
+        {"Number", "\"Contact Date\" = 20260301", false, false},
+        {"Blob", "\"Contact Date\" = X'323032362D30332D3031'", false, false},
+        {"NulAfter", "\"Contact Date\" = CAST(X'323032362D30332D30310078' AS TEXT)", false, false},
+        {"NulFollowUp", "\"Follow Up Date\" = CAST(X'323032362D30332D30320078' AS TEXT)", true,
+         true},
+        {"NulAnswer", "\"Response\" = CAST(X'0078' AS TEXT)", false, false},
+        {"LastDay", "\"Contact Date\" = '9999-12-24'", false, true},
+        {"PastLastDay", "\"Contact Date\" = '9999-12-25'", false, false},
+    };
+    std::vector<Fields> contacts;
+    for (const Case& c : cases) {
+        contacts.push_back({{"Company Name", c.company}, {"Contact Date", "3/1/2026"}});
+    }
+    dir.add(contacts);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path() / "MERRIVAN.DB").c_str(), &db), SQLITE_OK);
+    for (const Case& c : cases) {
+        const std::string sql = std::string("UPDATE MERRIVAN SET ") + c.set +
+                                " WHERE \"Company Name\" = '" + c.company + "'";
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    }
+    sqlite3_close(db);
+
+    auto byName = [](std::vector<std::string> names) {
+        std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+            return strcasecmp(a.c_str(), b.c_str()) < 0;
+        });
+        return names;
+    };
+    std::vector<std::string> expectedListed;
+    std::vector<std::string> expectedInCalendar;
+    for (const Case& c : cases) {
+        if (c.listed) {
+            expectedListed.push_back(c.company);
+        }
+        if (c.inCalendar) {
+            expectedInCalendar.push_back(c.company);
+        }
+    }
+    expectedListed = byName(expectedListed);
+    expectedInCalendar = byName(expectedInCalendar);
+
+    // The rule on the rows as the cursors read them.
+    std::vector<std::string> fromRows;
+    for (const DueContact& d : dueContacts(dir.contacts(), db::Date(2026, 3, 10), {})) {
+        fromRows.push_back(textOf(d.row, contact::kCompanyName));
+    }
+    EXPECT_EQ(byName(fromRows), expectedListed);
+    std::vector<std::string> waitingRows;
+    for (const ContactRow& row : dir.contacts()) {
+        if (followUpDueDay(row, kDefaultFollowUpAfterDays)) {
+            waitingRows.push_back(textOf(row, contact::kCompanyName));
+        }
+    }
+    EXPECT_EQ(waitingRows, expectedInCalendar);
+
+    // The due list: its Company column.
+    CommandRun due = dir.run({"due"});
+    ASSERT_EQ(due.status, 0) << due.err;
+    std::vector<std::string> listed;
+    std::istringstream lines(due.out);
+    std::string header;
+    std::getline(lines, header);
+    const std::size_t from = header.find("Company");
+    const std::size_t to = header.find("Contact ");
+    ASSERT_LT(from, to) << header;
+    for (std::string line; std::getline(lines, line);) {
+        std::string company = line.substr(from, to - from);
+        company.erase(company.find_last_not_of(' ') + 1);
+        listed.push_back(company);
+    }
+    EXPECT_EQ(byName(listed), expectedListed);
+
+    // The calendar: one event per waiting contact, in key order; the last day a date can hold
+    // is the last due day.
+    CommandRun calendar = dir.run({"calendar", "-"});
+    ASSERT_EQ(calendar.status, 0) << calendar.err;
+    std::vector<std::string> events;
+    std::istringstream ics(calendar.out);
+    for (std::string line; std::getline(ics, line);) {
+        const std::string summary = "SUMMARY:Follow up: ";
+        if (line.rfind(summary, 0) == 0) {
+            events.push_back(line.substr(summary.size(), line.find('\r') - summary.size()));
+        }
+    }
+    EXPECT_EQ(events, expectedInCalendar);
+    EXPECT_NE(calendar.out.find("DTSTART;VALUE=DATE:99991231\r\n"), std::string::npos);
+}
+
 TEST(DueCommand, CsvAndJsonForAnotherProgram) {
     DataDir dir;
     dir.add({followUps()[0], followUps()[1]});

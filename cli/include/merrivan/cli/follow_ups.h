@@ -46,12 +46,11 @@ std::vector<DueContact> dueContacts(const std::vector<ContactRow>& rows, const d
 
 // Calls `visit` with each contact that waits for a follow-up due on or before `lastDueDay`
 // (nullopt: every one), with its due day: in the order of the due days (the same day in key
-// order) when `byDueDay`, else in key order. SQLite selects, filters and orders and only the
-// fields a follow-up shows or its rule reads are read: the row holds Company Name, Phone Number,
-// Type of Job, Fax Number, Contact Name, Contact Date, Follow Up Date and Response in their
-// places, the other fields blank. Stops at the first error `visit` returns.
+// order) when `byDueDay`, else in key order. SQLite decides followUpDueDay's rule on the stored
+// values, filters and orders; only Contact Date and the `shown` fields are read: the row holds
+// them in their places, the other fields blank. Stops at the first error `visit` returns.
 Status forEachFollowUp(db::Session& session, int afterDays, std::optional<db::Date> lastDueDay,
-                       bool byDueDay,
+                       bool byDueDay, const std::vector<contact::Field>& shown,
                        const std::function<Status(const ContactRow&, const db::Date&)>& visit);
 
 // What the due list tells the desktop notification: how many, how many late, the first few.
