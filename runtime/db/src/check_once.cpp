@@ -76,6 +76,17 @@ class Answers {
         return std::nullopt;
     }
 
+    // Around a fork (see RunningChecks): held while the process forks, so the child never gets
+    // the map half changed; the child then drops every answer, since one still coming was to be
+    // given by a thread that the child does not have, and waiting for it would never end.
+    void holdForFork() { mutex_.lock(); }
+    void releaseAfterFork(bool inTheChild) {
+        if (inTheChild) {
+            answers_.clear();
+        }
+        mutex_.unlock();
+    }
+
   private:
     std::mutex mutex_;
     std::map<FileState, Answer> answers_;
@@ -89,15 +100,28 @@ Answers& answers() {
 // The checks running on their threads. A process that forks while one of them is inside SQLite
 // would leave the child with SQLite's own locks held by a thread it does not have (the child's
 // first use of SQLite then never returns): fork waits until none runs, and none starts meanwhile.
+// An answer registered but not given yet at the fork (its check between registering and running,
+// or just done) is dropped in the child (Answers::releaseAfterFork).
 struct RunningChecks {
     std::mutex mutex;
     std::condition_variable done;
     int running = 0;
 
     RunningChecks() {
-        pthread_atfork([] { runningChecks().holdForFork(); },
-                       [] { runningChecks().mutex.unlock(); },
-                       [] { runningChecks().mutex.unlock(); });
+        answers();  // made before the handlers below can use it
+        pthread_atfork(
+            [] {
+                runningChecks().holdForFork();
+                answers().holdForFork();
+            },
+            [] {
+                answers().releaseAfterFork(false);
+                runningChecks().mutex.unlock();
+            },
+            [] {
+                answers().releaseAfterFork(true);
+                runningChecks().mutex.unlock();
+            });
     }
     void holdForFork() {
         std::unique_lock<std::mutex> lock(mutex);

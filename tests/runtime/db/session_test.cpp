@@ -428,6 +428,14 @@ TEST_F(TransactionTest, ABatchThatFailsMidwayLeavesTheTableAsItWas) {
 
 TEST_F(TransactionTest, AKilledProgramLeavesAllOrNothing) {
     create("W.DB", {{"Text", "A255"}});
+    {
+        // Fork only once no whole check of this program's tables runs on its thread: a thread in
+        // the middle of an allocation at the fork leaves the child's allocator locked (the
+        // sanitizer's allocator has no fork handler). A transaction's begin waits for the check
+        // of every attached table, and the wait joins the check's thread.
+        auto settled = session().transaction();
+        ASSERT_TRUE(settled);
+    }
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
