@@ -44,6 +44,26 @@ std::vector<Fields> followUps() {
     };
 }
 
+// The Company column of the due list's text, line by line (a header without the column fails).
+std::vector<std::string> companiesListed(const std::string& dueText) {
+    std::vector<std::string> listed;
+    std::istringstream lines(dueText);
+    std::string header;
+    std::getline(lines, header);
+    const std::size_t from = header.find("Company");
+    const std::size_t to = header.find("Contact ");
+    if (from == std::string::npos || to == std::string::npos || from >= to) {
+        ADD_FAILURE() << "no Company column in: " << header;
+        return listed;
+    }
+    for (std::string line; std::getline(lines, line);) {
+        std::string company = line.substr(from, to - from);
+        company.erase(company.find_last_not_of(' ') + 1);
+        listed.push_back(company);
+    }
+    return listed;
+}
+
 TEST(DueCommand, WaitingContactsLateOrDueWithinTheDaysOldestFirst) {
     DataDir dir;
     dir.add(followUps());
@@ -166,18 +186,7 @@ TEST(DueCommand, StoredValuesAnotherProgramWroteCountAsTheyRead) {
     EXPECT_EQ(fromRows, expected);
     CommandRun due = dir.run({"due"});
     ASSERT_EQ(due.status, 0) << due.err;
-    std::vector<std::string> listed;
-    std::istringstream lines(due.out);
-    std::string header;
-    std::getline(lines, header);
-    const std::size_t from = header.find("Company");
-    const std::size_t to = header.find("Contact ");
-    ASSERT_LT(from, to) << header;
-    for (std::string line; std::getline(lines, line);) {
-        std::string company = line.substr(from, to - from);
-        company.erase(company.find_last_not_of(' ') + 1);
-        listed.push_back(company);
-    }
+    const std::vector<std::string> listed = companiesListed(due.out);
     EXPECT_EQ(listed, expected);
 }
 
@@ -262,18 +271,7 @@ TEST(DueCommand, StoredContactDatesCountAsTheyReadInTheListAndTheCalendar) {
     // The due list: its Company column.
     CommandRun due = dir.run({"due"});
     ASSERT_EQ(due.status, 0) << due.err;
-    std::vector<std::string> listed;
-    std::istringstream lines(due.out);
-    std::string header;
-    std::getline(lines, header);
-    const std::size_t from = header.find("Company");
-    const std::size_t to = header.find("Contact ");
-    ASSERT_LT(from, to) << header;
-    for (std::string line; std::getline(lines, line);) {
-        std::string company = line.substr(from, to - from);
-        company.erase(company.find_last_not_of(' ') + 1);
-        listed.push_back(company);
-    }
+    const std::vector<std::string> listed = companiesListed(due.out);
     EXPECT_EQ(byName(listed), expectedListed);
 
     // The calendar: one event per waiting contact, in key order; the last day a date can hold
